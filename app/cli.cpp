@@ -1,0 +1,102 @@
+#include "app/cli.h"
+
+#include <charconv>
+
+namespace hr::app {
+namespace {
+template <typename T>
+bool ParseNumber(const std::string& text, T& out) {
+    if (text.empty()) {
+        return false;
+    }
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && ptr == text.data() + text.size();
+}
+}  // namespace
+
+std::string Usage() {
+    return "usage: highrise [options]\n"
+           "  (no options)              open the window and play\n"
+           "  --headless --frames N     run the game loop without window or sound, print a JSON line\n"
+           "  --screenshot FILE --frames N   render N frames in a window and save the last as PNG\n"
+           "  --mode classic|flip|pro|timer  start a run of that mode at once\n"
+           "  --autoplay perfect|random      play by itself through the normal input path\n"
+           "  --seed S                  seed of the random generator\n"
+           "  --data-dir DIR            where progress and settings data are kept\n"
+           "  --set KEY=VALUE           override a setting for this run\n"
+           "  --help, --version\n";
+}
+
+ParseResult ParseArguments(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    auto fail = [&](std::string message) {
+        r.error = std::move(message);
+        return r;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--frames") {
+            long n = 0;
+            if (!value(v) || !ParseNumber(v, n) || n < 0) {
+                return fail("--frames needs a whole number of frames, 0 or more");
+            }
+            o.frames = n;
+        } else if (a == "--seed") {
+            std::uint64_t s = 0;
+            if (!value(v) || !ParseNumber(v, s)) {
+                return fail("--seed needs a whole number");
+            }
+            o.seed = s;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir) || o.dataDir.empty()) {
+                return fail("--data-dir needs a directory");
+            }
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot) || o.screenshot.empty()) {
+                return fail("--screenshot needs a file name");
+            }
+        } else if (a == "--mode") {
+            if (!value(v) || (v != "classic" && v != "flip" && v != "pro" && v != "timer")) {
+                return fail("--mode must be classic, flip, pro or timer");
+            }
+            o.mode = v;
+        } else if (a == "--autoplay") {
+            if (!value(v) || (v != "perfect" && v != "random")) {
+                return fail("--autoplay must be perfect or random");
+            }
+            o.autoplay = v;
+        } else if (a == "--set") {
+            const auto eq = value(v) ? v.find('=') : std::string::npos;
+            if (eq == std::string::npos || eq == 0) {
+                return fail("--set needs KEY=VALUE");
+            }
+            o.settings.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+        } else {
+            return fail("unknown option: " + a);
+        }
+    }
+    if (o.headless && !o.screenshot.empty()) {
+        return fail("--headless and --screenshot cannot be used together");
+    }
+    if (!o.screenshot.empty() && !o.frames) {
+        return fail("--screenshot needs --frames N");
+    }
+    return r;
+}
+
+}  // namespace hr::app

@@ -1,0 +1,90 @@
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/cli.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/input/scripted_input.h"
+#include "game/content/game_setup.h"
+
+namespace {
+
+constexpr float FIXED_STEP = 1.0f / 60.0f;
+
+std::string JsonString(const std::optional<std::string>& s) {
+    if (!s) {
+        return "null";
+    }
+    std::string out = "\"";
+    for (char c : *s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string JsonInt(const std::optional<int>& v) { return v ? std::to_string(*v) : "null"; }
+
+int RunHeadless(const hr::app::Options& o) {
+    hr::World world;
+    hr::Input::Install(world, std::make_unique<hr::ScriptedInput>());
+    hr::SetUpGame(world, hr::LaunchOptions{o.mode, o.autoplay});
+    world.LoadSceneNow(0);
+
+    const long frames = o.frames.value_or(600);
+    const auto start = std::chrono::steady_clock::now();
+    long ran = 0;
+    while (ran < frames && !world.QuitRequested()) {
+        world.Step(FIXED_STEP);
+        ++ran;
+        if (!o.autoplay.empty() && hr::RunFinished(world)) {
+            break;
+        }
+    }
+    const double wallMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+    const hr::RunReport r = hr::CollectRunReport(world);
+    char timing[128];
+    std::snprintf(timing, sizeof(timing), "\"wall_ms\":%.3f,\"us_per_frame\":%.3f", wallMs,
+                  ran > 0 ? wallMs * 1000.0 / static_cast<double>(ran) : 0.0);
+    std::cout << "{\"mode\":" << JsonString(r.mode) << ",\"frames\":" << ran
+              << ",\"score\":" << JsonInt(r.score) << ",\"best\":" << JsonInt(r.best)
+              << ",\"coins\":" << JsonInt(r.coins) << ",\"balance\":" << JsonInt(r.balance)
+              << ",\"state\":" << JsonString(r.state) << "," << timing << "}" << std::endl;
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const hr::app::ParseResult parsed = hr::app::ParseArguments(args);
+    if (!parsed.error.empty()) {
+        std::cerr << "highrise: " << parsed.error << "\n" << hr::app::Usage();
+        return 2;
+    }
+    const hr::app::Options& o = parsed.options;
+    if (o.help) {
+        std::cout << hr::app::Usage();
+        return 0;
+    }
+    if (o.version) {
+        std::cout << "highrise " << HIGHRISE_VERSION << "\n";
+        return 0;
+    }
+    if (o.seed) {
+        hr::Random::Seed(*o.seed);
+    }
+    if (!o.headless) {
+        hr::Log::Warning("this build has no window yet; running the game loop headless");
+    }
+    return RunHeadless(o);
+}

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace hr {
+
+namespace detail {
+// Shared between an event and its subscriptions, so either may go first.
+struct EventCore {
+    virtual ~EventCore() = default;
+    virtual void Remove(std::uint64_t id) = 0;
+};
+void ReportHandlerException(const char* what);
+}  // namespace detail
+
+// Unsubscribes when destroyed. Copying yields an empty token: a component copied by
+// Instantiate subscribes again in its own Awake/Start instead of sharing the original's slot.
+class Subscription {
+public:
+    Subscription() = default;
+    Subscription(std::weak_ptr<detail::EventCore> core, std::uint64_t id)
+        : core_(std::move(core)), id_(id) {}
+    Subscription(const Subscription&) : Subscription() {}
+    Subscription& operator=(const Subscription& other) {
+        if (this != &other) {
+            Reset();
+        }
+        return *this;
+    }
+    Subscription(Subscription&& other) noexcept : core_(std::move(other.core_)), id_(other.id_) {
+        other.id_ = 0;
+    }
+    Subscription& operator=(Subscription&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            core_ = std::move(other.core_);
+            id_ = other.id_;
+            other.id_ = 0;
+        }
+        return *this;
+    }
+    ~Subscription() { Reset(); }
+
+    void Reset() {
+        if (id_ != 0) {
+            if (auto core = core_.lock()) {
+                core->Remove(id_);
+            }
+            id_ = 0;
+        }
+        core_.reset();
+    }
+    bool Active() const { return id_ != 0 && !core_.expired(); }
+
+private:
+    std::weak_ptr<detail::EventCore> core_;
+    std::uint64_t id_ = 0;
+};
+
+// A multicast list of handlers. Raising calls them in subscription order; a handler removed
+// during a raise is not called afterwards, one added during a raise waits for the next raise.
+template <typename... Args>
+class Event {
+public:
+    using Handler = std::function<void(Args...)>;
+
+    Event() : core_(std::make_shared<Core>()) {}
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+
+    [[nodiscard]] Subscription Subscribe(Handler handler) {
+        const std::uint64_t id = ++core_->nextId;
+        core_->slots.push_back(std::make_unique<Slot>(Slot{id, std::move(handler), true}));
+        return Subscription(core_, id);
+    }
+
+    void Raise(Args... args) {
+        // Keep the core alive even if a handler destroys the object that owns this event.
+        std::shared_ptr<Core> core = core_;
+        const std::size_t count = core->slots.size();
+        ++core->raising;
+        for (std::size_t i = 0; i < count; ++i) {
+            Slot* slot = core->slots[i].get();
+            if (!slot->alive) {
+                continue;
+            }
+            try {
+                slot->handler(args...);
+            } catch (const std::exception& e) {
+                detail::ReportHandlerException(e.what());
+            } catch (...) {
+                detail::ReportHandlerException("unknown exception");
+            }
+        }
+        if (--core->raising == 0) {
+            core->Compact();
+        }
+    }
+
+    bool HasSubscribers() const { return SubscriberCount() > 0; }
+    std::size_t SubscriberCount() const {
+        std::size_t n = 0;
+        for (const auto& s : core_->slots) {
+            n += s->alive ? 1 : 0;
+        }
+        return n;
+    }
+
+private:
+    struct Slot {
+        std::uint64_t id;
+        Handler handler;
+        bool alive;
+    };
+    struct Core : detail::EventCore {
+        std::vector<std::unique_ptr<Slot>> slots;
+        std::uint64_t nextId = 0;
+        int raising = 0;
+        bool dirty = false;
+        void Remove(std::uint64_t id) override {
+            for (auto& s : slots) {
+                if (s->id == id && s->alive) {
+                    s->alive = false;
+                    dirty = true;
+                    break;
+                }
+            }
+            if (raising == 0) {
+                Compact();
+            }
+        }
+        void Compact() {
+            if (!dirty) {
+                return;
+            }
+            std::erase_if(slots, [](const std::unique_ptr<Slot>& s) { return !s->alive; });
+            dirty = false;
+        }
+    };
+    std::shared_ptr<Core> core_;
+};
+
+}  // namespace hr

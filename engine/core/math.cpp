@@ -1,0 +1,69 @@
+#include "engine/core/math.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace hr {
+
+glm::quat EulerToQuat(const glm::vec3& d) {
+    const glm::vec3 r = glm::radians(d);
+    const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
+    const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
+    const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    return qy * qx * qz;
+}
+
+namespace {
+float Wrap360(float deg) {
+    float w = std::fmod(deg, 360.0f);
+    if (w < 0) {
+        w += 360.0f;
+    }
+    if (w >= 360.0f - 1e-4f) {
+        w = 0.0f;
+    }
+    return w;
+}
+}  // namespace
+
+glm::vec3 QuatToEuler(const glm::quat& q) {
+    const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+    // glm is column-major: m[col][row]. For R = Ry Rx Rz, row 1 col 2 is -sin(x).
+    const float m12 = m[2][1];
+    const float sx = glm::clamp(-m12, -1.0f, 1.0f);
+    float x = std::asin(sx);
+    float y;
+    float z;
+    if (std::abs(sx) < 0.99999f) {
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else {
+        // Gimbal lock: fold the whole turn into y.
+        z = 0.0f;
+        y = std::atan2(-m[0][2], m[0][0]);
+    }
+    return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
+}
+
+double RoundHalfToEven(double value) { return std::nearbyint(value); }
+
+namespace {
+template <typename F>
+std::string Shortest(F value) {
+    char buf[64];
+    auto [ptr, ec] = std::to_chars(buf, buf + sizeof(buf), value);
+    if (ec != std::errc()) {
+        return "0";
+    }
+    std::string s(buf, ptr);
+    if (s == "-0") {
+        s = "0";
+    }
+    return s;
+}
+}  // namespace
+
+std::string ShortestDecimal(double value) { return Shortest(value); }
+std::string ShortestDecimal(float value) { return Shortest(value); }
+
+}  // namespace hr

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace hr {
+
+// A half-line in world space; `direction` is normalised.
+struct Ray {
+    glm::vec3 origin{0.0f};
+    glm::vec3 direction{0.0f, 0.0f, 1.0f};
+    glm::vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+// An axis-aligned box given by centre and full size.
+struct Bounds {
+    glm::vec3 center{0.0f};
+    glm::vec3 size{0.0f};
+    glm::vec3 Min() const { return center - size * 0.5f; }
+    glm::vec3 Max() const { return center + size * 0.5f; }
+};
+
+// Euler angles are degrees applied about Z, then X, then Y (R = Ry * Rx * Rz).
+glm::quat EulerToQuat(const glm::vec3& degrees);
+// Inverse of EulerToQuat, each angle in [0, 360).
+glm::vec3 QuatToEuler(const glm::quat& q);
+
+// Rounds half to even, as the game's width fractions and clock labels require.
+double RoundHalfToEven(double value);
+
+// Shortest decimal text of a float ("30", "29.9", "2.5").
+std::string ShortestDecimal(double value);
+std::string ShortestDecimal(float value);
+
+}  // namespace hr

@@ -1,0 +1,585 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+
+namespace hr {
+namespace {
+World* g_current = nullptr;
+
+// Frame phases, for deciding when a wait is over.
+constexpr int PHASE_UPDATE = 0;
+constexpr int PHASE_ROUTINES = 1;
+constexpr int PHASE_END_OF_FRAME = 2;
+}  // namespace
+
+namespace detail {
+void ReportHandlerException(const char* what) {
+    Log::Error(std::string("event handler threw: ") + what);
+}
+
+void BeginWait(Routine::promise_type& p, WaitKind kind, float seconds) {
+    World* w = World::Current();
+    p.wait = kind;
+    p.waitFrame = w != nullptr ? w->Clock().frameCount : 0;
+    p.waitPhase = w != nullptr ? w->CurrentPhase() : 0;
+    p.resumeAt = (w != nullptr ? w->Clock().time : 0.0) + static_cast<double>(seconds);
+}
+}  // namespace detail
+
+World::World() { g_current = this; }
+
+World::~World() {
+    // Everything goes through the normal destroy path so OnDestroy hooks (and the static
+    // Instance pointers they clear) run before the world is gone.
+    destroyingAll_ = true;
+    for (auto& obj : objects_) {
+        if (obj != nullptr && obj->transform().Parent() == nullptr) {
+            MarkDestroyed(*obj);
+        }
+    }
+    FlushDestroyed();
+    for (RoutineSlot& r : routines_) {
+        if (r.handle) {
+            r.handle.destroy();
+        }
+    }
+    routines_.clear();
+    objects_.clear();
+    systems_.clear();
+    if (g_current == this) {
+        g_current = nullptr;
+    }
+}
+
+World* World::Current() { return g_current; }
+void World::MakeCurrent() { g_current = this; }
+
+// ---------------------------------------------------------------- objects
+
+GameObject& World::CreateObject(std::string name, Transform* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& obj = *objects_.back();
+    obj.worldIndex_ = objects_.size() - 1;
+    if (parent != nullptr) {
+        obj.transform().SetParent(parent, false);
+    }
+    return obj;
+}
+
+GameObject* World::Find(std::string_view name) const {
+    for (const auto& obj : objects_) {
+        if (obj != nullptr && obj->ActiveInHierarchy() && !obj->IsDestroyed() &&
+            obj->Name() == name) {
+            return obj.get();
+        }
+    }
+    return nullptr;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    for (const auto& obj : objects_) {
+        if (obj != nullptr && obj->ActiveInHierarchy() && !obj->IsDestroyed() &&
+            obj->Tag() == tag) {
+            return obj.get();
+        }
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> World::Objects() const {
+    std::vector<GameObject*> out;
+    out.reserve(objects_.size());
+    for (const auto& obj : objects_) {
+        if (obj != nullptr) {
+            out.push_back(obj.get());
+        }
+    }
+    return out;
+}
+
+std::size_t World::ObjectCount() const {
+    return static_cast<std::size_t>(std::count_if(
+        objects_.begin(), objects_.end(), [](const auto& o) { return o != nullptr; }));
+}
+
+void World::BeginBatch() { ++batchDepth_; }
+
+void World::EndBatch() {
+    if (--batchDepth_ > 0) {
+        return;
+    }
+    std::vector<Component*> batch;
+    batch.swap(batch_);
+    for (Component* c : batch) {
+        if (c != nullptr) {
+            c->pendingSetup_ = false;
+        }
+    }
+    for (Component* c : batch) {
+        if (c != nullptr) {
+            FinishComponentSetup(*c);
+        }
+    }
+}
+
+void World::OnComponentAttached(Component& c) {
+    c.updateIndex_ = behaviours_.size();
+    behaviours_.push_back(&c);
+    if (batchDepth_ > 0) {
+        c.pendingSetup_ = true;
+        batch_.push_back(&c);
+    } else {
+        FinishComponentSetup(c);
+    }
+}
+
+void World::FinishComponentSetup(Component& c) {
+    if (c.markedDestroyed_ || c.owner_->IsDestroyed()) {
+        return;
+    }
+    ActivateComponent(c);
+}
+
+void World::ActivateComponent(Component& c) {
+    if (c.pendingSetup_ || c.markedDestroyed_ || c.owner_->IsDestroyed() ||
+        !c.owner_->ActiveInHierarchy()) {
+        return;
+    }
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        SafeCall(c, "Awake", [&] { c.Awake(); });
+        // Awake may have destroyed or disabled it (a duplicate singleton does).
+        if (c.markedDestroyed_ || c.owner_->IsDestroyed() || !c.owner_->ActiveInHierarchy()) {
+            return;
+        }
+    }
+    if (c.enabled_ && !c.enableCalled_) {
+        c.enableCalled_ = true;
+        SafeCall(c, "OnEnable", [&] { c.OnEnable(); });
+        if (!c.started_ && !c.startQueued_) {
+            c.startQueued_ = true;
+            pendingStart_.push_back(&c);
+        }
+    }
+}
+
+void World::DeactivateComponent(Component& c) {
+    if (c.enableCalled_) {
+        c.enableCalled_ = false;
+        SafeCall(c, "OnDisable", [&] { c.OnDisable(); });
+    }
+}
+
+void World::MarkDestroyed(GameObject& object) {
+    if (object.markedDestroyed_) {
+        return;
+    }
+    // The whole subtree is marked, so nothing under it starts or updates any more.
+    std::vector<GameObject*> stack{&object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->markedDestroyed_ = true;
+        for (Transform* child : o->transform().Children()) {
+            stack.push_back(&child->gameObject());
+        }
+    }
+    destroyQueue_.push_back(&object);
+}
+
+void World::MarkDestroyed(Component& component) {
+    if (component.markedDestroyed_) {
+        return;
+    }
+    component.markedDestroyed_ = true;
+    componentDestroyQueue_.push_back(&component);
+}
+
+void World::MarkDontDestroyOnLoad(GameObject& object) {
+    Transform* t = &object.transform();
+    while (t->Parent() != nullptr) {
+        t = t->Parent();
+    }
+    t->gameObject().dontDestroyOnLoad_ = true;
+}
+
+void World::FlushDestroyed() {
+    // Hooks may destroy more; keep going until nothing is left.
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        std::vector<Component*> comps;
+        comps.swap(componentDestroyQueue_);
+        for (Component* c : comps) {
+            GameObject& owner = *c->owner_;
+            if (owner.IsDestroyed()) {
+                continue;  // goes with its object below
+            }
+            DeactivateComponent(*c);
+            if (c->awoken_) {
+                SafeCall(*c, "OnDestroy", [&] { c->OnDestroy(); });
+            }
+            StopRoutinesOf(*c);
+            behaviours_[c->updateIndex_] = nullptr;
+            behavioursDirty_ = true;
+            std::replace(pendingStart_.begin(), pendingStart_.end(), c,
+                         static_cast<Component*>(nullptr));
+            std::replace(batch_.begin(), batch_.end(), c, static_cast<Component*>(nullptr));
+            std::erase_if(owner.components_,
+                          [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        }
+        std::vector<GameObject*> objs;
+        objs.swap(destroyQueue_);
+        for (GameObject* o : objs) {
+            DestroyNow(*o);
+        }
+    }
+    Compact();
+}
+
+void World::Compact() {
+    if (objectsDirty_) {
+        std::erase_if(objects_, [](const auto& o) { return o == nullptr; });
+        for (std::size_t i = 0; i < objects_.size(); ++i) {
+            objects_[i]->worldIndex_ = i;
+        }
+        objectsDirty_ = false;
+    }
+    // The update walk reads this list by index, so it is only compacted between walks.
+    if (behavioursDirty_ && !walkingBehaviours_) {
+        std::erase(behaviours_, nullptr);
+        for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+            behaviours_[i]->updateIndex_ = i;
+        }
+        behavioursDirty_ = false;
+    }
+    std::erase(pendingStart_, nullptr);
+}
+
+void World::DestroyNow(GameObject& root) {
+    // Collect the subtree, parents before children.
+    std::vector<GameObject*> tree{&root};
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        for (Transform* child : tree[i]->transform().Children()) {
+            tree.push_back(&child->gameObject());
+        }
+    }
+    for (GameObject* o : tree) {
+        for (auto& c : o->components_) {
+            DeactivateComponent(*c);
+        }
+    }
+    for (GameObject* o : tree) {
+        for (auto& c : o->components_) {
+            if (c->awoken_) {
+                SafeCall(*c, "OnDestroy", [&] { c->OnDestroy(); });
+            }
+            StopRoutinesOf(*c);
+        }
+    }
+    for (GameObject* o : tree) {
+        for (auto& s : systems_) {
+            s->OnObjectDestroyed(*o);
+        }
+    }
+    if (Transform* parent = root.transform().Parent()) {
+        (void)parent;
+        root.transform().SetParent(nullptr, false);
+    }
+    for (GameObject* o : tree) {
+        for (auto& c : o->components_) {
+            behaviours_[c->updateIndex_] = nullptr;
+            if (c->startQueued_) {
+                std::replace(pendingStart_.begin(), pendingStart_.end(), c.get(),
+                             static_cast<Component*>(nullptr));
+            }
+            if (c->pendingSetup_) {
+                std::replace(batch_.begin(), batch_.end(), c.get(),
+                             static_cast<Component*>(nullptr));
+            }
+        }
+    }
+    behavioursDirty_ = true;
+    // Deepest first, so no transform ever points at a deleted child.
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+        objects_[(*it)->worldIndex_].reset();
+    }
+    objectsDirty_ = true;
+}
+
+// ---------------------------------------------------------------- scenes
+
+void World::RegisterScene(int buildIndex, SceneBuilder builder) {
+    scenes_[buildIndex] = std::move(builder);
+}
+
+void World::LoadScene(int buildIndex) { pendingScene_ = buildIndex; }
+
+void World::LoadSceneNow(int buildIndex) { DoLoadScene(buildIndex); }
+
+void World::DoLoadScene(int buildIndex) {
+    auto it = scenes_.find(buildIndex);
+    if (it == scenes_.end()) {
+        Log::Error("no scene is registered under build index " + std::to_string(buildIndex));
+        return;
+    }
+    for (auto& obj : objects_) {
+        if (obj != nullptr && obj->transform().Parent() == nullptr && !obj->SurvivesSceneLoad()) {
+            MarkDestroyed(*obj);
+        }
+    }
+    FlushDestroyed();
+    CompactRoutines();
+    activeScene_ = buildIndex;
+    ++sceneLoads_;
+    BeginBatch();
+    try {
+        it->second(*this);
+    } catch (const std::exception& e) {
+        Log::Error("scene builder " + std::to_string(buildIndex) + " threw: " + e.what());
+    }
+    EndBatch();
+    for (auto& s : systems_) {
+        s->OnSceneLoaded(*this);
+    }
+}
+
+// ---------------------------------------------------------------- frame loop
+
+void World::SetScreenSize(int width, int height) {
+    screenWidth_ = std::max(1, width);
+    screenHeight_ = std::max(1, height);
+}
+
+void World::PostNextFrame(std::function<void()> fn) { posted_.push_back(std::move(fn)); }
+
+void World::RunPosted() {
+    std::vector<std::function<void()>> posted;
+    posted.swap(posted_);
+    for (auto& fn : posted) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            Log::Error(std::string("posted callback threw: ") + e.what());
+        }
+    }
+}
+
+void World::Step(float deltaTime) {
+    MakeCurrent();
+    time_.frameCount += 1;
+    time_.deltaTime = deltaTime * timeScale_;
+    time_.time += static_cast<double>(time_.deltaTime);
+    time_.realtime += static_cast<double>(deltaTime);
+    phase_ = PHASE_UPDATE;
+
+    RunPosted();
+    for (std::size_t i = 0; i < systems_.size(); ++i) {
+        systems_[i]->PreUpdate(*this);
+    }
+    RunPendingStarts();
+    for (std::size_t i = 0; i < systems_.size(); ++i) {
+        systems_[i]->FixedUpdate(*this, time_.deltaTime);
+    }
+    RunUpdates(false);
+    phase_ = PHASE_ROUTINES;
+    ResumeRoutines(false);
+    for (std::size_t i = 0; i < systems_.size(); ++i) {
+        systems_[i]->PostUpdate(*this);
+    }
+    RunUpdates(true);
+    for (std::size_t i = 0; i < systems_.size(); ++i) {
+        systems_[i]->Render(*this);
+    }
+    phase_ = PHASE_END_OF_FRAME;
+    ResumeRoutines(true);
+
+    FlushDestroyed();
+    CompactRoutines();
+    if (pendingScene_ >= 0) {
+        const int scene = pendingScene_;
+        pendingScene_ = -1;
+        DoLoadScene(scene);
+    }
+    Compact();
+    phase_ = PHASE_UPDATE;
+}
+
+void World::RunPendingStarts() {
+    std::vector<Component*> pending;
+    pending.swap(pendingStart_);
+    for (Component* c : pending) {
+        if (c == nullptr) {
+            continue;
+        }
+        c->startQueued_ = false;
+        if (c->started_ || c->markedDestroyed_ || c->owner_->IsDestroyed() ||
+            !c->IsActiveAndEnabled()) {
+            continue;  // queued again when it is next enabled
+        }
+        c->started_ = true;
+        SafeCall(*c, "Start", [&] { c->Start(); });
+    }
+}
+
+void World::RunUpdates(bool late) {
+    walkingBehaviours_ = true;
+    const std::size_t count = behaviours_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = behaviours_[i];
+        if (c == nullptr || !c->started_ || !c->enabled_ || c->markedDestroyed_) {
+            continue;
+        }
+        GameObject& owner = *c->owner_;
+        if (!owner.ActiveInHierarchy() || owner.IsDestroyed()) {
+            continue;
+        }
+        if (late) {
+            SafeCall(*c, "LateUpdate", [&] { c->LateUpdate(); });
+        } else {
+            SafeCall(*c, "Update", [&] { c->Update(); });
+        }
+    }
+    walkingBehaviours_ = false;
+}
+
+void World::ReportException(const Component& c, const char* hook, const char* what) {
+    Log::Error(c.gameObject().Name() + " (" + c.TypeName() + ") " + hook + " threw: " + what);
+}
+
+// ---------------------------------------------------------------- systems
+
+WorldSystem& World::AddSystem(std::unique_ptr<WorldSystem> system) {
+    WorldSystem& ref = *system;
+    const int order = ref.Order();
+    auto pos = std::find_if(systems_.begin(), systems_.end(),
+                            [order](const auto& s) { return s->Order() > order; });
+    systems_.insert(pos, std::move(system));
+    return ref;
+}
+
+// ---------------------------------------------------------------- routines
+
+RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) {
+        return {};
+    }
+    const std::uint64_t id = ++nextRoutineId_;
+    routines_.push_back(RoutineSlot{h, ObjectRef<Component>(&owner), id, false, false});
+    ResumeOne(routines_.size() - 1);
+    return RoutineHandle{id};
+}
+
+bool World::ResumeOne(std::size_t index) {
+    Routine::Handle h = routines_[index].handle;
+    routines_[index].running = true;
+    ++routineDepth_;
+    h.resume();
+    --routineDepth_;
+    RoutineSlot& slot = routines_[index];  // the vector may have grown meanwhile
+    slot.running = false;
+    if (h.done() || slot.stopped) {
+        if (h.done() && h.promise().error) {
+            std::string owner = "routine";
+            if (Component* c = slot.owner.Get()) {
+                owner = c->gameObject().Name() + " (" + c->TypeName() + ") routine";
+            }
+            try {
+                std::rethrow_exception(h.promise().error);
+            } catch (const std::exception& e) {
+                Log::Error(owner + " threw: " + e.what());
+            } catch (...) {
+                Log::Error(owner + " threw an unknown exception");
+            }
+        }
+        h.destroy();
+        slot.handle = {};
+        slot.stopped = true;
+        return false;
+    }
+    return true;
+}
+
+void World::ResumeRoutines(bool endOfFrame) {
+    const std::size_t count = routines_.size();
+    const std::uint64_t frame = time_.frameCount;
+    for (std::size_t i = 0; i < count; ++i) {
+        RoutineSlot& slot = routines_[i];
+        if (!slot.handle || slot.stopped || slot.running) {
+            continue;
+        }
+        Component* owner = slot.owner.Get();
+        if (owner == nullptr || owner->IsDestroyed() || owner->gameObject().IsDestroyed()) {
+            StopRoutine(RoutineHandle{slot.id});
+            continue;
+        }
+        const Routine::promise_type& p = slot.handle.promise();
+        bool ready = false;
+        if (endOfFrame) {
+            ready = p.wait == WaitKind::EndOfFrame &&
+                    (p.waitFrame < frame || p.waitPhase < PHASE_END_OF_FRAME);
+        } else if (p.wait == WaitKind::NextFrame) {
+            ready = p.waitFrame < frame;
+        } else if (p.wait == WaitKind::Seconds) {
+            ready = p.waitFrame < frame && time_.time + 1e-6 >= p.resumeAt;
+        }
+        if (ready) {
+            ResumeOne(i);
+        }
+    }
+}
+
+void World::StopRoutine(RoutineHandle handle) {
+    if (!handle) {
+        return;
+    }
+    for (RoutineSlot& slot : routines_) {
+        if (slot.id == handle.id && slot.handle) {
+            slot.stopped = true;
+            if (!slot.running) {
+                // Destroying the frame runs its locals' destructors; fine while it is parked.
+                Routine::Handle h = slot.handle;
+                slot.handle = {};
+                h.destroy();
+            }
+            return;
+        }
+    }
+}
+
+void World::StopRoutinesOf(const Component& owner) {
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        RoutineSlot& slot = routines_[i];
+        if (slot.handle && !slot.stopped && slot.owner.Slot() == owner.Slot() &&
+            slot.owner.Generation() == owner.Generation()) {
+            StopRoutine(RoutineHandle{slot.id});
+        }
+    }
+}
+
+void World::CompactRoutines() {
+    if (routineDepth_ > 0) {
+        return;
+    }
+    std::erase_if(routines_, [](const RoutineSlot& s) { return !s.handle; });
+}
+
+std::size_t World::RoutineCount() const {
+    return static_cast<std::size_t>(std::count_if(
+        routines_.begin(), routines_.end(), [](const RoutineSlot& s) { return bool(s.handle); }));
+}
+
+// ---------------------------------------------------------------- statics
+
+float Time::DeltaTime() { return World::Current()->Clock().deltaTime; }
+double Time::Elapsed() { return World::Current()->Clock().time; }
+std::uint64_t Time::FrameCount() { return World::Current()->Clock().frameCount; }
+
+void SceneManager::LoadScene(int buildIndex) { World::Current()->LoadScene(buildIndex); }
+int SceneManager::ActiveSceneIndex() { return World::Current()->ActiveSceneIndex(); }
+
+}  // namespace hr

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/world.h"
+
+namespace hr {
+
+enum class Key { Space, Enter, Escape, F11, Count };
+
+// What happened to the pointer and keys during one frame. Pointer positions are screen pixels
+// with the origin at the bottom-left corner (y up), the convention every layer shares.
+struct InputState {
+    bool pointerDown = false;     // went down this frame
+    bool pointerUp = false;       // went up this frame
+    bool pointerHeld = false;
+    bool pointerFromKeyboard = false;  // a play-area tap made by Space or Enter
+    glm::vec2 pointerPosition{0.0f};
+    float scroll = 0.0f;          // wheel steps this frame, positive away from the player
+    bool backReleased = false;    // the back key (Escape) went up this frame
+    std::array<bool, static_cast<int>(Key::Count)> held{};
+    std::array<bool, static_cast<int>(Key::Count)> down{};
+    std::array<bool, static_cast<int>(Key::Count)> up{};
+    bool pressTaken = false;      // a UI element took this frame's press
+};
+
+// Feeds one frame of input: the SDL window or a script (tests, autoplay).
+class InputBackend {
+public:
+    virtual ~InputBackend() = default;
+    // Fills `state` for the new frame; `previous` is last frame's state.
+    virtual void Poll(const InputState& previous, InputState& state) = 0;
+};
+
+// The input of the current world.
+class Input {
+public:
+    // A press on the play area this frame: false when a UI element took it.
+    static bool PointerPressedThisFrame();
+    // Any press this frame, taken or not (the UI reads this one).
+    static bool RawPointerPressed();
+    static bool PointerReleasedThisFrame();
+    static bool PointerHeld();
+    static glm::vec2 PointerPosition();
+    static bool PointerFromKeyboard();
+    static float ScrollDelta();
+    static bool BackKeyReleased();
+    static bool GetKey(Key key);
+    static bool GetKeyDown(Key key);
+    static bool GetKeyUp(Key key);
+    // Called by the UI when a press lands on an interactive element.
+    static void MarkPressTaken();
+    static bool PressTaken();
+
+    static const InputState& State();
+    // Installs `backend` as the current world's input source (replacing any other).
+    static void Install(World& world, std::unique_ptr<InputBackend> backend);
+    static InputBackend* Backend(World& world);
+};
+
+// Runs first in every frame: asks the backend for the frame's input.
+class InputSystem final : public WorldSystem {
+public:
+    int Order() const override { return -1000; }
+    void PreUpdate(World& world) override;
+
+    InputState state;
+    std::unique_ptr<InputBackend> backend;
+};
+
+}  // namespace hr

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "engine/input/input.h"
+
+namespace hr {
+
+// Input from a script: tests and autoplay queue presses that arrive on the next frame.
+class ScriptedInput final : public InputBackend {
+public:
+    // Pointer goes down at `position` on the next frame and up on the one after.
+    void Tap(glm::vec2 position);
+    void Press(glm::vec2 position);
+    void Release(glm::vec2 position);
+    void Scroll(float steps);
+    // The back key goes up on the next frame.
+    void Back();
+    void KeyDown(Key key);
+    void KeyUp(Key key);
+
+    void Poll(const InputState& previous, InputState& state) override;
+
+private:
+    enum class Kind { Press, Release, Scroll, Back, KeyDown, KeyUp };
+    struct Action {
+        Kind kind;
+        glm::vec2 position{0.0f};
+        float value = 0.0f;
+        Key key = Key::Space;
+        bool nextFrame = false;  // never in the same frame as the action before it
+    };
+    std::deque<Action> queue_;
+};
+
+}  // namespace hr

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace hr {
+
+enum class FilterMode { Nearest, Linear };
+enum class WrapMode { Repeat, Clamp };
+
+// An RGBA8 picture kept in memory. Pixel (0, 0) is the bottom-left corner. The renderer uploads
+// it to the GPU when first drawn and again after Apply(); headless runs only keep the pixels.
+class Texture2D {
+public:
+    Texture2D(int width, int height, glm::u8vec4 fill = glm::u8vec4(255));
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    glm::u8vec4 GetPixel(int x, int y) const;
+    void SetPixel(int x, int y, glm::u8vec4 color);
+    // Colours as 0..1 floats, for code that blends.
+    glm::vec4 GetPixelF(int x, int y) const;
+    void SetPixelF(int x, int y, const glm::vec4& color);
+    const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
+    std::vector<std::uint8_t>& MutablePixels() { return pixels_; }
+    // Marks the pixels changed so the GPU copy is refreshed before the next draw.
+    void Apply() { ++revision_; }
+    std::uint64_t Revision() const { return revision_; }
+
+    FilterMode Filter() const { return filter_; }
+    void SetFilter(FilterMode f) {
+        filter_ = f;
+        ++revision_;
+    }
+    WrapMode Wrap() const { return wrap_; }
+    void SetWrap(WrapMode w) {
+        wrap_ = w;
+        ++revision_;
+    }
+
+    // The GPU side belongs to the renderer; it keeps its handle here.
+    std::uint32_t gpuHandle = 0;
+    std::uint64_t gpuRevision = 0;
+
+private:
+    int width_;
+    int height_;
+    std::vector<std::uint8_t> pixels_;
+    FilterMode filter_ = FilterMode::Linear;
+    WrapMode wrap_ = WrapMode::Repeat;
+    std::uint64_t revision_ = 1;
+};
+
+using TexturePtr = std::shared_ptr<Texture2D>;
+
+// A rectangle of a texture shown as a picture (UI images, sky, clouds, icons).
+struct Sprite {
+    TexturePtr texture;
+    glm::vec4 rect{0.0f};         // x, y, width, height in pixels of the texture
+    glm::vec2 pivot{0.5f, 0.5f};  // 0..1 within the rect
+    float pixelsPerUnit = 100.0f;
+    // Nine-slice borders in pixels (left, bottom, right, top); zero for a plain picture.
+    glm::vec4 border{0.0f};
+
+    // UV rectangle (u0, v0, u1, v1).
+    glm::vec4 Uv() const;
+    static std::shared_ptr<Sprite> Whole(TexturePtr texture, float pixelsPerUnit = 100.0f);
+};
+
+using SpritePtr = std::shared_ptr<Sprite>;
+
+}  // namespace hr

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace hr {
+
+class World;
+
+// How the game was launched (from the command line).
+struct LaunchOptions {
+    std::string mode;      // classic, flip, pro, timer; empty = the home screen
+    std::string autoplay;  // perfect, random; empty = a person plays
+};
+
+// What a headless run reports at exit; fields without meaning yet stay empty (null).
+struct RunReport {
+    std::optional<std::string> mode;
+    std::optional<std::string> state;
+    std::optional<int> score;
+    std::optional<int> best;
+    std::optional<int> coins;
+    std::optional<int> balance;
+};
+
+// Registers the scene builders of every build index and prepares the launch.
+void SetUpGame(World& world, const LaunchOptions& options);
+RunReport CollectRunReport(const World& world);
+// True once a headless run has nothing more to do (its run is over).
+bool RunFinished(const World& world);
+
+}  // namespace hr

@@ -1,0 +1,59 @@
+#include "tests/support/harness.h"
+
+#include <cstdlib>
+#include <random>
+
+namespace hr::test {
+
+std::filesystem::path MakeTempDir(const std::string& prefix) {
+    std::random_device rd;
+    const auto base = std::filesystem::temp_directory_path();
+    for (int i = 0; i < 100; ++i) {
+        auto dir = base / (prefix + "-" + std::to_string(rd()));
+        if (std::filesystem::create_directory(dir)) {
+            return dir;
+        }
+    }
+    throw std::runtime_error("cannot make a temporary directory");
+}
+
+TestWorld::TestWorld() {
+    Log::SetCapture(true);
+    Log::ClearCaptured();
+    dataDir_ = MakeTempDir("highrise-test");
+    world_ = std::make_unique<World>();
+    auto input = std::make_unique<ScriptedInput>();
+    input_ = input.get();
+    Input::Install(*world_, std::move(input));
+}
+
+TestWorld::~TestWorld() {
+    world_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+}
+
+void TestWorld::Step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        world_->Step(STEP);
+    }
+}
+
+void TestWorld::StepSeconds(double seconds) {
+    const double end = world_->Clock().time + seconds - 1e-9;
+    while (world_->Clock().time < end) {
+        world_->Step(STEP);
+    }
+}
+
+bool TestWorld::StepUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done()) {
+            return true;
+        }
+        world_->Step(STEP);
+    }
+    return done();
+}
+
+}  // namespace hr::test
