@@ -1,0 +1,185 @@
+#include "engine/net/http_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <mutex>
+
+namespace hr {
+namespace {
+
+bool SameName(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() &&
+           (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+void InitCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Transfer {
+    HttpResult* result;
+    std::size_t maxBody;
+    bool bodyTooLarge = false;
+};
+
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const std::size_t n = size * count;
+    if (t->result->body.size() + n > t->maxBody) {
+        t->bodyTooLarge = true;
+        return 0;  // aborts the transfer
+    }
+    t->result->body.append(data, n);
+    return n;
+}
+
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const std::size_t n = size * count;
+    const std::string_view raw(data, n);
+    auto& headers = t->result->headers;
+    if (raw.starts_with("HTTP/")) {
+        // A new response (after a redirect or a 100 Continue): only the final one counts.
+        headers.clear();
+        return n;
+    }
+    if (!raw.empty() && (raw.front() == ' ' || raw.front() == '\t')) {
+        // An old-style folded line continues the previous header.
+        if (!headers.empty()) {
+            headers.back().second += ' ';
+            headers.back().second += Trim(raw);
+        }
+        return n;
+    }
+    const std::size_t colon = raw.find(':');
+    if (colon == std::string_view::npos) {
+        return n;  // the blank line ending the headers, or junk
+    }
+    headers.emplace_back(std::string(Trim(raw.substr(0, colon))),
+                         std::string(Trim(raw.substr(colon + 1))));
+    return n;
+}
+
+bool IsWebFailure(CURLcode rc) {
+    switch (rc) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_OPERATION_TIMEDOUT:
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+        case CURLE_GOT_NOTHING:
+        case CURLE_PARTIAL_FILE:
+        case CURLE_SSL_CONNECT_ERROR:
+            return true;
+        default:
+            return false;
+    }
+}
+
+struct CurlDeleter {
+    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+
+}  // namespace
+
+std::optional<std::string> HttpResult::HeaderValue(std::string_view name) const {
+    for (const Header& h : headers) {
+        if (SameName(h.first, name)) {
+            return h.second;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> HttpResult::HeaderValues(std::string_view name) const {
+    std::vector<std::string> values;
+    for (const Header& h : headers) {
+        if (SameName(h.first, name)) {
+            values.push_back(h.second);
+        }
+    }
+    return values;
+}
+
+HttpResult HttpGet(const std::string& url, const HttpOptions& options) {
+    HttpResult result;
+    if (url.empty()) {
+        result.failure = HttpFailure::Other;
+        result.error = "no address given";
+        return result;
+    }
+    InitCurlOnce();
+    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!curl) {
+        result.failure = HttpFailure::Other;
+        result.error = "cannot start a web request";
+        return result;
+    }
+    Transfer transfer{&result, options.MaxBodyBytes};
+    char errorText[CURL_ERROR_SIZE] = {};
+    CURL* c = curl.get();
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    // Without the protocol limit an address (or a redirect) could reach file:// and the like.
+    if (curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https") != CURLE_OK ||
+        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") != CURLE_OK) {
+        result.failure = HttpFailure::Other;
+        result.error = "this libcurl cannot limit requests to http and https";
+        return result;
+    }
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, options.MaxRedirects > 0 ? 1L : 0L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, static_cast<long>(options.MaxRedirects));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(options.TotalTimeout.count()));
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(options.ConnectTimeout.count()));
+    // Loopback never goes through a proxy from the environment.
+    curl_easy_setopt(c, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    curl_easy_setopt(c, CURLOPT_USERAGENT, "Highrise/" HIGHRISE_VERSION);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &OnBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &OnHeader);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer);
+
+    const CURLcode rc = curl_easy_perform(c);
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    result.status = static_cast<int>(status);
+
+    if (rc == CURLE_OK) {
+        if (result.status >= 400) {
+            result.failure = HttpFailure::WebError;
+            result.error = "the server answered " + std::to_string(result.status);
+        }
+        return result;
+    }
+    if (transfer.bodyTooLarge) {
+        result.failure = HttpFailure::Other;
+        result.error =
+            "the answer is larger than " + std::to_string(options.MaxBodyBytes) + " bytes";
+        return result;
+    }
+    result.failure = IsWebFailure(rc) ? HttpFailure::WebError : HttpFailure::Other;
+    result.error = errorText[0] != '\0' ? std::string(errorText) : curl_easy_strerror(rc);
+    return result;
+}
+
+}  // namespace hr

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace hr {
+
+struct HttpOptions {
+    // Whole request, from resolving the name to the last body byte.
+    std::chrono::milliseconds TotalTimeout{2000};
+    std::chrono::milliseconds ConnectTimeout{2000};
+    // A larger body is refused rather than held in memory.
+    std::size_t MaxBodyBytes = 8 * 1024 * 1024;
+    // Redirects are followed only to http/https addresses.
+    int MaxRedirects = 3;
+};
+
+enum class HttpFailure {
+    None,
+    // The web itself failed us: could not connect, name not resolved, time-out, the connection
+    // dropped, or the server answered with a status of 400 or above.
+    WebError,
+    // Anything else: a bad or non-http address, a body over the limit, an internal error.
+    Other,
+};
+
+class HttpResult {
+public:
+    using Header = std::pair<std::string, std::string>;
+
+    bool Ok() const { return failure == HttpFailure::None; }
+    explicit operator bool() const { return Ok(); }
+    bool IsWebError() const { return failure == HttpFailure::WebError; }
+
+    // The first header with this name, ignoring letter case.
+    std::optional<std::string> HeaderValue(std::string_view name) const;
+    // Every header with this name, in the order received.
+    std::vector<std::string> HeaderValues(std::string_view name) const;
+
+    HttpFailure failure = HttpFailure::None;
+    // 0 when no response arrived. Kept (with headers and body) for error statuses too.
+    int status = 0;
+    // Headers of the final response, in the order received.
+    std::vector<Header> headers;
+    std::string body;
+    // Empty on success.
+    std::string error;
+};
+
+// A blocking GET over plain HTTP or HTTPS. Never raises a signal, never runs a shell.
+HttpResult HttpGet(const std::string& url, const HttpOptions& options = {});
+
+}  // namespace hr

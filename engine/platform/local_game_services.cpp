@@ -1,0 +1,688 @@
+#include "engine/platform/local_game_services.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <ctime>
+#include <map>
+#include <random>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/platform/application.h"
+#include "engine/platform/frame_dispatcher.h"
+#include "engine/platform/safe_name.h"
+#include "engine/store/atomic_file.h"
+#include "engine/store/data_paths.h"
+#include "engine/store/json.h"
+
+namespace hr {
+namespace fs = std::filesystem;
+using nlohmann::json;
+using std::chrono::milliseconds;
+using TimePoint = std::chrono::system_clock::time_point;
+
+namespace {
+
+constexpr std::int64_t SAVE_FORMAT = 1;
+constexpr std::string_view HEADER_KEYS[] = {"format", "description", "playedMs", "savedAt", "size"};
+
+std::int64_t ToMs(TimePoint t) {
+    return std::chrono::duration_cast<milliseconds>(t.time_since_epoch()).count();
+}
+TimePoint FromMs(std::int64_t ms) {
+    return TimePoint(milliseconds(ms));
+}
+
+std::string Stamp(TimePoint t) {
+    const std::tm local = Application::ToLocal(t);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+bool IsDeviceId(std::string_view id) {
+    return id.size() == 16 && std::ranges::all_of(id, [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+std::string NewDeviceId() {
+    std::random_device rd;
+    const std::uint64_t v = (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
+    static constexpr char HEX[] = "0123456789abcdef";
+    std::string id(16, '0');
+    for (int i = 0; i < 16; ++i) {
+        id[static_cast<std::size_t>(i)] = HEX[(v >> (i * 4)) & 0xf];
+    }
+    return id;
+}
+
+// One version of a saved game found in the cloud folder.
+struct Version {
+    fs::path file;
+    std::string device;  // the file name without the extension
+    SavedGameMetadata metadata;
+    std::vector<std::uint8_t> data;
+    std::uintmax_t size = 0;
+    fs::file_time_type writeTime{};
+};
+
+// The whole file, or nothing (logged) when it is not a complete version.
+std::optional<Version> ReadVersion(const fs::path& file) {
+    std::string error;
+    auto content = AtomicFile::Read(file, &error);
+    if (!content) {
+        Log::Warning("skipping saved game: " + error);
+        return std::nullopt;
+    }
+    const std::size_t newline = content->find('\n');
+    if (newline == std::string::npos) {
+        Log::Warning("skipping damaged saved game " + file.string() + ": no header");
+        return std::nullopt;
+    }
+    JsonReadResult header = Json::Read(std::string_view(*content).substr(0, newline), HEADER_KEYS);
+    const std::size_t bodySize = content->size() - newline - 1;
+    if (!header || header.record->IntOr("format", 0) != SAVE_FORMAT ||
+        header.record->IntOr("size", -1) != static_cast<std::int64_t>(bodySize)) {
+        // Most likely a sync tool still copying it in.
+        Log::Warning("skipping damaged or incomplete saved game " + file.string());
+        return std::nullopt;
+    }
+    Version v;
+    v.file = file;
+    v.device = file.stem().string();
+    v.metadata.description = header.record->TextOr("description", "");
+    v.metadata.playedTime =
+        milliseconds(std::max<std::int64_t>(0, header.record->IntOr("playedMs", 0)));
+    v.metadata.savedAt = FromMs(header.record->IntOr("savedAt", 0));
+    v.data.assign(content->begin() + static_cast<std::ptrdiff_t>(newline) + 1, content->end());
+    return v;
+}
+
+// Every complete version in `dir`; a missing folder has none.
+bool ScanVersions(const fs::path& dir, std::vector<Version>& out, std::string& error) {
+    std::error_code ec;
+    if (!fs::exists(dir, ec)) {
+        return true;
+    }
+    fs::directory_iterator it(dir, ec);
+    if (ec) {
+        error = "cannot read " + dir.string() + ": " + ec.message();
+        return false;
+    }
+    for (const fs::directory_entry& entry : it) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with('.') || !name.ends_with(LocalGameServices::SAVE_EXTENSION)) {
+            continue;  // hidden files include our own unfinished temporary files
+        }
+        // Never follow a link out of the cloud folder.
+        if (!entry.is_regular_file(ec) || entry.is_symlink(ec)) {
+            continue;
+        }
+        const std::uintmax_t size = entry.file_size(ec);
+        if (ec || size > LocalGameServices::MAX_SAVE_BYTES + 4096) {
+            Log::Warning("skipping saved game " + entry.path().string() + ": too large");
+            continue;
+        }
+        if (auto v = ReadVersion(entry.path())) {
+            v->size = size;
+            v->writeTime = entry.last_write_time(ec);
+            out.push_back(std::move(*v));
+        }
+    }
+    return true;
+}
+
+const Version* Choose(const std::vector<Version>& versions, ConflictPolicy policy,
+                      const std::string& ourDevice) {
+    if (versions.empty()) {
+        return nullptr;
+    }
+    if (policy == ConflictPolicy::UseOriginal) {
+        for (const Version& v : versions) {
+            if (v.device == ourDevice) {
+                return &v;
+            }
+        }
+        policy = ConflictPolicy::MostRecentlySaved;
+    }
+    // Tuples compare left to right; the file name keeps the choice the same on every computer.
+    auto key = [&](const Version& v) {
+        const bool ours = v.device == ourDevice;
+        return policy == ConflictPolicy::LongestPlaytime
+                   ? std::make_tuple(v.metadata.playedTime.count(), ToMs(v.metadata.savedAt), ours,
+                                     v.file.filename().string())
+                   : std::make_tuple(ToMs(v.metadata.savedAt), v.metadata.playedTime.count(), ours,
+                                     v.file.filename().string());
+    };
+    return &*std::ranges::max_element(
+        versions, [&](const Version& a, const Version& b) { return key(a) < key(b); });
+}
+
+struct Seen {
+    fs::path file;
+    std::uintmax_t size;
+    fs::file_time_type writeTime;
+};
+
+}  // namespace
+
+struct LocalGameServices::State {
+    struct OpenSave {
+        std::string name;
+        std::vector<std::uint8_t> data;
+        // Other computers' versions seen at open. The commit was made from what the game read,
+        // so it replaces them all; each is removed unless it changed in the meantime.
+        std::vector<Seen> superseded;
+    };
+    struct Achievement {
+        int steps = 0;
+        int totalSteps = 0;
+        double percent = 0.0;
+        bool unlocked = false;
+        std::int64_t unlockedAt = 0;
+    };
+    struct Board {
+        std::map<std::string, std::int64_t> best;
+        std::vector<LeaderboardEntry> top;
+    };
+
+    bool initialised = false;
+    bool signedIn = false;
+    std::uint64_t signInAttempt = 0;
+    std::string deviceId;
+    std::string player;
+    std::map<SavedGameHandle, OpenSave> open;
+    SavedGameHandle lastHandle = 0;
+    std::map<std::string, Achievement, std::less<>> achievements;
+    std::map<std::string, Board, std::less<>> boards;
+    std::map<std::string, std::int64_t, std::less<>> events;
+};
+
+LocalGameServices::LocalGameServices(const Settings& settings)
+    : LocalGameServices(settings, FrameDispatcher::ToWorld()) {}
+
+LocalGameServices::LocalGameServices(const Settings& settings, FrameDispatcher& dispatcher)
+    : settings_(settings),
+      dispatcher_(dispatcher),
+      state_(std::make_unique<State>()),
+      alive_(std::make_shared<bool>(true)) {
+    LoadState();
+}
+
+LocalGameServices::~LocalGameServices() = default;
+
+void LocalGameServices::Later(std::function<void()> job) {
+    std::weak_ptr<bool> alive = alive_;
+    dispatcher_.Post([alive, job = std::move(job)] {
+        if (!alive.expired()) {
+            job();
+        }
+    });
+}
+
+void LocalGameServices::Finish(const Completion& done, ServiceResult result) {
+    if (!result.Ok()) {
+        Log::Warning(result.error);
+    }
+    if (done) {
+        Later([done, result = std::move(result)] { done(result); });
+    }
+}
+
+// ---------------------------------------------------------------- sign-in
+
+void LocalGameServices::Initialise() {
+    State& s = *state_;
+    s.initialised = true;
+    std::string problem;
+    if (settings_.Offline()) {
+        problem = "offline: not signing in";
+    } else if (!DataPaths::EnsureDir(settings_.CloudDir())) {
+        problem = "cannot sign in: the cloud folder cannot be made";
+    }
+    if (problem.empty()) {
+        const fs::path idFile = settings_.DataDir() / DEVICE_ID_FILE;
+        std::string id = AtomicFile::Read(idFile).value_or("");
+        while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) {
+            id.pop_back();
+        }
+        if (!IsDeviceId(id)) {
+            id = NewDeviceId();
+            std::string error;
+            if (!DataPaths::EnsureDir(settings_.DataDir()) ||
+                !AtomicFile::Write(idFile, id + "\n", &error)) {
+                Log::Warning("this computer's id is not kept: " + error);
+            }
+        }
+        s.deviceId = id;
+    }
+    Log::Info(problem.empty() ? "signing in as the local player" : problem);
+    const bool ok = problem.empty();
+    std::string player = settings_.PlayerName();
+    const std::uint64_t attempt = ++s.signInAttempt;
+    Later([this, ok, attempt, player = std::move(player)] {
+        if (attempt != state_->signInAttempt) {
+            return;  // signed out, or asked again, in the meantime
+        }
+        state_->signedIn = ok;
+        if (ok) {
+            state_->player = player;
+            OnSignInSucceeded.Raise();
+        } else {
+            OnSignInFailed.Raise();
+        }
+    });
+}
+
+bool LocalGameServices::IsInitialised() const {
+    return state_->initialised;
+}
+bool LocalGameServices::IsSignedIn() const {
+    return state_->signedIn;
+}
+
+void LocalGameServices::SignOut() {
+    ++state_->signInAttempt;
+    state_->signedIn = false;
+    state_->open.clear();
+}
+
+std::optional<std::string> LocalGameServices::DisplayName() const {
+    if (!state_->signedIn) {
+        return std::nullopt;
+    }
+    return state_->player;
+}
+
+const std::string& LocalGameServices::DeviceId() const {
+    return state_->deviceId;
+}
+
+ServiceResult LocalGameServices::CheckReady(const std::string& name) const {
+    if (!state_->signedIn) {
+        return {ServiceStatus::NotSignedIn, "not signed in"};
+    }
+    if (std::string problem = SafeName::Problem(name); !problem.empty()) {
+        return {ServiceStatus::InvalidName, "\"" + name + "\": " + problem};
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------- saved games
+
+void LocalGameServices::OpenSavedGame(const std::string& name, ConflictPolicy policy,
+                                      std::function<void(const SavedGameOpened&)> done) {
+    SavedGameOpened out;
+    auto deliver = [&] {
+        if (done) {
+            Later([done = std::move(done), out = std::move(out)] { done(out); });
+        }
+    };
+    out.result = CheckReady(name);
+    if (!out.result.Ok()) {
+        Log::Warning("cannot open saved game: " + out.result.error);
+        deliver();
+        return;
+    }
+    std::vector<Version> versions;
+    std::string error;
+    if (!ScanVersions(settings_.CloudDir() / name, versions, error)) {
+        out.result = {ServiceStatus::IoError, error};
+        Log::Warning(error);
+        deliver();
+        return;
+    }
+    const Version* chosen = Choose(versions, policy, state_->deviceId);
+    State::OpenSave slot;
+    slot.name = name;
+    for (const Version& v : versions) {
+        if (&v == chosen) {
+            slot.data = v.data;
+        }
+        if (v.device != state_->deviceId) {
+            slot.superseded.push_back({v.file, v.size, v.writeTime});
+        }
+    }
+    if (versions.size() > 1) {
+        Log::Info("saved game \"" + name + "\": chose " + chosen->file.filename().string() +
+                  " among " + std::to_string(versions.size()) + " versions");
+    }
+    out.handle = ++state_->lastHandle;
+    out.versionCount = static_cast<int>(versions.size());
+    out.isNew = chosen == nullptr;
+    if (chosen != nullptr) {
+        out.metadata = chosen->metadata;
+    }
+    state_->open.emplace(out.handle, std::move(slot));
+    deliver();
+}
+
+bool LocalGameServices::IsOpen(SavedGameHandle handle) const {
+    return state_->open.contains(handle);
+}
+
+void LocalGameServices::ReadSavedGame(SavedGameHandle handle,
+                                      std::function<void(const SavedGameRead&)> done) {
+    SavedGameRead out;
+    auto it = state_->open.find(handle);
+    if (it == state_->open.end()) {
+        out.result = {ServiceStatus::NotOpen, "the saved game is not open"};
+    } else if (!state_->signedIn) {
+        out.result = {ServiceStatus::NotSignedIn, "not signed in"};
+    } else {
+        out.data = it->second.data;
+    }
+    if (done) {
+        Later([done = std::move(done), out = std::move(out)] { done(out); });
+    }
+}
+
+void LocalGameServices::CommitSavedGame(SavedGameHandle handle, std::span<const std::uint8_t> data,
+                                        const std::string& description, milliseconds playedTime,
+                                        Completion done) {
+    auto it = state_->open.find(handle);
+    if (it == state_->open.end()) {
+        Finish(done, {ServiceStatus::NotOpen, "the saved game is not open"});
+        return;
+    }
+    if (!state_->signedIn) {
+        Finish(done, {ServiceStatus::NotSignedIn, "not signed in"});
+        return;
+    }
+    if (data.size() > MAX_SAVE_BYTES) {
+        Finish(done, {ServiceStatus::InvalidArgument, "the saved game is too large"});
+        return;
+    }
+    State::OpenSave& slot = it->second;
+    const fs::path dir = settings_.CloudDir() / slot.name;
+    FlatRecord header;
+    header.Set("format", SAVE_FORMAT)
+        .Set("description", description)
+        .Set("playedMs", std::max<std::int64_t>(0, playedTime.count()))
+        .Set("savedAt", ToMs(Application::Now()))
+        .Set("size", static_cast<std::int64_t>(data.size()));
+    std::string content = Json::Write(header);
+    content += '\n';
+    content.append(reinterpret_cast<const char*>(data.data()), data.size());
+
+    std::string error;
+    if (!DataPaths::EnsureDir(dir) ||
+        !AtomicFile::Write(dir / (state_->deviceId + std::string(SAVE_EXTENSION)), content,
+                           &error)) {
+        // The handle stays open so the game can try again.
+        Finish(done, {ServiceStatus::IoError,
+                      "cannot save \"" + slot.name +
+                          "\": " + (error.empty() ? "the folder cannot be made" : error)});
+        return;
+    }
+    // The conflict is settled: the other versions go, unless they changed since we looked.
+    bool removed = false;
+    for (const Seen& old : slot.superseded) {
+        std::error_code ec;
+        if (fs::file_size(old.file, ec) == old.size && !ec &&
+            fs::last_write_time(old.file, ec) == old.writeTime && !ec) {
+            removed = fs::remove(old.file, ec) || removed;
+        }
+    }
+    if (removed) {
+        AtomicFile::SyncDir(dir);
+    }
+    state_->open.erase(it);
+    Finish(done, {});
+}
+
+void LocalGameServices::CloseSavedGame(SavedGameHandle handle) {
+    state_->open.erase(handle);
+}
+
+// ---------------------------------------------------------------- achievements
+
+void LocalGameServices::UnlockNow(const std::string& id) {
+    State::Achievement& a = state_->achievements[id];
+    if (!a.unlocked) {
+        a.unlocked = true;
+        a.unlockedAt = ToMs(Application::Now());
+        a.percent = 100.0;
+        a.steps = std::max(a.steps, a.totalSteps);
+        Log::Info("achievement unlocked: " + id);
+    }
+}
+
+void LocalGameServices::UnlockAchievement(const std::string& id, Completion done) {
+    if (ServiceResult refused = CheckReady(id); !refused.Ok()) {
+        Finish(done, std::move(refused));
+        return;
+    }
+    UnlockNow(id);
+    std::string error;
+    Finish(done, SaveState(error) ? ServiceResult{} : ServiceResult{ServiceStatus::IoError, error});
+}
+
+void LocalGameServices::IncrementAchievement(const std::string& id, int steps, Completion done) {
+    if (ServiceResult refused = CheckReady(id); !refused.Ok()) {
+        Finish(done, std::move(refused));
+        return;
+    }
+    if (steps < 1) {
+        Finish(done, {ServiceStatus::InvalidArgument, "achievement steps must be at least 1"});
+        return;
+    }
+    State::Achievement& a = state_->achievements[id];
+    a.steps = a.steps > INT_MAX - steps ? INT_MAX : a.steps + steps;
+    if (a.totalSteps > 0) {
+        a.percent = std::max(a.percent, std::min(100.0, 100.0 * a.steps / a.totalSteps));
+        if (a.steps >= a.totalSteps) {
+            UnlockNow(id);
+        }
+    }
+    std::string error;
+    Finish(done, SaveState(error) ? ServiceResult{} : ServiceResult{ServiceStatus::IoError, error});
+}
+
+void LocalGameServices::ReportAchievementProgress(const std::string& id, double percent,
+                                                  Completion done) {
+    if (ServiceResult refused = CheckReady(id); !refused.Ok()) {
+        Finish(done, std::move(refused));
+        return;
+    }
+    if (!std::isfinite(percent) || percent < 0.0) {
+        Finish(done, {ServiceStatus::InvalidArgument, "progress must be from 0 to 100 percent"});
+        return;
+    }
+    State::Achievement& a = state_->achievements[id];
+    a.percent = std::max(a.percent, std::min(percent, 100.0));
+    if (a.percent >= 100.0) {
+        UnlockNow(id);
+    }
+    std::string error;
+    Finish(done, SaveState(error) ? ServiceResult{} : ServiceResult{ServiceStatus::IoError, error});
+}
+
+void LocalGameServices::DefineAchievement(const std::string& id, int totalSteps) {
+    State::Achievement& a = state_->achievements[id];
+    a.totalSteps = std::max(0, totalSteps);
+}
+
+std::vector<AchievementState> LocalGameServices::Achievements() const {
+    std::vector<AchievementState> out;
+    for (const auto& [id, a] : state_->achievements) {
+        out.push_back({id, a.unlocked, a.steps, a.totalSteps, a.percent, FromMs(a.unlockedAt)});
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- leaderboards and events
+
+std::string LocalGameServices::PlayerForScores() const {
+    return state_->signedIn ? state_->player : settings_.PlayerName();
+}
+
+void LocalGameServices::ReportScore(const std::string& boardId, std::int64_t score,
+                                    Completion done) {
+    if (ServiceResult refused = CheckReady(boardId); !refused.Ok()) {
+        Finish(done, std::move(refused));
+        return;
+    }
+    State::Board& board = state_->boards[boardId];
+    const std::string& player = state_->player;
+    auto best = board.best.find(player);
+    if (best == board.best.end()) {
+        board.best.emplace(player, score);
+    } else {
+        best->second = std::max(best->second, score);
+    }
+    // Best first; an equal score goes after the ones set earlier.
+    auto& top = board.top;
+    auto at = std::ranges::upper_bound(top, score, std::greater<>(), &LeaderboardEntry::score);
+    if (static_cast<std::size_t>(at - top.begin()) < MAX_LEADERBOARD_ENTRIES) {
+        top.insert(at, {player, score, Application::Now()});
+        if (top.size() > MAX_LEADERBOARD_ENTRIES) {
+            top.resize(MAX_LEADERBOARD_ENTRIES);
+        }
+    }
+    std::string error;
+    Finish(done, SaveState(error) ? ServiceResult{} : ServiceResult{ServiceStatus::IoError, error});
+}
+
+std::vector<LeaderboardEntry> LocalGameServices::Leaderboard(const std::string& boardId) const {
+    auto it = state_->boards.find(boardId);
+    return it != state_->boards.end() ? it->second.top : std::vector<LeaderboardEntry>{};
+}
+
+std::optional<std::int64_t> LocalGameServices::BestScore(const std::string& boardId) const {
+    auto it = state_->boards.find(boardId);
+    if (it == state_->boards.end()) {
+        return std::nullopt;
+    }
+    auto best = it->second.best.find(PlayerForScores());
+    if (best == it->second.best.end()) {
+        return std::nullopt;
+    }
+    return best->second;
+}
+
+void LocalGameServices::IncrementEvent(const std::string& id, int steps) {
+    if (ServiceResult refused = CheckReady(id); !refused.Ok()) {
+        Log::Warning("event dropped: " + refused.error);
+        return;
+    }
+    if (steps < 1) {
+        Log::Warning("event " + id + ": steps must be at least 1");
+        return;
+    }
+    state_->events[id] += steps;
+    std::string error;
+    if (!SaveState(error)) {
+        Log::Warning(error);
+    }
+}
+
+std::int64_t LocalGameServices::EventCount(const std::string& id) const {
+    auto it = state_->events.find(id);
+    return it != state_->events.end() ? it->second : 0;
+}
+
+void LocalGameServices::ShowLeaderboard(const std::string& boardId) {
+    const std::string id = boardId.empty() ? settings_.DefaultLeaderboardId() : boardId;
+    if (!id.empty() && !SafeName::IsValid(id)) {
+        Log::Warning("no leaderboard \"" + id + "\": " + SafeName::Problem(id));
+        return;
+    }
+    OnShowLeaderboardRequested.Raise(id);
+}
+
+void LocalGameServices::ShowAchievements() {
+    OnShowAchievementsRequested.Raise();
+}
+
+// ---------------------------------------------------------------- persistence
+
+void LocalGameServices::LoadState() {
+    const fs::path file = settings_.DataDir() / STATE_FILE;
+    std::error_code ec;
+    if (!fs::exists(file, ec)) {
+        return;
+    }
+    std::string error;
+    auto text = AtomicFile::Read(file, &error);
+    State fresh;
+    try {
+        if (!text) {
+            throw std::runtime_error(error);
+        }
+        const json doc = json::parse(*text);
+        const json achievements = doc.value("achievements", json::object());
+        const json boards = doc.value("leaderboards", json::object());
+        const json events = doc.value("events", json::object());
+        for (const auto& [id, a] : achievements.items()) {
+            State::Achievement& out = fresh.achievements[id];
+            out.steps = a.value("steps", 0);
+            out.totalSteps = a.value("totalSteps", 0);
+            out.percent = a.value("percent", 0.0);
+            out.unlocked = a.value("unlocked", false);
+            out.unlockedAt = a.value("unlockedAt", std::int64_t{0});
+        }
+        for (const auto& [id, b] : boards.items()) {
+            State::Board& out = fresh.boards[id];
+            const json best = b.value("best", json::object());
+            const json top = b.value("top", json::array());
+            for (const auto& [player, score] : best.items()) {
+                out.best[player] = score.get<std::int64_t>();
+            }
+            for (const json& e : top) {
+                out.top.push_back({e.at("player").get<std::string>(),
+                                   e.at("score").get<std::int64_t>(),
+                                   FromMs(e.at("date").get<std::int64_t>())});
+            }
+        }
+        for (const auto& [id, n] : events.items()) {
+            fresh.events[id] = n.get<std::int64_t>();
+        }
+    } catch (const std::exception& e) {
+        // Keep the damaged file for a look later instead of writing over it.
+        fs::path aside = file;
+        aside += ".corrupt-" + Stamp(Application::Now());
+        fs::rename(file, aside, ec);
+        Log::Warning("achievements and scores were unreadable (" + std::string(e.what()) +
+                     "); moved to " + aside.string() + " and starting afresh");
+        return;
+    }
+    state_->achievements = std::move(fresh.achievements);
+    state_->boards = std::move(fresh.boards);
+    state_->events = std::move(fresh.events);
+}
+
+bool LocalGameServices::SaveState(std::string& error) {
+    json doc = json::object();
+    doc["format"] = 1;
+    json& achievements = doc["achievements"] = json::object();
+    for (const auto& [id, a] : state_->achievements) {
+        achievements[id] = {{"steps", a.steps},
+                            {"totalSteps", a.totalSteps},
+                            {"percent", a.percent},
+                            {"unlocked", a.unlocked},
+                            {"unlockedAt", a.unlockedAt}};
+    }
+    json& boards = doc["leaderboards"] = json::object();
+    for (const auto& [id, b] : state_->boards) {
+        json top = json::array();
+        for (const LeaderboardEntry& e : b.top) {
+            top.push_back({{"player", e.player}, {"score", e.score}, {"date", ToMs(e.date)}});
+        }
+        boards[id] = {{"best", b.best}, {"top", std::move(top)}};
+    }
+    doc["events"] = state_->events;
+    const fs::path dir = settings_.DataDir();
+    if (!DataPaths::EnsureDir(dir)) {
+        error = "cannot make " + dir.string();
+        return false;
+    }
+    return AtomicFile::Write(dir / STATE_FILE,
+                             doc.dump(1, '\t', false, json::error_handler_t::replace), &error);
+}
+
+}  // namespace hr

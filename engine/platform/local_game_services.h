@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+#include "engine/platform/game_services_platform.h"
+#include "engine/platform/settings.h"
+
+namespace hr {
+
+class FrameDispatcher;
+
+// Game services kept on this computer.
+//
+// The player is the local user (PlayerName setting, else the system user); the Offline
+// setting makes sign-in fail. Saved games are files in the cloud folder (CloudDir), one per
+// computer: <cloud>/<name>/<device id>.hrsave, a JSON header line followed by the bytes, each
+// written atomically. A sync tool may bring in other computers' versions; opening resolves
+// them by the given policy, and the next commit replaces them all with this computer's.
+// Achievements, leaderboards and events live in <data dir>/game_services.json.
+class LocalGameServices final : public GameServicesPlatform {
+public:
+    static constexpr std::string_view SAVE_EXTENSION = ".hrsave";
+    static constexpr std::string_view STATE_FILE = "game_services.json";
+    static constexpr std::string_view DEVICE_ID_FILE = "device_id";
+    static constexpr std::size_t MAX_SAVE_BYTES = 16 * 1024 * 1024;
+    static constexpr std::size_t MAX_LEADERBOARD_ENTRIES = 100;
+
+    // Completions go to the current World's next frame.
+    explicit LocalGameServices(const Settings& settings);
+    LocalGameServices(const Settings& settings, FrameDispatcher& dispatcher);
+    LocalGameServices(const LocalGameServices&) = delete;
+    LocalGameServices& operator=(const LocalGameServices&) = delete;
+    ~LocalGameServices() override;
+
+    void Initialise() override;
+    bool IsInitialised() const override;
+    bool IsSignedIn() const override;
+    void SignOut() override;
+
+    std::optional<std::string> DisplayName() const override;
+    std::optional<std::string> Email() const override { return std::nullopt; }
+    std::optional<std::string> IdToken() const override { return std::nullopt; }
+    std::optional<std::string> ServerAuthCode() const override { return std::nullopt; }
+    std::optional<std::string> PictureUrl() const override { return std::nullopt; }
+
+    void OpenSavedGame(const std::string& name, ConflictPolicy policy,
+                       std::function<void(const SavedGameOpened&)> done) override;
+    bool IsOpen(SavedGameHandle handle) const override;
+    void ReadSavedGame(SavedGameHandle handle,
+                       std::function<void(const SavedGameRead&)> done) override;
+    void CommitSavedGame(SavedGameHandle handle, std::span<const std::uint8_t> data,
+                         const std::string& description, std::chrono::milliseconds playedTime,
+                         Completion done) override;
+    void CloseSavedGame(SavedGameHandle handle) override;
+
+    void UnlockAchievement(const std::string& id, Completion done = {}) override;
+    void IncrementAchievement(const std::string& id, int steps, Completion done = {}) override;
+    void ReportAchievementProgress(const std::string& id, double percent,
+                                   Completion done = {}) override;
+    std::vector<AchievementState> Achievements() const override;
+
+    void ReportScore(const std::string& boardId, std::int64_t score, Completion done = {}) override;
+    std::vector<LeaderboardEntry> Leaderboard(const std::string& boardId) const override;
+    void IncrementEvent(const std::string& id, int steps = 1) override;
+
+    void ShowLeaderboard(const std::string& boardId = {}) override;
+    void ShowAchievements() override;
+
+    // The local platform has no achievement list of its own: this tells it how many steps an
+    // incremental achievement takes, so that increments can unlock it.
+    void DefineAchievement(const std::string& id, int totalSteps);
+    // The local player's best on a board.
+    std::optional<std::int64_t> BestScore(const std::string& boardId) const;
+    std::int64_t EventCount(const std::string& id) const;
+    // Names this computer's saved-game versions; known after sign-in.
+    const std::string& DeviceId() const;
+
+private:
+    struct State;
+    void Later(std::function<void()> job);
+    void Finish(const Completion& done, ServiceResult result);
+    // Success, or why a request for `name` is refused.
+    ServiceResult CheckReady(const std::string& name) const;
+    void LoadState();
+    bool SaveState(std::string& error);
+    void UnlockNow(const std::string& id);
+    std::string PlayerForScores() const;
+
+    Settings settings_;
+    FrameDispatcher& dispatcher_;
+    std::unique_ptr<State> state_;
+    // Posted work checks this so nothing runs after the services are gone.
+    std::shared_ptr<bool> alive_;
+};
+
+}  // namespace hr

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace hr {
+
+// The game's settings, in rising order of precedence:
+//   1. defaults,
+//   2. $XDG_CONFIG_HOME/highrise/settings.json (else ~/.config/highrise/settings.json), a JSON
+//      object of key -> value; a missing file means defaults, a malformed one is logged and
+//      ignored, and a bad entry is logged and skipped,
+//   3. environment: HIGHRISE_<UPPER_SNAKE_KEY>, e.g. HIGHRISE_TIME_SERVER_URL,
+//   4. the command line, through Set (--set Key=value, --data-dir DIR).
+//
+// Keys: TimeServerUrl ("" = use the device clock), TimeServerTimeoutMs (1000), StorePageLink
+// and RateUrl ("" = not configured), DataDir (see DataPaths), CloudDir (<DataDir>/cloud),
+// Offline (false), PlayerName ("" = the system user), DefaultLeaderboardId (""), PlatformIds
+// (a JSON object of achievement/leaderboard name -> platform id; an unmapped name is its own
+// id; "PlatformIds.<name>" sets one entry).
+class Settings {
+public:
+    using IdMap = std::map<std::string, std::string, std::less<>>;
+
+    static constexpr std::string_view FILE_NAME = "settings.json";
+    static constexpr std::string_view ENV_PREFIX = "HIGHRISE_";
+
+    // Defaults only.
+    Settings() = default;
+
+    // Defaults, then the settings file in the config folder, then the environment.
+    static Settings Load();
+    // The same with a given settings file.
+    static Settings Load(const std::filesystem::path& file);
+    static std::filesystem::path DefaultFile();
+
+    // Sets one key from text, as the command line and the environment give it. False (and a
+    // warning naming the key) for an unknown key or a value that does not fit; the old value
+    // then stays.
+    bool Set(std::string_view key, std::string_view value);
+    // "Key=value".
+    bool SetAssignment(std::string_view assignment);
+
+    // "TimeServerTimeoutMs" -> "HIGHRISE_TIME_SERVER_TIMEOUT_MS".
+    static std::string EnvName(std::string_view key);
+
+    const std::string& TimeServerUrl() const { return timeServerUrl_; }
+    int TimeServerTimeoutMs() const { return timeServerTimeoutMs_; }
+    const std::string& StorePageLink() const { return storePageLink_; }
+    const std::string& RateUrl() const { return rateUrl_; }
+    std::filesystem::path DataDir() const;
+    std::filesystem::path CloudDir() const;
+    bool Offline() const { return offline_; }
+    // The configured name, else the system user's name.
+    std::string PlayerName() const;
+    const std::string& DefaultLeaderboardId() const { return defaultLeaderboardId_; }
+    const IdMap& PlatformIds() const { return platformIds_; }
+    // The platform id behind an achievement or leaderboard name.
+    std::string PlatformId(std::string_view name) const;
+
+    void SetOffline(bool offline) { offline_ = offline; }
+    void SetDataDir(std::filesystem::path dir) { dataDir_ = std::move(dir); }
+    void SetCloudDir(std::filesystem::path dir) { cloudDir_ = std::move(dir); }
+    void SetPlayerName(std::string name) { playerName_ = std::move(name); }
+    void SetPlatformId(std::string name, std::string id) {
+        platformIds_[std::move(name)] = std::move(id);
+    }
+
+private:
+    friend class SettingsWriter;
+    void LoadFile(const std::filesystem::path& file);
+    void LoadEnvironment();
+
+    std::string timeServerUrl_;
+    int timeServerTimeoutMs_ = 1000;
+    std::string storePageLink_;
+    std::string rateUrl_;
+    std::filesystem::path dataDir_;   // empty = resolved by DataPaths
+    std::filesystem::path cloudDir_;  // empty = <data dir>/cloud
+    bool offline_ = false;
+    std::string playerName_;
+    std::string defaultLeaderboardId_;
+    IdMap platformIds_;
+};
+
+}  // namespace hr

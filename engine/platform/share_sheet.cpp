@@ -1,0 +1,137 @@
+#include "engine/platform/share_sheet.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/platform/application.h"
+#include "engine/platform/user_dirs.h"
+#include "engine/store/atomic_file.h"
+#include "engine/store/data_paths.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#define STBI_WRITE_NO_STDIO
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#endif
+#include <stb/stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace hr {
+namespace fs = std::filesystem;
+
+namespace {
+
+void Collect(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+// A name not taken yet: highrise-20261223-041500.png, then -2, -3, ...
+fs::path FreeName(const fs::path& dir) {
+    const std::tm local = Application::LocalNow();
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = std::string("highrise-") + stamp;
+    fs::path candidate = dir / (base + ".png");
+    std::error_code ec;
+    for (int n = 2; fs::exists(candidate, ec); ++n) {
+        candidate = dir / (base + "-" + std::to_string(n) + ".png");
+    }
+    return candidate;
+}
+
+void ToClipboard(std::string_view message, std::string_view subject) {
+    const std::string text(message.empty() ? subject : message);
+    if (text.empty()) {
+        return;
+    }
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        Log::Info("no window, so the share message was not put on the clipboard");
+        return;
+    }
+    if (SDL_SetClipboardText(text.c_str()) != 0) {
+        Log::Warning(std::string("cannot put the share message on the clipboard: ") +
+                     SDL_GetError());
+    }
+}
+
+}  // namespace
+
+fs::path ShareSheet::Folder() {
+    return UserDirs::Pictures() / "Highrise";
+}
+
+std::optional<fs::path> ShareSheet::ShareImage(int width, int height,
+                                               std::span<const std::uint8_t> rgba,
+                                               std::string_view message, std::string_view subject) {
+    constexpr int MAX_SIDE = 16384;
+    if (width <= 0 || height <= 0 || width > MAX_SIDE || height > MAX_SIDE) {
+        Log::Warning("cannot share a picture of " + std::to_string(width) + "x" +
+                     std::to_string(height));
+        return std::nullopt;
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    if (rgba.size() != rowBytes * static_cast<std::size_t>(height)) {
+        Log::Warning("cannot share a picture: the pixels do not match its size");
+        return std::nullopt;
+    }
+    // PNG rows run top first.
+    std::vector<std::uint8_t> flipped(rgba.size());
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(flipped.data() + static_cast<std::size_t>(y) * rowBytes,
+                    rgba.data() + static_cast<std::size_t>(height - 1 - y) * rowBytes, rowBytes);
+    }
+    std::vector<std::uint8_t> png;
+    if (stbi_write_png_to_func(&Collect, &png, width, height, 4, flipped.data(),
+                               static_cast<int>(rowBytes)) == 0) {
+        Log::Warning("cannot encode the picture");
+        return std::nullopt;
+    }
+    const fs::path dir = Folder();
+    if (!DataPaths::EnsureDir(dir)) {
+        return std::nullopt;
+    }
+    const fs::path file = FreeName(dir);
+    std::string error;
+    if (!AtomicFile::Write(file, png, &error)) {
+        Log::Warning("cannot save the picture: " + error);
+        return std::nullopt;
+    }
+    Log::Info("picture saved to " + file.string() +
+              (subject.empty() ? "" : " (" + std::string(subject) + ")"));
+    ToClipboard(message, subject);
+    return file;
+}
+
+std::optional<fs::path> ShareSheet::ShareFile(const fs::path& file, std::string_view body,
+                                              std::string_view subject) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) {
+        Log::Warning("cannot share " + file.string() + ": not a file");
+        return std::nullopt;
+    }
+    fs::path full = fs::absolute(file, ec);
+    if (ec) {
+        full = file;
+    }
+    Log::Info("sharing " + full.string() +
+              (subject.empty() ? "" : " (" + std::string(subject) + ")"));
+    ToClipboard(body, subject);
+    return full;
+}
+
+}  // namespace hr

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+
+namespace hr {
+
+// Where the game keeps its files on this computer.
+//
+// Data directory, first that applies:
+//   1. the directory given on the command line (--data-dir DIR),
+//   2. $HIGHRISE_DATA_DIR,
+//   3. $XDG_DATA_HOME/highrise,
+//   4. ~/.local/share/highrise.
+// Config directory: $XDG_CONFIG_HOME/highrise, else ~/.config/highrise.
+// Relative XDG values are ignored, as the XDG base directory rules require.
+class DataPaths {
+public:
+    static std::filesystem::path DataDir(const std::filesystem::path& commandLineDir = {});
+    static std::filesystem::path ConfigDir();
+    // $HOME, else the home directory from the password database.
+    static std::filesystem::path HomeDir();
+
+    // Creates `dir` and its parents when missing. False (and an error in the log) when it
+    // cannot be made or exists as something other than a directory.
+    static bool EnsureDir(const std::filesystem::path& dir);
+};
+
+}  // namespace hr

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace hr {
+
+// A flat record: named text or integer fields in a fixed order. This is the shape of every
+// small JSON document the game writes (save records, metadata headers), so callers never
+// need the JSON library itself.
+class FlatRecord {
+public:
+    using Value = std::variant<std::string, std::int64_t>;
+    struct Field {
+        std::string key;
+        Value value;
+    };
+
+    FlatRecord() = default;
+
+    // Replaces the value in place when the key exists, else appends it at the end.
+    FlatRecord& Set(std::string_view key, std::string value);
+    FlatRecord& Set(std::string_view key, std::string_view value) {
+        return Set(key, std::string(value));
+    }
+    FlatRecord& Set(std::string_view key, const char* value) {
+        return Set(key, std::string(value));
+    }
+    // Any integer, booleans as 0/1.
+    template <std::integral T>
+    FlatRecord& Set(std::string_view key, T value) {
+        return SetInt(key, static_cast<std::int64_t>(value));
+    }
+    FlatRecord& SetInt(std::string_view key, std::int64_t value);
+    bool Remove(std::string_view key);
+
+    bool Has(std::string_view key) const { return Find(key) != nullptr; }
+    // Nothing when the key is absent or holds the other kind of value.
+    std::optional<std::string> Text(std::string_view key) const;
+    std::optional<std::int64_t> Int(std::string_view key) const;
+    std::string TextOr(std::string_view key, std::string_view fallback) const;
+    std::int64_t IntOr(std::string_view key, std::int64_t fallback) const;
+
+    const std::vector<Field>& Fields() const { return fields_; }
+    std::size_t Size() const { return fields_.size(); }
+    bool Empty() const { return fields_.empty(); }
+
+    bool operator==(const FlatRecord& other) const;
+
+private:
+    const Field* Find(std::string_view key) const;
+    Field* Find(std::string_view key);
+
+    std::vector<Field> fields_;
+};
+
+// Either a record or the reason the text was not one.
+struct JsonReadResult {
+    std::optional<FlatRecord> record;
+    std::string error;
+
+    bool Ok() const { return record.has_value(); }
+    explicit operator bool() const { return Ok(); }
+};
+
+struct Json {
+    // Compact JSON with the fields in record order. Text is escaped as JSON requires; bytes that
+    // are not valid UTF-8 are replaced with U+FFFD rather than failing the whole write.
+    static std::string Write(const FlatRecord& record);
+
+    // Reads a JSON object in any key order. Every text, integer or boolean (as 0/1) field is
+    // kept in document order; fields of any other type are skipped.
+    static JsonReadResult Read(std::string_view text);
+
+    // Reads only `keys`, in that order; unknown fields are ignored, missing keys are simply
+    // absent. A wanted key holding something other than text, an integer or a boolean is an
+    // error, so a damaged value is not silently mistaken for "absent".
+    static JsonReadResult Read(std::string_view text, std::span<const std::string_view> keys);
+};
+
+}  // namespace hr

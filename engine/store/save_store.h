@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace hr {
+
+class Database;
+class FlatRecord;
+
+// The player's progress by key: integers, text, and records (stored as JSON text). Loading a
+// key that is absent, or that holds another kind of value, gives nothing.
+class SaveStore {
+public:
+    explicit SaveStore(Database& db) : db_(db) {}
+
+    bool HasKey(std::string_view key) const;
+
+    // Each save is one transaction: false (logged) means the old value is still there.
+    bool SaveInt(std::string_view key, std::int64_t value);
+    bool SaveText(std::string_view key, std::string_view value);
+    bool SaveRecord(std::string_view key, const FlatRecord& record);
+    bool DeleteKey(std::string_view key);
+
+    std::optional<std::int64_t> LoadInt(std::string_view key) const;
+    std::optional<std::string> LoadText(std::string_view key) const;
+    // A stored record that no longer parses is logged and reads as nothing.
+    std::optional<FlatRecord> LoadRecord(std::string_view key) const;
+
+private:
+    enum class Kind : std::int64_t { Int = 1, Text = 2, Record = 3 };
+    std::optional<std::string> LoadString(std::string_view key, Kind kind) const;
+
+    Database& db_;
+};
+
+}  // namespace hr

@@ -1,0 +1,410 @@
+#include "engine/platform/local_game_services.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/core/log.h"
+#include "engine/platform/application.h"
+#include "engine/platform/safe_name.h"
+#include "tests/support/harness.h"
+
+namespace hr {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+
+// One temporary root holding a shared cloud folder and one data folder per "computer".
+class GameServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Application::SetClock([this] { return now_; });
+        cloud_ = tw_.dataDir() / "cloud";
+    }
+    void TearDown() override { Application::SetClock({}); }
+
+    Settings SettingsFor(const std::string& computer) const {
+        Settings s;
+        s.SetDataDir(tw_.dataDir() / computer);
+        s.SetCloudDir(cloud_);
+        s.SetPlayerName("Ada");
+        return s;
+    }
+    std::unique_ptr<LocalGameServices> SignedIn(const std::string& computer) {
+        auto services = std::make_unique<LocalGameServices>(SettingsFor(computer));
+        services->Initialise();
+        tw_.Step();
+        EXPECT_TRUE(services->IsSignedIn());
+        return services;
+    }
+
+    // Runs one request to completion: the result must not exist before the next frame.
+    template <typename Result, typename Start>
+    Result Await(Start start) {
+        std::optional<Result> result;
+        start([&](const Result& r) { result = r; });
+        EXPECT_FALSE(result.has_value()) << "completed inside the call";
+        tw_.Step();
+        EXPECT_TRUE(result.has_value()) << "not completed on the next frame";
+        return result.value_or(Result{});
+    }
+    SavedGameOpened Open(GameServicesPlatform& s, const std::string& name,
+                         ConflictPolicy policy = ConflictPolicy::MostRecentlySaved) {
+        return Await<SavedGameOpened>(
+            [&](auto done) { s.OpenSavedGame(name, policy, std::move(done)); });
+    }
+    SavedGameRead Read(GameServicesPlatform& s, SavedGameHandle h) {
+        return Await<SavedGameRead>([&](auto done) { s.ReadSavedGame(h, std::move(done)); });
+    }
+    ServiceResult Commit(GameServicesPlatform& s, SavedGameHandle h, const Bytes& data,
+                         const std::string& description, std::chrono::milliseconds played) {
+        return Await<ServiceResult>(
+            [&](auto done) { s.CommitSavedGame(h, data, description, played, std::move(done)); });
+    }
+    // Opens, writes and commits in one go, at clock time `at`.
+    void SaveAt(GameServicesPlatform& s, const std::string& name, const Bytes& data,
+                std::chrono::milliseconds played, Application::TimePoint at) {
+        now_ = at;
+        SavedGameOpened opened = Open(s, name);
+        ASSERT_TRUE(opened.result.Ok()) << opened.result.error;
+        ASSERT_TRUE(Commit(s, opened.handle, data, "autosave", played).Ok());
+    }
+    std::vector<std::string> FilesIn(const fs::path& dir) const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) {
+            names.push_back(e.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    test::TestWorld tw_;
+    fs::path cloud_;
+    Application::TimePoint now_ = Application::TimePoint(1'800'000'000s);
+};
+
+TEST_F(GameServicesTest, SignInSucceedsOnALaterFrameAsTheLocalPlayer) {
+    LocalGameServices services(SettingsFor("pc"));
+    int succeeded = 0;
+    int failed = 0;
+    auto a = services.OnSignInSucceeded.Subscribe([&] { ++succeeded; });
+    auto b = services.OnSignInFailed.Subscribe([&] { ++failed; });
+    services.Initialise();
+    EXPECT_TRUE(services.IsInitialised());
+    EXPECT_FALSE(services.IsSignedIn());
+    EXPECT_EQ(succeeded, 0);
+    tw_.Step();
+    EXPECT_EQ(succeeded, 1);
+    EXPECT_EQ(failed, 0);
+    EXPECT_TRUE(services.IsSignedIn());
+    EXPECT_EQ(services.DisplayName(), "Ada");
+    // The local player has a name and nothing else.
+    EXPECT_EQ(services.Email(), std::nullopt);
+    EXPECT_EQ(services.IdToken(), std::nullopt);
+    EXPECT_EQ(services.ServerAuthCode(), std::nullopt);
+    EXPECT_EQ(services.PictureUrl(), std::nullopt);
+    EXPECT_EQ(services.DeviceId().size(), 16u);
+
+    // The same computer keeps its id.
+    auto again = SignedIn("pc");
+    EXPECT_EQ(again->DeviceId(), services.DeviceId());
+    services.SignOut();
+    EXPECT_EQ(services.DisplayName(), std::nullopt);
+
+    // Signing out before the answer arrives cancels it.
+    services.Initialise();
+    services.SignOut();
+    tw_.Step();
+    EXPECT_FALSE(services.IsSignedIn());
+    EXPECT_EQ(succeeded, 1);
+}
+
+TEST_F(GameServicesTest, OfflineSignInFailsWithTheFailedNotification) {
+    Settings settings = SettingsFor("pc");
+    settings.SetOffline(true);
+    LocalGameServices services(settings);
+    int succeeded = 0;
+    int failed = 0;
+    auto a = services.OnSignInSucceeded.Subscribe([&] { ++succeeded; });
+    auto b = services.OnSignInFailed.Subscribe([&] { ++failed; });
+    services.Initialise();
+    EXPECT_EQ(failed, 0);
+    tw_.Step();
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(succeeded, 0);
+    EXPECT_FALSE(services.IsSignedIn());
+    EXPECT_TRUE(services.IsInitialised());
+    EXPECT_EQ(services.DisplayName(), std::nullopt);
+    EXPECT_EQ(Open(services, "slot").result.status, ServiceStatus::NotSignedIn);
+    EXPECT_EQ(
+        Await<ServiceResult>([&](auto done) { services.ReportScore("Tallest", 5, done); }).status,
+        ServiceStatus::NotSignedIn);
+}
+
+TEST_F(GameServicesTest, SavedGameWritesAndReadsBack) {
+    auto services = SignedIn("pc");
+    SavedGameOpened fresh = Open(*services, "slot 1");
+    ASSERT_TRUE(fresh.result.Ok()) << fresh.result.error;
+    EXPECT_TRUE(fresh.isNew);
+    EXPECT_EQ(fresh.versionCount, 0);
+    EXPECT_TRUE(services->IsOpen(fresh.handle));
+    EXPECT_TRUE(Read(*services, fresh.handle).data.empty());
+
+    Bytes data = {0, 1, 2, 255, '\n', 0, 'x'};
+    ServiceResult committed = Commit(*services, fresh.handle, data, "Floor 12", 95s);
+    ASSERT_TRUE(committed.Ok()) << committed.error;
+    EXPECT_TRUE(committed.error.empty());
+    EXPECT_FALSE(services->IsOpen(fresh.handle));
+    // One file for this computer and no temporary left behind.
+    EXPECT_EQ(FilesIn(cloud_ / "slot 1"),
+              (std::vector<std::string>{services->DeviceId() + ".hrsave"}));
+
+    auto later = SignedIn("pc");
+    SavedGameOpened opened = Open(*later, "slot 1");
+    ASSERT_TRUE(opened.result.Ok());
+    EXPECT_FALSE(opened.isNew);
+    EXPECT_EQ(opened.versionCount, 1);
+    EXPECT_EQ(opened.metadata.description, "Floor 12");
+    EXPECT_EQ(opened.metadata.playedTime, 95s);
+    EXPECT_EQ(opened.metadata.savedAt, now_);
+    SavedGameRead read = Read(*later, opened.handle);
+    ASSERT_TRUE(read.result.Ok());
+    EXPECT_EQ(read.data, data);
+}
+
+TEST_F(GameServicesTest, ConflictingVersionsAreResolvedByPolicy) {
+    auto home = SignedIn("home");
+    auto laptop = SignedIn("laptop");
+    const Bytes homeData = {'h'};
+    const Bytes laptopData = {'l'};
+    // Both play without seeing each other's save: home played longer, the laptop saved later.
+    SavedGameOpened laptopOpen = Open(*laptop, "career");
+    SaveAt(*home, "career", homeData, 600s, Application::TimePoint(1'800'000'000s));
+    now_ = Application::TimePoint(1'800'000'100s);
+    ASSERT_TRUE(Commit(*laptop, laptopOpen.handle, laptopData, "autosave", 300s).Ok());
+    auto third = SignedIn("third");
+
+    struct Case {
+        const char* what;
+        GameServicesPlatform& who;
+        ConflictPolicy policy;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {"longest playtime", *home, ConflictPolicy::LongestPlaytime, homeData},
+        {"longest playtime, other side", *laptop, ConflictPolicy::LongestPlaytime, homeData},
+        {"most recent", *home, ConflictPolicy::MostRecentlySaved, laptopData},
+        {"original at home", *home, ConflictPolicy::UseOriginal, homeData},
+        {"original on the laptop", *laptop, ConflictPolicy::UseOriginal, laptopData},
+        {"no original: most recent", *third, ConflictPolicy::UseOriginal, laptopData},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SavedGameOpened opened = Open(c.who, "career", c.policy);
+        ASSERT_TRUE(opened.result.Ok());
+        EXPECT_EQ(opened.versionCount, 2);
+        EXPECT_EQ(Read(c.who, opened.handle).data, c.expected);
+        c.who.CloseSavedGame(opened.handle);
+    }
+
+    // Committing settles the conflict: the losing version goes.
+    SavedGameOpened opened = Open(*home, "career", ConflictPolicy::MostRecentlySaved);
+    ASSERT_TRUE(Commit(*home, opened.handle, laptopData, "merged", 900s).Ok());
+    EXPECT_EQ(FilesIn(cloud_ / "career"), (std::vector<std::string>{home->DeviceId() + ".hrsave"}));
+    SavedGameOpened after = Open(*laptop, "career", ConflictPolicy::UseOriginal);
+    EXPECT_EQ(after.versionCount, 1);
+    EXPECT_EQ(after.metadata.description, "merged");
+}
+
+TEST_F(GameServicesTest, AVersionChangedAfterOpeningIsNotRemoved) {
+    auto home = SignedIn("home");
+    auto laptop = SignedIn("laptop");
+    SaveAt(*laptop, "career", {'1'}, 10s, Application::TimePoint(1'800'000'000s));
+    SavedGameOpened opened = Open(*home, "career");
+    // The sync tool brings a newer laptop version in while home is playing.
+    SaveAt(*laptop, "career", {'2', '2'}, 20s, Application::TimePoint(1'800'000'050s));
+    ASSERT_TRUE(Commit(*home, opened.handle, {'h'}, "home", 5s).Ok());
+    EXPECT_EQ(FilesIn(cloud_ / "career").size(), 2u);
+}
+
+TEST_F(GameServicesTest, DamagedOrForeignFilesAreSkipped) {
+    auto services = SignedIn("pc");
+    SaveAt(*services, "slot", {'o', 'k'}, 1s, now_);
+    const fs::path dir = cloud_ / "slot";
+    std::ofstream(dir / "other.hrsave") << "{\"format\":1,\"size\":99}\nshort";
+    std::ofstream(dir / "junk.hrsave") << "no header at all";
+    std::ofstream(dir / "notes.txt") << "not a save";
+    std::ofstream(dir / ".hidden.hrsave") << "{}\n";
+    fs::create_directory(dir / "folder.hrsave");
+    fs::create_symlink(tw_.dataDir() / "pc" / "device_id", dir / "link.hrsave");
+
+    SavedGameOpened opened = Open(*services, "slot", ConflictPolicy::LongestPlaytime);
+    ASSERT_TRUE(opened.result.Ok());
+    EXPECT_EQ(opened.versionCount, 1);
+    EXPECT_EQ(Read(*services, opened.handle).data, (Bytes{'o', 'k'}));
+    EXPECT_TRUE(Log::Contains("other.hrsave"));
+}
+
+TEST_F(GameServicesTest, BadNamesAreRefusedAndNothingLeavesTheCloudFolder) {
+    auto services = SignedIn("pc");
+    const std::string cases[] = {
+        "../x",      "..",          ".",     ".hidden",
+        "a/b",       "a\\b",        "",      std::string(101, 'n'),
+        "x..y",      "/abs",        "name*", std::string("nul\0x", 5),
+        "tab\tname", "caf\xc3\xa9",
+    };
+    for (const std::string& name : cases) {
+        SavedGameOpened opened = Open(*services, name);
+        EXPECT_EQ(opened.result.status, ServiceStatus::InvalidName) << name;
+        EXPECT_FALSE(opened.result.error.empty());
+        EXPECT_EQ(opened.handle, 0u);
+        EXPECT_EQ(
+            Await<ServiceResult>([&](auto done) { services->ReportScore(name, 1, done); }).status,
+            ServiceStatus::InvalidName)
+            << name;
+    }
+    EXPECT_FALSE(fs::exists(tw_.dataDir() / "x"));
+    EXPECT_FALSE(fs::exists(cloud_ / "a"));
+    const std::string fineNames[] = {"slot 1", "a.b-c_d", "trailing.", std::string(100, 'n')};
+    for (const std::string& fine : fineNames) {
+        EXPECT_TRUE(SafeName::IsValid(fine)) << fine;
+    }
+}
+
+TEST_F(GameServicesTest, UnknownHandlesAreNotOpen) {
+    auto services = SignedIn("pc");
+    EXPECT_FALSE(services->IsOpen(0));
+    EXPECT_EQ(Read(*services, 42).result.status, ServiceStatus::NotOpen);
+    EXPECT_EQ(Commit(*services, 42, {}, "", 0s).status, ServiceStatus::NotOpen);
+    SavedGameOpened opened = Open(*services, "slot");
+    services->CloseSavedGame(opened.handle);
+    EXPECT_FALSE(services->IsOpen(opened.handle));
+    EXPECT_EQ(Commit(*services, opened.handle, {1}, "", 0s).status, ServiceStatus::NotOpen);
+    EXPECT_FALSE(fs::exists(cloud_ / "slot"));
+}
+
+TEST_F(GameServicesTest, NothingArrivesAfterTheServicesAreGone) {
+    auto services = SignedIn("pc");
+    bool called = false;
+    services->OpenSavedGame("slot", ConflictPolicy::UseOriginal,
+                            [&](const SavedGameOpened&) { called = true; });
+    services.reset();
+    tw_.Step();
+    EXPECT_FALSE(called);
+}
+
+TEST_F(GameServicesTest, AchievementsUnlockAndPersist) {
+    {
+        auto services = SignedIn("pc");
+        services->DefineAchievement("Builder", 5);
+        auto ok = [&](auto start) { return Await<ServiceResult>(start).Ok(); };
+        EXPECT_TRUE(ok([&](auto d) { services->UnlockAchievement("First Drop", d); }));
+        EXPECT_TRUE(ok([&](auto d) { services->IncrementAchievement("Builder", 2, d); }));
+        EXPECT_TRUE(ok([&](auto d) { services->ReportAchievementProgress("Half", 50.0, d); }));
+        EXPECT_EQ(Await<ServiceResult>([&](auto d) {
+                      services->IncrementAchievement("Builder", 0, d);
+                  }).status,
+                  ServiceStatus::InvalidArgument);
+        EXPECT_EQ(Await<ServiceResult>([&](auto d) {
+                      services->ReportAchievementProgress("Half", -1.0, d);
+                  }).status,
+                  ServiceStatus::InvalidArgument);
+        auto list = services->Achievements();
+        ASSERT_EQ(list.size(), 3u);
+        EXPECT_FALSE(list[0].unlocked);  // Builder, 2 of 5
+        EXPECT_EQ(list[0].currentSteps, 2);
+        EXPECT_DOUBLE_EQ(list[0].percent, 40.0);
+        EXPECT_TRUE(ok([&](auto d) { services->IncrementAchievement("Builder", 3, d); }));
+        EXPECT_TRUE(ok([&](auto d) { services->ReportAchievementProgress("Half", 100.0, d); }));
+    }
+    auto services = SignedIn("pc");
+    auto list = services->Achievements();
+    ASSERT_EQ(list.size(), 3u);
+    for (const AchievementState& a : list) {
+        EXPECT_TRUE(a.unlocked) << a.id;
+        EXPECT_EQ(a.unlockedAt, now_) << a.id;
+    }
+    EXPECT_EQ(list[0].id, "Builder");
+    EXPECT_EQ(list[0].currentSteps, 5);
+}
+
+TEST_F(GameServicesTest, LeaderboardKeepsBestAndDatedTopEntries) {
+    {
+        auto services = SignedIn("pc");
+        for (std::int64_t score : {100, 300, 200, 300}) {
+            now_ += 60s;
+            ASSERT_TRUE(Await<ServiceResult>([&](auto d) {
+                            services->ReportScore("Tallest", score, d);
+                        }).Ok());
+        }
+    }
+    auto services = SignedIn("pc");
+    auto board = services->Leaderboard("Tallest");
+    ASSERT_EQ(board.size(), 4u);
+    const std::int64_t expectedScores[] = {300, 300, 200, 100};
+    for (std::size_t i = 0; i < board.size(); ++i) {
+        EXPECT_EQ(board[i].score, expectedScores[i]);
+        EXPECT_EQ(board[i].player, "Ada");
+    }
+    // Equal scores keep the earlier one first.
+    EXPECT_EQ(board[0].date, Application::TimePoint(1'800'000'000s + 120s));
+    EXPECT_EQ(board[1].date, Application::TimePoint(1'800'000'000s + 240s));
+    EXPECT_EQ(services->BestScore("Tallest"), 300);
+    EXPECT_EQ(services->BestScore("Other"), std::nullopt);
+    EXPECT_TRUE(services->Leaderboard("Other").empty());
+
+    for (int i = 0; i < 120; ++i) {
+        services->ReportScore("Crowded", i);
+    }
+    auto crowded = services->Leaderboard("Crowded");
+    ASSERT_EQ(crowded.size(), LocalGameServices::MAX_LEADERBOARD_ENTRIES);
+    EXPECT_EQ(crowded.front().score, 119);
+    EXPECT_EQ(crowded.back().score, 20);
+}
+
+TEST_F(GameServicesTest, EventsCountAndPersist) {
+    {
+        auto services = SignedIn("pc");
+        services->IncrementEvent("Perfect Drops", 3);
+        services->IncrementEvent("Perfect Drops");
+        services->IncrementEvent("Perfect Drops", 0);  // refused
+        services->IncrementEvent("../escape", 1);      // refused
+        EXPECT_EQ(services->EventCount("Perfect Drops"), 4);
+    }
+    EXPECT_EQ(SignedIn("pc")->EventCount("Perfect Drops"), 4);
+    EXPECT_EQ(SignedIn("pc")->EventCount("../escape"), 0);
+}
+
+TEST_F(GameServicesTest, ShowRequestsAreRaisedForTheUi) {
+    Settings settings = SettingsFor("pc");
+    ASSERT_TRUE(settings.Set("DefaultLeaderboardId", "Tallest"));
+    LocalGameServices services(settings);
+    std::vector<std::string> boards;
+    int achievementScreens = 0;
+    auto a = services.OnShowLeaderboardRequested.Subscribe(
+        [&](std::string id) { boards.push_back(std::move(id)); });
+    auto b = services.OnShowAchievementsRequested.Subscribe([&] { ++achievementScreens; });
+    services.ShowLeaderboard("Fastest");
+    services.ShowLeaderboard();
+    services.ShowLeaderboard("../bad");
+    services.ShowAchievements();
+    EXPECT_EQ(boards, (std::vector<std::string>{"Fastest", "Tallest"}));
+    EXPECT_EQ(achievementScreens, 1);
+}
+
+TEST_F(GameServicesTest, UnreadableStateIsMovedAsideAndStartsEmpty) {
+    fs::create_directories(tw_.dataDir() / "pc");
+    const fs::path file = tw_.dataDir() / "pc" / LocalGameServices::STATE_FILE;
+    std::ofstream(file) << "{\"events\": {\"Drops\": \"many\"}}";
+    auto services = SignedIn("pc");
+    EXPECT_EQ(services->EventCount("Drops"), 0);
+    EXPECT_TRUE(Log::Contains("moved to"));
+    EXPECT_FALSE(fs::exists(file));
+    services->IncrementEvent("Drops", 2);
+    EXPECT_EQ(SignedIn("pc")->EventCount("Drops"), 2);
+}
+
+}  // namespace
+}  // namespace hr
