@@ -9,8 +9,11 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/audio/audio.h"
 #include "engine/input/scripted_input.h"
+#include "engine/render/window.h"
 #include "game/content/game_setup.h"
+#include "game/services/game_environment.h"
 
 namespace {
 
@@ -32,7 +35,17 @@ std::string JsonString(const std::optional<std::string>& s) {
 
 std::string JsonInt(const std::optional<int>& v) { return v ? std::to_string(*v) : "null"; }
 
+std::unique_ptr<hr::GameEnvironment> MakeEnvironment(const hr::app::Options& o) {
+    hr::GameEnvironment::Options env;
+    env.dataDir = o.dataDir;
+    env.settings = o.settings;
+    return hr::GameEnvironment::Create(env);
+}
+
 int RunHeadless(const hr::app::Options& o) {
+    hr::Audio::SetDeviceEnabled(false);
+    hr::Log::SetEchoLevel(hr::LogLevel::Warning);
+    const std::unique_ptr<hr::GameEnvironment> env = MakeEnvironment(o);
     hr::World world;
     hr::Input::Install(world, std::make_unique<hr::ScriptedInput>());
     hr::SetUpGame(world, hr::LaunchOptions{o.mode, o.autoplay});
@@ -62,6 +75,23 @@ int RunHeadless(const hr::app::Options& o) {
     return 0;
 }
 
+// A real window: play, or render a number of frames and save the last one as PNG.
+int RunWindow(const hr::app::Options& o) {
+    const std::unique_ptr<hr::GameEnvironment> env = MakeEnvironment(o);
+    hr::World world;
+    hr::WindowOptions wo;
+    wo.screenshotPath = o.screenshot;
+    wo.frames = static_cast<int>(o.frames.value_or(1));
+    // Autoplay taps through a script of its own instead of the mouse.
+    wo.useWindowInput = o.autoplay.empty();
+    if (!wo.useWindowInput) {
+        hr::Input::Install(world, std::make_unique<hr::ScriptedInput>());
+    }
+    hr::SetUpGame(world, hr::LaunchOptions{o.mode, o.autoplay});
+    world.LoadSceneNow(0);
+    return hr::RunWindowed(world, wo);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,8 +113,8 @@ int main(int argc, char** argv) {
     if (o.seed) {
         hr::Random::Seed(*o.seed);
     }
-    if (!o.headless) {
-        hr::Log::Warning("this build has no window yet; running the game loop headless");
+    if (o.headless) {
+        return RunHeadless(o);
     }
-    return RunHeadless(o);
+    return RunWindow(o);
 }

@@ -16,6 +16,13 @@ enum class WrapMode { Repeat, Clamp };
 class Texture2D {
 public:
     Texture2D(int width, int height, glm::u8vec4 fill = glm::u8vec4(255));
+    // A copy has the same pixels and settings and its own GPU copy.
+    Texture2D(const Texture2D& other);
+    Texture2D& operator=(const Texture2D&) = delete;
+    ~Texture2D();
+
+    static std::shared_ptr<Texture2D> Make(int width, int height,
+                                           glm::u8vec4 fill = glm::u8vec4(255));
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -41,9 +48,11 @@ public:
         ++revision_;
     }
 
-    // The GPU side belongs to the renderer; it keeps its handle here.
-    std::uint32_t gpuHandle = 0;
-    std::uint64_t gpuRevision = 0;
+    // The GPU side belongs to the renderer; it keeps its handle here (mutable: drawing a
+    // texture the UI holds by const pointer still uploads it).
+    mutable std::uint32_t gpuHandle = 0;
+    mutable std::uint64_t gpuRevision = 0;
+    mutable std::uint32_t gpuContext = 0;  // which GL context made gpuHandle
 
 private:
     int width_;
@@ -68,6 +77,11 @@ struct Sprite {
     // UV rectangle (u0, v0, u1, v1).
     glm::vec4 Uv() const;
     static std::shared_ptr<Sprite> Whole(TexturePtr texture, float pixelsPerUnit = 100.0f);
+    static std::shared_ptr<Sprite> Create(TexturePtr texture, glm::vec4 rect,
+                                          glm::vec2 pivot = glm::vec2(0.5f),
+                                          float pixelsPerUnit = 100.0f);
+    // Size in world units.
+    glm::vec2 Size() const { return glm::vec2(rect.z, rect.w) / pixelsPerUnit; }
 };
 
 using SpritePtr = std::shared_ptr<Sprite>;

@@ -1,16 +1,54 @@
 #include "game/content/game_setup.h"
 
 #include "engine/core/world.h"
+#include "game/content/game_scene.h"
+#include "game/content/launch.h"
+#include "game/core/game_controller.h"
 
 namespace hr {
 
-void SetUpGame(World& world, const LaunchOptions& /*options*/) {
-    // Build index 0 is the game scene; its content grows with the game.
-    world.RegisterScene(0, [](World&) {});
+void SetUpGame(World& world, const LaunchOptions& options) {
+    world.RegisterScene(0, [options](World& w) {
+        const bool firstBuild = GameController::Instance() == nullptr;
+        BuildGameScene(w);
+        if (!options.startRuns) {
+            return;
+        }
+        GameObject& launch = w.CreateObject("Launch");
+        RunStarter& starter = launch.AddComponent<RunStarter>();
+        if (firstBuild && !options.mode.empty()) {
+            starter.launchMode = static_cast<int>(ModeFromKeyword(options.mode));
+        }
+        if (!options.autoplay.empty()) {
+            launch.AddComponent<Autoplayer>().style = options.autoplay == "random"
+                                                          ? Autoplayer::Style::Random
+                                                          : Autoplayer::Style::Perfect;
+        }
+        if (!options.autoplay.empty()) {
+            // A headless run plays one run and reports it.
+            starter.restartAfterRun = false;
+        }
+    });
 }
 
-RunReport CollectRunReport(const World& /*world*/) { return {}; }
+RunReport CollectRunReport(const World& /*world*/) {
+    RunReport r;
+    GameController* gc = GameController::Instance();
+    if (gc == nullptr) {
+        return r;
+    }
+    r.mode = ModeKeyword(gc->CurrentGameMode);
+    r.state = StateKeyword(gc->CurrentState);
+    r.score = gc->CurrentScore();
+    r.best = gc->CurrentBestScore();
+    r.coins = gc->CurrentCoins;
+    r.balance = gc->MyCoins();
+    return r;
+}
 
-bool RunFinished(const World& /*world*/) { return false; }
+bool RunFinished(const World& /*world*/) {
+    const GameController* gc = GameController::Instance();
+    return gc != nullptr && gc->CurrentState == GameState::EndGame;
+}
 
 }  // namespace hr

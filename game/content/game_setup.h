@@ -11,6 +11,7 @@ class World;
 struct LaunchOptions {
     std::string mode;      // classic, flip, pro, timer; empty = the home screen
     std::string autoplay;  // perfect, random; empty = a person plays
+    bool startRuns = true;  // false: tests start runs themselves
 };
 
 // What a headless run reports at exit; fields without meaning yet stay empty (null).

@@ -34,6 +34,10 @@ public:
     bool StepUntil(const std::function<bool()>& done, int maxFrames = 6000);
     void Tap(glm::vec2 screenPoint) { input_->Tap(screenPoint); }
 
+protected:
+    // Ends the world early (before members of a derived harness go).
+    void ResetWorld() { world_.reset(); }
+
 private:
     std::unique_ptr<World> world_;
     ScriptedInput* input_ = nullptr;

@@ -1,0 +1,103 @@
+#include "engine/audio/audio_clip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <stdexcept>
+
+#include "engine/core/log.h"
+
+namespace hr {
+
+namespace {
+
+void PutU16(std::string& out, std::uint16_t v) {
+    out.push_back(static_cast<char>(v & 0xFF));
+    out.push_back(static_cast<char>((v >> 8) & 0xFF));
+}
+
+void PutU32(std::string& out, std::uint32_t v) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        out.push_back(static_cast<char>((v >> shift) & 0xFF));
+    }
+}
+
+}  // namespace
+
+AudioClipPtr AudioClip::FromSamples(std::vector<float> samples, int channels, int sampleRate,
+                                    std::string name) {
+    if (channels != 1 && channels != 2) {
+        throw std::invalid_argument("audio clip needs 1 or 2 channels");
+    }
+    if (sampleRate <= 0) {
+        throw std::invalid_argument("audio clip needs a positive sample rate");
+    }
+    if (samples.empty() || samples.size() % static_cast<std::size_t>(channels) != 0) {
+        throw std::invalid_argument("audio clip needs a whole, non-zero number of frames");
+    }
+    return std::make_shared<AudioClip>(Key{}, std::move(samples), channels, sampleRate,
+                                       std::move(name));
+}
+
+AudioClip::AudioClip(Key, std::vector<float> samples, int channels, int sampleRate,
+                     std::string name)
+    : samples_(std::move(samples)),
+      channels_(channels),
+      sampleRate_(sampleRate),
+      name_(std::move(name)) {}
+
+float AudioClip::Length() const {
+    return static_cast<float>(static_cast<double>(FrameCount()) / sampleRate_);
+}
+
+std::vector<std::int16_t> AudioClip::ToPcm16() const {
+    std::vector<std::int16_t> pcm(samples_.size());
+    for (std::size_t i = 0; i < samples_.size(); ++i) {
+        float s = samples_[i];
+        if (!std::isfinite(s)) {
+            s = 0.0f;
+        }
+        s = std::clamp(s, -1.0f, 1.0f);
+        pcm[i] = static_cast<std::int16_t>(std::lround(s * 32767.0f));
+    }
+    return pcm;
+}
+
+bool AudioClip::SaveWav(const std::string& path) const {
+    const std::vector<std::int16_t> pcm = ToPcm16();
+    const auto dataBytes = static_cast<std::uint32_t>(pcm.size() * sizeof(std::int16_t));
+    const auto blockAlign = static_cast<std::uint16_t>(channels_ * 2);
+
+    std::string header;
+    header.reserve(44);
+    header += "RIFF";
+    PutU32(header, 36 + dataBytes);
+    header += "WAVEfmt ";
+    PutU32(header, 16);
+    PutU16(header, 1);  // integer PCM
+    PutU16(header, static_cast<std::uint16_t>(channels_));
+    PutU32(header, static_cast<std::uint32_t>(sampleRate_));
+    PutU32(header, static_cast<std::uint32_t>(sampleRate_) * blockAlign);
+    PutU16(header, blockAlign);
+    PutU16(header, 16);
+    header += "data";
+    PutU32(header, dataBytes);
+
+    std::string body;
+    body.reserve(dataBytes);
+    for (std::int16_t s : pcm) {
+        PutU16(body, static_cast<std::uint16_t>(s));
+    }
+
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(header.data(), static_cast<std::streamsize>(header.size()));
+    out.write(body.data(), static_cast<std::streamsize>(body.size()));
+    out.close();
+    if (!out) {
+        Log::Error("could not write sound file " + path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace hr

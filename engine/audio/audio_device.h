@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "engine/audio/audio_clip.h"
+
+namespace hr {
+
+// The process's one OpenAL output: device, context, and one 16-bit buffer per clip. The audio
+// system of each world and every source made on it share it, so it closes only after the last
+// of them, and always in the order sources, buffers, context, device.
+class AudioDevice {
+    struct Key {
+        explicit Key() = default;
+    };
+    struct Handles;
+
+public:
+    using SourceId = unsigned int;
+
+    // The open device, opened on first use; null when the device is turned off or none can be
+    // opened (tried once per process, so a machine without sound stays quiet and fast).
+    static std::shared_ptr<AudioDevice> Acquire();
+    static bool IsOpen();
+
+    AudioDevice(Key, std::unique_ptr<Handles> handles);
+    AudioDevice(const AudioDevice&) = delete;
+    AudioDevice& operator=(const AudioDevice&) = delete;
+    ~AudioDevice();
+
+    // A new non-positional source; 0 when the device has no more.
+    SourceId CreateSource();
+    void DeleteSource(SourceId source);
+    // Puts the clip's buffer on the source (uploading the clip on first use); false on failure.
+    // A null clip takes the buffer off.
+    bool Attach(SourceId source, const AudioClipPtr& clip);
+    void SetPitch(SourceId source, float pitch);
+    void SetGain(SourceId source, float gain);
+    void SetLooping(SourceId source, bool loop);
+    void Play(SourceId source);
+    void Stop(SourceId source);
+    bool IsPlaying(SourceId source) const;
+    // Seconds into the attached clip.
+    float Offset(SourceId source) const;
+
+    std::size_t BufferCount() const;
+
+private:
+    unsigned int BufferFor(const AudioClipPtr& clip);
+    void DropExpiredBuffers();
+
+    std::unique_ptr<Handles> handles_;
+};
+
+}  // namespace hr

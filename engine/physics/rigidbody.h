@@ -1,0 +1,61 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "engine/core/component.h"
+
+namespace hr {
+
+class BoxCollider;
+class PhysicsSystem;
+
+namespace detail {
+struct PhysicsEntry;
+}
+
+// Lets the simulation move the object: gravity, velocity and contacts. Its shape is the
+// object's BoxCollider (one is added, fitted, when missing). After each step the body's world
+// position and rotation are written to the transform; the scale is kept.
+class Rigidbody : public ComponentOf<Rigidbody> {
+public:
+    static constexpr float DEFAULT_MASS = 1.0f;
+    static constexpr float MIN_MASS = 1e-4f;
+
+    Rigidbody() = default;
+    Rigidbody(const Rigidbody& other);
+    ~Rigidbody() override;
+
+    float Mass() const { return mass_; }
+    void SetMass(float mass);
+    // World units per second. Set before the first step, it is the starting velocity.
+    glm::vec3 Velocity() const;
+    void SetVelocity(const glm::vec3& velocity);
+    // Radians per second about world axes.
+    glm::vec3 AngularVelocity() const;
+    void SetAngularVelocity(const glm::vec3& radiansPerSecond);
+    bool UseGravity() const { return useGravity_; }
+    void SetUseGravity(bool use);
+
+    // A body at rest for a while stops being simulated until something touches or moves it.
+    bool IsSleeping() const;
+    void WakeUp();
+    BoxCollider* Collider() const;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class PhysicsSystem;
+
+    float mass_ = DEFAULT_MASS;
+    glm::vec3 velocity_{0.0f};  // kept while no body exists, handed over when one does
+    glm::vec3 angularVelocity_{0.0f};
+    bool useGravity_ = true;
+    bool wantsBody_ = false;                 // enabled in an active object
+    PhysicsSystem* system_ = nullptr;        // only used while entry_ is set
+    detail::PhysicsEntry* entry_ = nullptr;  // the collider entry it drives, owned by the system
+    BoxCollider* collider_ = nullptr;
+};
+
+}  // namespace hr

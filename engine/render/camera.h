@@ -1,0 +1,67 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace hr {
+
+class World;
+
+// Looks along its transform's +Z with +Y up. Matrices are left-handed (glm LH forms) with the
+// aspect taken from the world's screen size.
+class Camera : public ComponentOf<Camera> {
+public:
+    Camera();
+    Camera(const Camera& other);
+    ~Camera() override;
+    void Awake() override;
+
+    // The first active, enabled camera whose object is tagged "MainCamera", else the first
+    // active camera, else the first camera of the current world; null when there is none.
+    static Camera* Main();
+    static Camera* Main(const World& world);
+    static const std::vector<Camera*>& All();
+
+    bool Orthographic() const { return orthographic_; }
+    void SetOrthographic(bool orthographic) { orthographic_ = orthographic; }
+    // Vertical field of view in degrees.
+    float FieldOfView() const { return fieldOfView_; }
+    void SetFieldOfView(float degrees) { fieldOfView_ = degrees; }
+    // Half the view height in world units.
+    float OrthographicSize() const { return orthographicSize_; }
+    void SetOrthographicSize(float size) { orthographicSize_ = size; }
+    float NearClip() const { return nearClip_; }
+    void SetNearClip(float distance) { nearClip_ = distance; }
+    float FarClip() const { return farClip_; }
+    void SetFarClip(float distance) { farClip_ = distance; }
+    glm::vec4 ClearColor() const { return clearColor_; }
+    void SetClearColor(glm::vec4 color) { clearColor_ = color; }
+
+    float Aspect() const;
+    glm::vec2 ScreenSize() const;
+    glm::mat4 ViewMatrix() const;
+    glm::mat4 ProjectionMatrix() const;
+
+    // Screen pixels (origin bottom-left) to a ray starting on the near plane.
+    Ray ScreenPointToRay(glm::vec2 screenPixels) const;
+    // World point to (x, y) screen pixels and z = distance along the view direction.
+    glm::vec3 WorldToScreenPoint(glm::vec3 world) const;
+    // Screen pixels plus a distance along the view back to a world point.
+    glm::vec3 ScreenToWorldPoint(glm::vec3 screen) const;
+
+private:
+    glm::vec4 clearColor_{0.19f, 0.30f, 0.47f, 1.0f};
+    float fieldOfView_ = 60.0f;
+    float orthographicSize_ = 5.0f;
+    float nearClip_ = 0.3f;
+    float farClip_ = 1000.0f;
+    bool orthographic_ = false;
+    std::size_t registryIndex_ = 0;
+    friend struct RendererRegistry;
+};
+
+}  // namespace hr

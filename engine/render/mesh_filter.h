@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/render/mesh.h"
+
+namespace hr {
+
+// Holds the mesh a MeshRenderer on the same object draws (and colliders fit to).
+class MeshFilter : public ComponentOf<MeshFilter> {
+public:
+    MeshFilter() = default;
+    explicit MeshFilter(MeshPtr mesh) : mesh_(std::move(mesh)) {}
+
+    const MeshPtr& GetMesh() const { return mesh_; }
+    void SetMesh(MeshPtr mesh) { mesh_ = std::move(mesh); }
+
+private:
+    MeshPtr mesh_;
+};
+
+}  // namespace hr

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/render/material.h"
+
+namespace hr {
+
+class MeshFilter;
+
+// Draws the MeshFilter's mesh of its object with a material.
+class MeshRenderer : public ComponentOf<MeshRenderer> {
+public:
+    MeshRenderer();
+    explicit MeshRenderer(MaterialPtr material);
+    // A copy shares the original's current material; its own GetMaterial copies again.
+    MeshRenderer(const MeshRenderer& other);
+    ~MeshRenderer() override;
+    void Awake() override;
+
+    const MaterialPtr& SharedMaterial() const { return material_; }
+    void SetSharedMaterial(MaterialPtr material);
+    // This renderer's own material: copied from the shared one on the first call, so writes
+    // change this renderer only.
+    Material& GetMaterial();
+    bool HasOwnMaterial() const { return ownMaterial_; }
+
+    bool Visible() const { return visible_; }
+    void SetVisible(bool visible) { visible_ = visible; }
+
+    MeshFilter* Filter() const;
+    // The mesh's bounds in world space; an empty box at the object when there is no mesh.
+    Bounds WorldBounds() const;
+
+    // Every live renderer, in creation order (the renderer walks these).
+    static const std::vector<MeshRenderer*>& All();
+
+private:
+    MaterialPtr material_;
+    bool ownMaterial_ = false;
+    bool visible_ = true;
+    std::size_t registryIndex_ = 0;
+    friend struct RendererRegistry;
+};
+
+}  // namespace hr

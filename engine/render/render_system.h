@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "engine/core/world.h"
+
+namespace hr {
+
+class Renderer;
+class UiDrawList;
+
+// Draws the world in the Render phase when a window has attached a renderer; headless worlds
+// keep it too (the UI registers its draw list here either way) and nothing is drawn.
+class RenderSystem final : public WorldSystem {
+public:
+    using UiSource = std::function<const UiDrawList*()>;
+
+    // Late in the phase, so systems that prepare drawing (the UI) run first.
+    int Order() const override { return 1000; }
+    void Render(World& world) override;
+
+    // The UI layer hands its draw list here; it is drawn over the scene each frame.
+    void SetUiSource(UiSource source) { uiSource_ = std::move(source); }
+    const UiDrawList* CurrentUi() const;
+
+    // Set by the window that owns the renderer; null when headless.
+    void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
+    Renderer* GetRenderer() const { return renderer_; }
+    bool HasWindow() const { return renderer_ != nullptr; }
+    std::uint64_t FramesDrawn() const { return framesDrawn_; }
+
+private:
+    UiSource uiSource_;
+    Renderer* renderer_ = nullptr;
+    std::uint64_t framesDrawn_ = 0;
+};
+
+}  // namespace hr

@@ -1,0 +1,92 @@
+#include "engine/render/texture.h"
+
+#include <algorithm>
+
+#include "engine/render/gpu_release.h"
+
+namespace hr {
+
+Texture2D::Texture2D(int width, int height, glm::u8vec4 fill)
+    : width_(std::max(width, 1)), height_(std::max(height, 1)) {
+    pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
+    for (std::size_t i = 0; i < pixels_.size(); i += 4) {
+        pixels_[i] = fill.r;
+        pixels_[i + 1] = fill.g;
+        pixels_[i + 2] = fill.b;
+        pixels_[i + 3] = fill.a;
+    }
+}
+
+Texture2D::Texture2D(const Texture2D& other)
+    : width_(other.width_),
+      height_(other.height_),
+      pixels_(other.pixels_),
+      filter_(other.filter_),
+      wrap_(other.wrap_),
+      revision_(other.revision_) {}
+
+Texture2D::~Texture2D() {
+    QueueGpuRelease(GpuObjectKind::Texture, gpuHandle, gpuContext);
+}
+
+std::shared_ptr<Texture2D> Texture2D::Make(int width, int height, glm::u8vec4 fill) {
+    return std::make_shared<Texture2D>(width, height, fill);
+}
+
+glm::u8vec4 Texture2D::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+        return glm::u8vec4(0);
+    }
+    const std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 4;
+    return {pixels_[i], pixels_[i + 1], pixels_[i + 2], pixels_[i + 3]};
+}
+
+void Texture2D::SetPixel(int x, int y, glm::u8vec4 color) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+        return;
+    }
+    const std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 4;
+    pixels_[i] = color.r;
+    pixels_[i + 1] = color.g;
+    pixels_[i + 2] = color.b;
+    pixels_[i + 3] = color.a;
+}
+
+glm::vec4 Texture2D::GetPixelF(int x, int y) const {
+    return glm::vec4(GetPixel(x, y)) / 255.0f;
+}
+
+void Texture2D::SetPixelF(int x, int y, const glm::vec4& color) {
+    const glm::vec4 c = glm::clamp(color, 0.0f, 1.0f) * 255.0f + 0.5f;
+    SetPixel(x, y, glm::u8vec4(c));
+}
+
+glm::vec4 Sprite::Uv() const {
+    if (!texture) {
+        return {0.0f, 0.0f, 1.0f, 1.0f};
+    }
+    const float w = static_cast<float>(texture->Width());
+    const float h = static_cast<float>(texture->Height());
+    return {rect.x / w, rect.y / h, (rect.x + rect.z) / w, (rect.y + rect.w) / h};
+}
+
+std::shared_ptr<Sprite> Sprite::Whole(TexturePtr texture, float pixelsPerUnit) {
+    glm::vec4 rect(0.0f);
+    if (texture) {
+        rect = {0.0f, 0.0f, static_cast<float>(texture->Width()),
+                static_cast<float>(texture->Height())};
+    }
+    return Create(std::move(texture), rect, glm::vec2(0.5f), pixelsPerUnit);
+}
+
+std::shared_ptr<Sprite> Sprite::Create(TexturePtr texture, glm::vec4 rect, glm::vec2 pivot,
+                                       float pixelsPerUnit) {
+    auto sprite = std::make_shared<Sprite>();
+    sprite->texture = std::move(texture);
+    sprite->rect = rect;
+    sprite->pivot = pivot;
+    sprite->pixelsPerUnit = pixelsPerUnit > 0.0f ? pixelsPerUnit : 100.0f;
+    return sprite;
+}
+
+}  // namespace hr

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+struct SDL_Window;
+
+namespace hr {
+
+class Renderer;
+class SdlInput;
+class World;
+
+struct WindowOptions {
+    std::string title = "Highrise";
+    int width = 540;
+    int height = 960;
+    bool vsync = true;
+    // Replaces the world's input source with the window's mouse, touch and keys; off for runs
+    // driven by a script.
+    bool useWindowInput = true;
+    // When set: draw `frames` frames with a fixed 1/60 s step, save the last one here as PNG
+    // and return.
+    std::string screenshotPath;
+    int frames = 1;
+    // Runs before every frame (autoplay, scripted checks).
+    std::function<void(World&)> beforeFrame;
+};
+
+// A resizable SDL window with an OpenGL 3.3 core context and the renderer that draws into it.
+class Window {
+public:
+    // Null, with the reason in `error`, when there is no display or no GL 3.3 core context.
+    static std::unique_ptr<Window> Open(const WindowOptions& options, std::string& error);
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+    ~Window();
+
+    // Draws `world` from now on and keeps its screen size current. The world must outlive
+    // the attachment (Detach, or destroy the window first).
+    void Attach(World& world);
+    void Detach();
+
+    // Makes this window's GL context current (only needed when several windows are open).
+    void MakeCurrent();
+    // Handles the waiting events; false once the window has been asked to close.
+    bool PumpEvents();
+    // Shows the drawn frame, holding to 60 fps when vsync is not doing it.
+    void Present();
+
+    glm::ivec2 DrawableSize() const;
+    glm::ivec2 WindowSize() const;
+    bool Minimized() const { return minimized_; }
+    bool Fullscreen() const;
+    void ToggleFullscreen();
+    void SetSize(int width, int height);
+    bool VsyncActive() const { return vsync_; }
+    bool FrameCapActive() const { return capFrames_; }
+
+    Renderer& GetRenderer() { return *renderer_; }
+    SdlInput* WindowInput() const { return input_; }
+    SDL_Window* Handle() const { return window_; }
+
+private:
+    Window() = default;
+    void RefreshSizes();
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+    World* world_ = nullptr;
+    SdlInput* input_ = nullptr;
+    bool useWindowInput_ = true;
+    bool closed_ = false;
+    bool minimized_ = false;
+    bool vsyncWanted_ = false;
+    bool vsync_ = false;
+    bool capFrames_ = false;
+    int presents_ = 0;
+    std::uint64_t firstPresent_ = 0;
+    std::uint64_t lastPresent_ = 0;
+};
+
+// The app's windowed run: until the window closes or the world asks to quit (real frame
+// time, at most 0.1 s a frame, none while minimised), or the screenshot run described in
+// WindowOptions. Returns the exit code: 1 when no window could be had.
+int RunWindowed(World& world, const WindowOptions& options);
+
+}  // namespace hr

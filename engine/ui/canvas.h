@@ -1,0 +1,55 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "engine/ui/ui_behaviour.h"
+
+namespace hr {
+
+class World;
+
+// The root of a screen-space UI. Its children are laid out in canvas units: a 720 x 1280
+// portrait reference area scaled to the window so the whole of it is visible on any window
+// shape; the canvas is then wider or taller than the reference (the margin shows the scene).
+// Canvas units have y up and the origin at the bottom-left corner of the window.
+//
+// The canvas object is kept at the world origin with unit scale, so a UI object's world
+// position is its pivot in canvas units (tweens that move panels work in canvas units).
+class Canvas final : public ComponentOf<Canvas, UiBehaviour> {
+public:
+    static constexpr float REFERENCE_WIDTH = 720.0f;
+    static constexpr float REFERENCE_HEIGHT = 1280.0f;
+
+    // Screen pixels per canvas unit for a window of that size.
+    static float ScaleFor(int screenWidth, int screenHeight);
+    // Canvas size in units for a window of that size.
+    static glm::vec2 SizeFor(int screenWidth, int screenHeight);
+
+    // Of the current world's screen (every canvas shares them).
+    static float Scale();
+    static float Width();
+    static float Height();
+    static glm::vec2 Size();
+    static glm::vec2 ScreenToCanvas(glm::vec2 screenPixels);
+    static glm::vec2 CanvasToScreen(glm::vec2 canvasUnits);
+
+    // Canvases are drawn in ascending sort order (creation order among equals); presses go to
+    // the topmost first.
+    int SortOrder() const { return sortOrder_; }
+    void SetSortOrder(int order);
+
+    Canvas* AsCanvas() override { return this; }
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    // Keeps the root at the origin and its rectangle the size of the screen in canvas units.
+    void Refresh(const World& world);
+
+private:
+    int sortOrder_ = 0;
+};
+
+}  // namespace hr

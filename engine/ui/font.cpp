@@ -1,0 +1,317 @@
+#include "engine/ui/font.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#define STB_RECT_PACK_IMPLEMENTATION
+#define STBRP_STATIC
+#include <stb/stb_rect_pack.h>
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb/stb_truetype.h>
+
+#include "engine/core/log.h"
+
+namespace hr {
+
+struct Font::Impl {
+    std::vector<unsigned char> data;
+    stbtt_fontinfo info{};
+    float scale = 1.0f;  // font units to bake pixels
+};
+
+namespace {
+
+constexpr std::uintmax_t MAX_FONT_BYTES = 64u * 1024u * 1024u;
+constexpr int PADDING = 2;
+
+// Beyond ASCII and Latin-1: the punctuation and symbols the game's texts use.
+constexpr char32_t EXTRA_CODE_POINTS[] = {
+    0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2190,
+    0x2191, 0x2192, 0x2193, 0x2605, 0x2606, 0x2665, 0x266A, 0x2713, 0x2715, 0x221E,
+};
+
+std::optional<std::vector<unsigned char>> ReadFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size == 0 || size > MAX_FONT_BYTES) {
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::vector<unsigned char> data(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(size));
+    if (!in) {
+        return std::nullopt;
+    }
+    return data;
+}
+
+}  // namespace
+
+Font::Font(Token) : impl_(std::make_unique<Impl>()) {}
+Font::~Font() = default;
+
+std::shared_ptr<Font> Font::Load(const std::filesystem::path& path, float bakeSize) {
+    auto data = ReadFile(path);
+    if (!data) {
+        Log::Error("cannot read font file " + path.string());
+        return nullptr;
+    }
+    auto font = FromMemory(std::move(*data), bakeSize);
+    if (!font) {
+        Log::Error("not a usable TrueType font: " + path.string());
+    }
+    return font;
+}
+
+std::shared_ptr<Font> Font::FromMemory(std::vector<unsigned char> data, float bakeSize) {
+    auto font = std::make_shared<Font>(Token{});
+    if (!font->Bake(std::move(data), bakeSize)) {
+        return nullptr;
+    }
+    return font;
+}
+
+std::shared_ptr<Font> Font::Default() {
+    static std::weak_ptr<Font> shared;
+    static bool missing = false;  // searched once in vain: say so once, not per label
+    if (auto font = shared.lock()) {
+        return font;
+    }
+    if (missing) {
+        return nullptr;
+    }
+    const auto path = FindSystemFont(DEFAULT_FILE);
+    if (!path) {
+        missing = true;
+        Log::Error(std::string("UI font ") + DEFAULT_FILE +
+                   " not found under /usr/share/fonts; install the Debian package " +
+                   DEFAULT_PACKAGE);
+        return nullptr;
+    }
+    auto font = Load(*path);
+    shared = font;
+    return font;
+}
+
+std::optional<std::filesystem::path> Font::FindSystemFont(std::string_view fileName) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> roots = {"/usr/share/fonts", "/usr/local/share/fonts"};
+    if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome && *dataHome) {
+        roots.emplace_back(fs::path(dataHome) / "fonts");
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        roots.emplace_back(fs::path(home) / ".local/share/fonts");
+    }
+    // Debian's place first, then a walk through every folder.
+    const fs::path debian = fs::path("/usr/share/fonts/truetype/dejavu") / fs::path(fileName);
+    std::error_code ec;
+    if (fs::is_regular_file(debian, ec)) {
+        return debian;
+    }
+    for (const fs::path& root : roots) {
+        fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied,
+                                            ec);
+        if (ec) {
+            ec.clear();
+            continue;
+        }
+        for (; it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            if (ec) {
+                break;
+            }
+            if (it->path().filename() == fileName && it->is_regular_file(ec)) {
+                return it->path();
+            }
+        }
+        ec.clear();
+    }
+    return std::nullopt;
+}
+
+bool Font::Bake(std::vector<unsigned char> data, float bakeSize) {
+    Impl& impl = *impl_;
+    impl.data = std::move(data);
+    if (impl.data.size() < 12) {
+        return false;
+    }
+    const int offset = stbtt_GetFontOffsetForIndex(impl.data.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&impl.info, impl.data.data(), offset)) {
+        return false;
+    }
+    bakeSize_ = bakeSize;
+    impl.scale = stbtt_ScaleForPixelHeight(&impl.info, bakeSize);
+    int ascent = 0;
+    int descent = 0;
+    int lineGap = 0;
+    stbtt_GetFontVMetrics(&impl.info, &ascent, &descent, &lineGap);
+    ascent_ = static_cast<float>(ascent) * impl.scale;
+    descent_ = static_cast<float>(descent) * impl.scale;
+    lineGap_ = static_cast<float>(lineGap) * impl.scale;
+
+    std::vector<int> codePoints;
+    for (int c = 32; c < 127; ++c) {
+        codePoints.push_back(c);
+    }
+    for (int c = 160; c < 256; ++c) {
+        codePoints.push_back(c);
+    }
+    for (char32_t c : EXTRA_CODE_POINTS) {
+        codePoints.push_back(static_cast<int>(c));
+    }
+    // Leave out what the font does not have, so those show as '?' instead of a blank box.
+    std::erase_if(codePoints,
+                  [&](int c) { return c != ' ' && stbtt_FindGlyphIndex(&impl.info, c) == 0; });
+
+    std::vector<stbtt_packedchar> packed(codePoints.size());
+    stbtt_pack_range range{};
+    range.font_size = bakeSize;
+    range.array_of_unicode_codepoints = codePoints.data();
+    range.num_chars = static_cast<int>(codePoints.size());
+    range.chardata_for_range = packed.data();
+
+    int width = 1024;
+    int height = 512;
+    std::vector<unsigned char> bitmap;
+    bool done = false;
+    while (!done && height <= 4096) {
+        bitmap.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+        stbtt_pack_context pack{};
+        if (!stbtt_PackBegin(&pack, bitmap.data(), width, height, 0, PADDING, nullptr)) {
+            return false;
+        }
+        done = stbtt_PackFontRanges(&pack, impl.data.data(), offset, &range, 1) != 0;
+        stbtt_PackEnd(&pack);
+        if (!done) {
+            height *= 2;
+        }
+    }
+    if (!done) {
+        return false;
+    }
+
+    // Texture rows run bottom-up; the baked bitmap runs top-down.
+    atlas_ = std::make_shared<Texture2D>(width, height, glm::u8vec4(255, 255, 255, 0));
+    std::vector<std::uint8_t>& pixels = atlas_->MutablePixels();
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* src = bitmap.data() + static_cast<std::size_t>(y) * width;
+        std::uint8_t* dst = pixels.data() + static_cast<std::size_t>(height - 1 - y) * width * 4;
+        for (int x = 0; x < width; ++x) {
+            dst[x * 4 + 3] = src[x];
+        }
+    }
+    atlas_->SetFilter(FilterMode::Linear);
+    atlas_->SetWrap(WrapMode::Clamp);
+    atlas_->Apply();
+
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    for (std::size_t i = 0; i < codePoints.size(); ++i) {
+        const stbtt_packedchar& p = packed[i];
+        Glyph g;
+        g.offsetMin = {p.xoff, -p.yoff2};
+        g.offsetMax = {p.xoff2, -p.yoff};
+        g.uv = {static_cast<float>(p.x0) / w, (h - static_cast<float>(p.y1)) / h,
+                static_cast<float>(p.x1) / w, (h - static_cast<float>(p.y0)) / h};
+        g.advance = p.xadvance;
+        g.index = stbtt_FindGlyphIndex(&impl.info, codePoints[i]);
+        g.visible = p.x1 > p.x0 && p.y1 > p.y0;
+        const auto cp = static_cast<char32_t>(codePoints[i]);
+        if (cp < 128) {
+            ascii_[cp] = g;
+            hasAscii_[cp] = true;
+        } else {
+            others_.emplace(cp, g);
+        }
+    }
+    fallback_ = hasAscii_['?'] ? ascii_['?'] : Glyph{};
+    return true;
+}
+
+bool Font::HasGlyph(char32_t codePoint) const {
+    if (codePoint < 128) {
+        return hasAscii_[codePoint];
+    }
+    return others_.find(codePoint) != others_.end();
+}
+
+const Glyph& Font::GetGlyph(char32_t codePoint) const {
+    if (codePoint < 128) {
+        return hasAscii_[codePoint] ? ascii_[codePoint] : fallback_;
+    }
+    auto it = others_.find(codePoint);
+    return it != others_.end() ? it->second : fallback_;
+}
+
+float Font::Kerning(const Glyph& left, const Glyph& right) const {
+    if (left.index == 0 || right.index == 0) {
+        return 0.0f;
+    }
+    return static_cast<float>(stbtt_GetGlyphKernAdvance(&impl_->info, left.index, right.index)) *
+           impl_->scale;
+}
+
+float Font::MeasureWidth(std::string_view utf8, float fontSize) const {
+    float width = 0.0f;
+    const Glyph* previous = nullptr;
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const Glyph& g = GetGlyph(NextCodePoint(utf8, pos));
+        if (previous != nullptr) {
+            width += Kerning(*previous, g);
+        }
+        width += g.advance;
+        previous = &g;
+    }
+    return width * fontSize / bakeSize_;
+}
+
+char32_t NextCodePoint(std::string_view text, std::size_t& pos) {
+    constexpr char32_t BAD = 0xFFFD;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char b0 = byte(pos);
+    if (b0 < 0x80) {
+        ++pos;
+        return b0;
+    }
+    int length = 0;
+    char32_t cp = 0;
+    if ((b0 & 0xE0) == 0xC0) {
+        length = 2;
+        cp = b0 & 0x1F;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        length = 3;
+        cp = b0 & 0x0F;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        length = 4;
+        cp = b0 & 0x07;
+    } else {
+        ++pos;
+        return BAD;
+    }
+    if (pos + static_cast<std::size_t>(length) > text.size()) {
+        ++pos;
+        return BAD;
+    }
+    for (int i = 1; i < length; ++i) {
+        const unsigned char b = byte(pos + static_cast<std::size_t>(i));
+        if ((b & 0xC0) != 0x80) {
+            ++pos;
+            return BAD;
+        }
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    // Overlong forms, surrogates and values past Unicode are malformed.
+    static constexpr char32_t MIN_FOR_LENGTH[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < MIN_FOR_LENGTH[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++pos;
+        return BAD;
+    }
+    pos += static_cast<std::size_t>(length);
+    return cp;
+}
+
+}  // namespace hr

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/texture.h"
+#include "engine/render/ui_draw_list.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_behaviour.h"
+
+namespace hr {
+
+struct UiMeshSegment {
+    const Texture2D* texture = nullptr;
+    std::uint32_t firstIndex = 0;
+    std::uint32_t indexCount = 0;
+};
+
+// Triangles of one graphic in its local units (relative to the pivot), grouped by texture in
+// drawing order. Kept between frames and rebuilt only when the graphic changes.
+struct UiMesh {
+    std::vector<UiVertex> vertices;
+    std::vector<std::uint32_t> indices;
+    std::vector<UiMeshSegment> segments;
+    glm::vec2 boundsMin{0.0f};
+    glm::vec2 boundsMax{0.0f};
+
+    void Clear();
+    bool Empty() const { return indices.empty(); }
+    void AddQuad(const Texture2D* texture, glm::vec2 min, glm::vec2 max, glm::vec4 uv,
+                 glm::vec4 color);
+    // A convex polygon, as a fan from its first vertex.
+    void AddFan(const Texture2D* texture, const UiVertex* fan, std::size_t count);
+
+private:
+    void Use(const Texture2D* texture, std::uint32_t indexCount);
+    void Grow(glm::vec2 p);
+};
+
+// Something drawn by the UI: an image or a label. The mesh is cached and rebuilt when the
+// graphic's looks or its rectangle change; drawing then only places it on the canvas.
+class Graphic : public UiBehaviour {
+public:
+    Graphic() = default;
+    // Copies the looks; the copy builds its own mesh.
+    Graphic(const Graphic& other);
+
+    glm::vec4 Color() const { return color_; }
+    void SetColor(glm::vec4 color);
+    // Whether a press on this graphic stops here (a backdrop that blocks the play area).
+    bool RaycastTarget() const { return raycastTarget_; }
+    void SetRaycastTarget(bool on) { raycastTarget_ = on; }
+    // A multiplier on top of the colour; buttons tint their target when pressed or disabled.
+    glm::vec4 Tint() const { return tint_; }
+    void SetTint(glm::vec4 tint) { tint_ = tint; }
+
+    // The mesh for the current rectangle, brought up to date first.
+    const UiMesh& Mesh();
+    // Adds this graphic to `list` in canvas units; with `clip` (canvas units) only the part
+    // inside it.
+    void AppendTo(UiDrawList& list, const UiRect* clip);
+
+    bool TakesPress() const override { return raycastTarget_; }
+    Graphic* AsGraphic() override { return this; }
+
+    // Plain white, for graphics without a picture; shared while anything holds it.
+    static TexturePtr WhiteTexture();
+
+protected:
+    void MarkDirty() { dirty_ = true; }
+    // The built mesh, for changes that need no rebuild (recolouring); null when it is due
+    // for a rebuild anyway.
+    UiMesh* BuiltMesh() { return dirty_ ? nullptr : &mesh_; }
+    // Fills `mesh` (already cleared) for a rectangle in local units around the pivot.
+    virtual void BuildMesh(UiMesh& mesh, const UiRect& rect) = 0;
+    // What every vertex is multiplied by when drawn.
+    virtual glm::vec4 VertexTint() const { return color_ * tint_; }
+    virtual void OnColorChanged() {}
+    // True when something outside the graphic's own setters changed what it shows.
+    virtual bool MeshOutdated() const { return false; }
+
+private:
+    UiMesh mesh_;
+    bool dirty_ = true;
+    glm::vec2 builtSize_{-1.0f};
+    glm::vec2 builtPivot_{-1.0f};
+    glm::vec4 color_{1.0f};
+    glm::vec4 tint_{1.0f};
+    bool raycastTarget_ = false;
+};
+
+}  // namespace hr

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/core/object.h"
+#include "engine/ui/ui_behaviour.h"
+
+namespace hr {
+
+// A window onto taller content: children are clipped to this rectangle, and the content
+// (by default the first child; usually a ListLayout that fits its height) scrolls vertically
+// by dragging and by the mouse wheel when it is taller than the window. Scrolling is clamped
+// so the content never leaves a gap at the top or bottom. A press inside the window is taken
+// (it is not a tap on the play area); a drag that starts on a button inside it takes the
+// press over from the button, which then sends no click.
+class ScrollView final : public ComponentOf<ScrollView, UiBehaviour> {
+public:
+    // Canvas units the pointer must move before a press becomes a drag.
+    static constexpr float DRAG_THRESHOLD = 12.0f;
+
+    RectTransform* Content() const;
+    // Anchors the content to the top, full width, with its pivot at its top edge.
+    void SetContent(RectTransform* content);
+
+    // Distance scrolled down from the top, in canvas units (0 shows the top).
+    float ScrollOffset() const { return offset_; }
+    void SetScrollOffset(float offset);
+    // How far it can scroll: content height minus window height, or 0.
+    float MaxScroll() const;
+    // Canvas units per wheel step.
+    float WheelStep() const { return wheelStep_; }
+    void SetWheelStep(float units) { wheelStep_ = units; }
+
+    bool IsDragging() const { return dragging_; }
+
+    void OnLayout(RectTransform& rect) override;
+    void RemapRefs(RefRemapper& remap) override;
+    bool TakesPress() const override { return true; }
+    ScrollView* AsScrollView() override { return this; }
+
+    // Used by the UI system.
+    void ScrollBy(float units);
+    void SetDragging(bool dragging) { dragging_ = dragging; }
+
+private:
+    void Prepare(RectTransform& content);
+
+    ObjectRef<RectTransform> content_;
+    bool hasContent_ = false;
+    float offset_ = 0.0f;
+    float wheelStep_ = 80.0f;
+    bool dragging_ = false;
+};
+
+}  // namespace hr

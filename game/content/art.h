@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/render/mesh.h"
+#include "engine/render/texture.h"
+
+namespace hr {
+
+// Pictures and shapes drawn by code, so the game ships no binary assets.
+struct Art {
+    // A storey of a building laid out across the whole texture from u = 0 to 1: a row of
+    // windows between pilasters, a ledge at the floor line. Repeats seamlessly, so trimmed
+    // faces keep lining up with the floor below.
+    static TexturePtr Facade(glm::u8vec4 wall, glm::u8vec4 trim, glm::u8vec4 glass);
+    static TexturePtr Roof(glm::u8vec4 top, glm::u8vec4 edge);
+    // A soft bright ring with a glowing centre, for the burst of a perfect drop.
+    static TexturePtr BurstRing();
+    // A vertical sky gradient.
+    static TexturePtr Sky(glm::u8vec4 top, glm::u8vec4 bottom);
+
+    // A side face of a floor (floor space: x and z from -0.5 to 0.5, y from 0 to `height`)
+    // with U running the way the cut rules read it: +X on the front and back faces, -Z on the
+    // right and left faces.
+    static MeshPtr FloorFace(BoxFace face, float height);
+};
+
+}  // namespace hr

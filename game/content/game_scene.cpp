@@ -1,0 +1,257 @@
+#include "game/content/game_scene.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/physics/box_collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "game/content/art.h"
+#include "game/content/sound_bank.h"
+#include "game/core/audio_players.h"
+#include "game/core/building.h"
+#include "game/core/game_controller.h"
+#include "game/core/stack_original.h"
+#include "game/core/stack_pro.h"
+#include "game/core/stack_timer.h"
+#include "game/scenery/cam_follow.h"
+#include "game/scenery/park_generator.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/services/game_services.h"
+
+namespace hr {
+namespace {
+
+// Colours of the default look.
+constexpr glm::u8vec4 WALL{236, 226, 208, 255};
+constexpr glm::u8vec4 TRIM{120, 132, 150, 255};
+constexpr glm::u8vec4 GLASS{88, 150, 205, 255};
+constexpr glm::u8vec4 ROOF{196, 204, 214, 255};
+constexpr glm::u8vec4 ROOF_EDGE{140, 150, 164, 255};
+constexpr glm::vec4 SKY_COLOR{0.62f, 0.80f, 0.95f, 1.0f};
+
+// Where the camera watches the tower from: front right, above, looking down at the top.
+constexpr glm::vec3 CAMERA_POSITION{11.5f, 12.0f, -11.5f};
+constexpr glm::vec3 CAMERA_TARGET{0.0f, 0.6f, 0.0f};
+constexpr float CAMERA_FOV = 42.0f;
+// Before a run the camera looks at the tower from higher up and further away.
+constexpr glm::vec3 TITLE_CAMERA_POSITION{19.0f, 24.0f, -19.0f};
+constexpr float SKY_DISTANCE = 80.0f;
+constexpr glm::u8vec4 SKY_TOP{92, 160, 230, 255};
+constexpr glm::u8vec4 SKY_BOTTOM{214, 236, 250, 255};
+
+struct SharedLook {
+    MaterialPtr facade;
+    MaterialPtr roof;
+    MaterialPtr rubble;
+    MaterialPtr burst;
+};
+
+SharedLook MakeLook() {
+    SharedLook look;
+    TexturePtr facade = Art::Facade(WALL, TRIM, GLASS);
+    look.facade = std::make_shared<Material>();
+    look.facade->SetMainTexture(facade);
+    look.roof = std::make_shared<Material>();
+    look.roof->SetMainTexture(Art::Roof(ROOF, ROOF_EDGE));
+    look.rubble = std::make_shared<Material>();
+    look.rubble->SetMainTexture(facade);
+    look.burst = std::make_shared<Material>();
+    look.burst->SetMainTexture(Art::BurstRing());
+    look.burst->SetTransparent(true);
+    look.burst->SetUnlit(true);
+    look.burst->SetDoubleSided(true);
+    return look;
+}
+
+MeshRenderer& AddPart(GameObject& parent, const char* name, MeshPtr mesh,
+                      const MaterialPtr& material) {
+    GameObject& part = parent.world().CreateObject(name, &parent.transform());
+    part.AddComponent<MeshFilter>(std::move(mesh));
+    return part.AddComponent<MeshRenderer>(material);
+}
+
+// A box of four side faces and a roof, as floors and rubble pieces are drawn.
+template <typename Faces>
+void AddFaces(GameObject& obj, Faces& faces, float height, const SharedLook& look,
+              const MaterialPtr& sides) {
+    faces.FrontRenderer = &AddPart(obj, "Front", Art::FloorFace(BoxFace::Front, height), sides);
+    faces.RightRenderer = &AddPart(obj, "Right", Art::FloorFace(BoxFace::Right, height), sides);
+    faces.LeftRenderer = &AddPart(obj, "Left", Art::FloorFace(BoxFace::Left, height), sides);
+    faces.BackRenderer = &AddPart(obj, "Back", Art::FloorFace(BoxFace::Back, height), sides);
+    AddPart(obj, "Roof", Art::FloorFace(BoxFace::Top, height), look.roof);
+}
+
+GameObject& MakeFloor(World& world, Transform& stack, int index, const SharedLook& look) {
+    GameObject& floor = world.CreateObject("Floor " + std::to_string(index), &stack);
+    floor.transform().SetLocalPosition({0.0f, -SceneLayout::FLOOR_MESH_HEIGHT * index, 0.0f});
+    floor.transform().SetLocalScale({3.5f, 1.0f, 3.5f});
+    Building& building = floor.AddComponent<Building>();
+    AddFaces(floor, building, SceneLayout::FLOOR_MESH_HEIGHT, look, look.facade);
+    GameObject& inner = world.CreateObject("Inner", &floor.transform());
+    building.FloorObject = &inner;
+    BoxCollider& box = floor.AddComponent<BoxCollider>();
+    box.SetSize({1.0f, SceneLayout::FLOOR_MESH_HEIGHT, 1.0f});
+    box.SetCenter({0.0f, SceneLayout::FLOOR_MESH_HEIGHT * 0.5f, 0.0f});
+    GameObject& park = world.CreateObject("Park", &floor.transform());
+    GameObject& props = world.CreateObject("Park Props", &park.transform());
+    ParkGenerator& gen = floor.AddComponent<ParkGenerator>();
+    gen.Park = &park;
+    gen.ParkLawn = &park;
+    gen.ParkPropertiesRoot = &props;
+    return floor;
+}
+
+// The building's lower storeys under the ring of floors: full size, still, reaching far below
+// the screen, so the tower never shows its end.
+void MakeBase(World& world, const SharedLook& look) {
+    // Thirteen floors stand on it during a run (the fourteenth slides); a hair narrower than a
+    // floor so the one resting inside it before the first run does not flicker.
+    constexpr float TOP = -SceneLayout::FLOOR_MESH_HEIGHT * (SceneLayout::FLOOR_COUNT - 2);
+    constexpr float HEIGHT = 80.0f;
+    GameObject& base = world.CreateObject("Base");
+    base.transform().SetPosition({0.0f, TOP - HEIGHT, 0.0f});
+    base.transform().SetLocalScale({3.49f, 1.0f, 3.49f});
+    MaterialPtr walls = std::make_shared<Material>(*look.facade);
+    walls->SetTextureScale({1.0f, HEIGHT / SceneLayout::FLOOR_MESH_HEIGHT});
+    for (BoxFace f : {BoxFace::Front, BoxFace::Right, BoxFace::Left, BoxFace::Back}) {
+        AddPart(base, "Wall", Art::FloorFace(f, HEIGHT), walls);
+    }
+}
+
+GameObject& MakeRubbleTemplate(World& world, const SharedLook& look) {
+    GameObject& piece = world.CreateObject("Ruble");
+    RubleCutter& cutter = piece.AddComponent<RubleCutter>();
+    AddFaces(piece, cutter, SceneLayout::RUBBLE_MESH_HEIGHT, look, look.rubble);
+    // CreateRubble fits its collider to this mesh.
+    piece.AddComponent<MeshFilter>(
+        Mesh::Box(Bounds{{0.0f, SceneLayout::RUBBLE_MESH_HEIGHT * 0.5f, 0.0f},
+                         {1.0f, SceneLayout::RUBBLE_MESH_HEIGHT, 1.0f}}));
+    piece.MakeTemplate();
+    return piece;
+}
+
+GameObject& MakeBurstTemplate(World& world, const SharedLook& look) {
+    GameObject& burst = world.CreateObject("Burst");
+    burst.transform().SetLocalScale(glm::vec3(SceneLayout::BURST_SIZE));
+    // Lifted a little above the roof it lands on, so it does not flicker into it.
+    GameObject& ring = world.CreateObject("Ring", &burst.transform());
+    ring.transform().SetLocalPosition({0.0f, 0.0f, -0.2f});
+    ring.AddComponent<MeshFilter>(Mesh::Quad());
+    ring.AddComponent<MeshRenderer>(look.burst);
+    burst.AddComponent<ExplosionEffect>();
+    burst.MakeTemplate();
+    return burst;
+}
+
+AudioSource& MakeSource(GameObject& parent, const char* name, AudioClipPtr clip, float volume,
+                        bool loop) {
+    GameObject& obj = parent.world().CreateObject(name, &parent.transform());
+    AudioSource& s = obj.AddComponent<AudioSource>();
+    s.SetClip(std::move(clip));
+    s.SetVolume(volume);
+    s.SetLoop(loop);
+    return s;
+}
+
+// The singletons survive reloads: the first build makes them and later builds leave them be
+// (their copies would only remove themselves again).
+void MakeSurvivors(World& world) {
+    if (GameController::Instance() == nullptr) {
+        GameController& gc = world.CreateObject("GameController").AddComponent<GameController>();
+        gc.ModeData = {{0, "CLASSIC", 0}, {1, "FLIP", 250}, {2, "PRO", 500}, {3, "TIMER", 750}};
+    }
+    if (GameServices::Instance() == nullptr) {
+        world.CreateObject("GameServices").AddComponent<GameServices>();
+    }
+    if (SFXPlayer::Instance() == nullptr) {
+        GameObject& obj = world.CreateObject("SFXPlayer");
+        SFXPlayer& sfx = obj.AddComponent<SFXPlayer>();
+        sfx.PerfectSFX = &MakeSource(obj, "Perfect", SoundBank::PerfectChime(), 0.8f, false);
+        sfx.NormalSFX = &MakeSource(obj, "Normal", SoundBank::NormalKnock(), 0.9f, false);
+        sfx.FailedSFX = &MakeSource(obj, "Failed", SoundBank::FailedCrumble(), 0.9f, false);
+    }
+    if (BGMPlayer::Instance() == nullptr) {
+        GameObject& obj = world.CreateObject("BGMPlayer");
+        obj.AddComponent<BGMPlayer>().HomeBGM =
+            &MakeSource(obj, "Home Music", SoundBank::HomeMusic(), 0.55f, true);
+    }
+}
+
+}  // namespace
+
+void BuildGameScene(World& world) {
+    MakeSurvivors(world);
+    const SharedLook look = MakeLook();
+
+    GameObject& cameraObj = world.CreateObject("Main Camera");
+    cameraObj.SetTag("MainCamera");
+    const glm::quat view =
+        glm::quatLookAtLH(glm::normalize(CAMERA_TARGET - CAMERA_POSITION), glm::vec3(0, 1, 0));
+    cameraObj.transform().SetPosition(TITLE_CAMERA_POSITION);
+    cameraObj.transform().SetRotation(view);
+
+    // The sky: three pictures side by side far behind the tower, facing the camera.
+    GameObject& sky = world.CreateObject("Sky");
+    const glm::vec3 forward = view * glm::vec3(0, 0, 1);
+    sky.transform().SetRotation(view);
+    sky.transform().SetPosition(TITLE_CAMERA_POSITION + forward * SKY_DISTANCE);
+    SpritePtr skySprite = Sprite::Whole(Art::Sky(SKY_TOP, SKY_BOTTOM), 1.0f);
+    const char* skyNames[] = {"Sky Left", "Sky Center", "Sky Right"};
+    for (int i = 0; i < 3; ++i) {
+        GameObject& part = world.CreateObject(skyNames[i], &sky.transform());
+        part.transform().SetLocalPosition({(i - 1) * 16.0f, 0.0f, 0.0f});
+        part.transform().SetLocalScale({4.0f, 0.25f, 1.0f});
+        part.AddComponent<SpriteRenderer>(skySprite).SetSortingOrder(-100);
+    }
+    CamFollow& rig = cameraObj.AddComponent<CamFollow>();
+    rig.defaultPositionCam = CAMERA_POSITION;
+    rig.skyTransform = &sky;
+    rig.defaultPositionSky = CAMERA_POSITION + forward * SKY_DISTANCE;
+    Camera& camera = cameraObj.AddComponent<Camera>();
+    camera.SetFieldOfView(CAMERA_FOV);
+    camera.SetClearColor(SKY_COLOR);
+    camera.SetFarClip(200.0f);
+    // Taps count when they hit this: a wide trigger just in front of the lens.
+    GameObject& touch = world.CreateObject("TouchRay", &cameraObj.transform());
+    touch.SetTag("TouchRay");
+    touch.transform().SetLocalPosition({0.0f, 0.0f, 2.0f});
+    BoxCollider& touchBox = touch.AddComponent<BoxCollider>();
+    touchBox.SetSize({40.0f, 40.0f, 0.1f});
+    touchBox.SetIsTrigger(true);
+
+    GameObject& sun = world.CreateObject("Sun");
+    sun.transform().SetEulerAngles({50.0f, -35.0f, 0.0f});
+    DirectionalLight& light = sun.AddComponent<DirectionalLight>();
+    light.SetColor({1.0f, 0.97f, 0.9f});
+    light.SetIntensity(0.85f);
+    light.SetAmbientColor({0.46f, 0.5f, 0.58f});
+
+    MakeBase(world, look);
+    GameObject& rubble = MakeRubbleTemplate(world, look);
+    GameObject& burst = MakeBurstTemplate(world, look);
+
+    GameObject& stack = world.CreateObject("Stack");
+    for (int i = 0; i < SceneLayout::FLOOR_COUNT; ++i) {
+        MakeFloor(world, stack.transform(), i, look);
+    }
+    StackOriginal& classic = stack.AddComponent<StackOriginal>();
+    classic.RubbleTemplate = &rubble;
+    classic.ExplosionEffect = &burst;
+    StackPro& pro = stack.AddComponent<StackPro>();
+    pro.ExplosionEffect = &burst;
+    StackTimer& timer = stack.AddComponent<StackTimer>();
+    timer.RubbleTemplate = &rubble;
+    timer.ExplosionEffect = &burst;
+
+    GameObject& catcher = world.CreateObject("Catcher");
+    catcher.transform().SetPosition({0.0f, SceneLayout::CATCHER_Y, 0.0f});
+    BoxCollider& catchBox = catcher.AddComponent<BoxCollider>();
+    catchBox.SetSize({200.0f, 1.0f, 200.0f});
+    catcher.AddComponent<RemoveRuble>();
+}
+
+}  // namespace hr

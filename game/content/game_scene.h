@@ -1,0 +1,20 @@
+#pragma once
+
+namespace hr {
+
+class World;
+
+// The numbers of the authored game scene (build index 0).
+struct SceneLayout {
+    static constexpr int FLOOR_COUNT = 14;
+    static constexpr float FLOOR_MESH_HEIGHT = 0.8f;
+    static constexpr float RUBBLE_MESH_HEIGHT = 0.23f;
+    static constexpr float BURST_SIZE = 0.075f;  // swells 60 times to about four floors wide
+    static constexpr float CATCHER_Y = -30.0f;
+};
+
+// Makes every object of the game scene: the surviving singletons (kept from the first build
+// on), the camera, the light, the tower of 14 floors, the catcher and the templates.
+void BuildGameScene(World& world);
+
+}  // namespace hr

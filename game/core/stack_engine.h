@@ -1,0 +1,97 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/event.h"
+#include "engine/core/game_object.h"
+#include "game/core/game_types.h"
+
+namespace hr {
+
+class ParkGenerator;
+
+// What the Classic, Pro and Timer engines share: the ring of 14 floors on the object "Stack",
+// the slide, the descent of the tower and the drop measurement. Each engine keeps its own
+// fields (declared here) with its own defaults and calls these steps; the rules that differ
+// stay in each engine.
+class StackEngine : public Component {
+public:
+    static constexpr float BOUND_SIZE = 3.5f;
+    static constexpr float STACK_MOVING_SPEED = 5.0f;
+    static constexpr float FLOOR_HEIGHT = 0.8f;
+    static constexpr int RING_SIZE = 14;
+    static constexpr float START_PHASE = 1.571f;
+    static constexpr float RAY_LENGTH = 1000.0f;
+
+    ObjectRef<GameObject> RubbleTemplate;
+    std::vector<ObjectRef<GameObject>> theStack;
+    glm::vec2 stackBound{BOUND_SIZE, BOUND_SIZE};  // x = width, y = depth along Z
+    int stackIndex = 0;
+    float tileTransition = START_PHASE;
+    float tileSpeed;
+    float secondaryPosition = 0.0f;
+    glm::vec3 desiredPosition{0.0f};
+    glm::vec3 lastTilePosition{0.0f};
+    bool isMoveOnX = true;
+    bool isDead = false;
+    ObjectRef<GameObject> movingTile;
+    ObjectRef<GameObject> topTile;
+    ObjectRef<GameObject> secondTile;
+    ObjectRef<ParkGenerator> parkGenerator;
+    ObjectRef<GameObject> ExplosionEffect;
+
+    void RemapRefs(RefRemapper& r) override;
+
+    // Ring entry i (wrapping), or null.
+    GameObject* Floor(int index) const;
+    GameObject* MovingFloor() const { return Floor(stackIndex); }
+    // How far the sliding floor is from the floor it would land on, along its slide.
+    float CurrentOffset() const { return DropOffset(); }
+    int TopIndex() const { return stackIndex + 1 >= RING_SIZE ? 0 : stackIndex + 1; }
+
+protected:
+    explicit StackEngine(float startSpeed) : tileSpeed(startSpeed) {}
+    StackEngine(const StackEngine&) = default;
+
+    // The engine acts only in its own mode while a run is being played.
+    bool IsActiveFor(GameMode mode) const;
+    // Fills the ring with the stack object's children; the last child slides first.
+    void FillRing();
+    // Picks the sliding, top and second floors and announces the top floor's position.
+    void SelectTiles(Event<glm::vec3>& onFloorCreated);
+    // A press this frame whose ray from the main camera hits the collider tagged "TouchRay".
+    static bool TapOnPlayArea();
+    // |last − sliding floor| along the slide axis, from the floor's world position.
+    float DropOffset() const;
+    // Slides the floor one frame and lets the tower close on its target height.
+    void MoveTile();
+    void Descend();
+    // After a placed floor: the lowest floor becomes the next sliding floor.
+    void AdvanceRing();
+    // A placed floor speeds the slide up while the score is within the bound.
+    void SpeedUp();
+    float FloorY(int score) const { return static_cast<float>(score) * FLOOR_HEIGHT + FLOOR_HEIGHT; }
+
+    // Facades, rubble, bursts and parks, shared by the engines that use them.
+    void UpdateMovingTileTexture();
+    void ResetMovingTileTexture();
+    void CreateRubble(glm::vec3 pos, glm::vec3 sca);
+    void SpawnExplosion();
+    void GeneratePark();
+    void ResetFloorInfo(GameObject& floor);
+
+    // The cutting drop of Classic and Timer: within `errorMargin` a perfect drop, else a cut.
+    // `onPerfectBeforeCombo` runs right after the burst of a perfect drop (the Timer's time
+    // bonus). False when the cut leaves nothing.
+    bool PlaceWithCut(float errorMargin, const std::function<void()>& onPerfectBeforeCombo);
+    // The floor that missed falls under gravity.
+    void DropMovingFloor();
+    void LoadStackFromScene();
+
+    Transform* stackObject_ = nullptr;
+};
+
+}  // namespace hr

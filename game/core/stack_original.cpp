@@ -1,0 +1,135 @@
+#include "game/core/stack_original.h"
+
+#include "engine/core/routine.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/tween/tween.h"
+#include "game/core/audio_players.h"
+#include "game/core/game_controller.h"
+
+namespace hr {
+
+void StackOriginal::Start() {
+    granted_ = GameController::OnSecondChanceGranted.Subscribe([this] { GetSecondChance(); });
+    giveUp_ = GameController::OnSecondChanceGiveUp.Subscribe([this] { EndGame(); });
+}
+
+void StackOriginal::OnDestroy() {
+    granted_.Reset();
+    giveUp_.Reset();
+}
+
+void StackOriginal::StartGame() {
+    FillRing();
+    SecondChanceCount = 1;
+    UpdateTileInfo();
+}
+
+void StackOriginal::UpdateTileInfo() {
+    SelectTiles(onFloorCreated);
+    UpdateMovingTileTexture();
+    GeneratePark();
+}
+
+void StackOriginal::Update() {
+    if (!IsActiveFor(GameMode::Classic)) {
+        return;
+    }
+    GameController& gc = *GameController::Instance();
+    if (TapOnPlayArea()) {
+        if (PlaceIt()) {
+            SpawnTile();
+            gc.SetCurrentScore(gc.CurrentScore() + 1);
+            gc.AddStack();
+            SpeedUp();
+        } else {
+            if (SFXPlayer* sfx = SFXPlayer::Instance()) {
+                sfx->PlayFailedSFX();
+            }
+            if (SecondChanceCount < 1) {
+                EndGame();
+            } else {
+                CreateClone();
+                gc.CurrentState = GameState::EndingGame;
+                StartRoutine(WaitForFailedAnimation());
+            }
+        }
+    }
+    MoveTile();
+    Descend();
+}
+
+bool StackOriginal::PlaceIt() { return PlaceWithCut(ERROR_MARGIN, {}); }
+
+void StackOriginal::SpawnTile() {
+    AdvanceRing();
+    if (GameObject* f = MovingFloor()) {
+        ResetFloorInfo(*f);
+    }
+    UpdateTileInfo();
+}
+
+void StackOriginal::EndGame() {
+    GameController* gc = GameController::Instance();
+    if (gc == nullptr || gc->CurrentGameMode != GameMode::Classic) {
+        return;
+    }
+    gc->CurrentState = GameState::EndGame;
+    if (gc->CurrentBestScore() < gc->CurrentScore()) {
+        gc->SetCurrentBestScore(gc->CurrentScore());
+    }
+    isDead = true;
+    DropMovingFloor();
+    gc->StackFailed();
+}
+
+void StackOriginal::CreateClone() {
+    GameObject* missed = MovingFloor();
+    if (missed == nullptr) {
+        return;
+    }
+    GameObject& copy = Instantiate(*missed, missed->transform().Position(), glm::quat(1, 0, 0, 0));
+    // The copy is a root object: give it the floor's size in the world.
+    copy.transform().SetLocalScale(missed->transform().LossyScale());
+    missed->SetActive(false);
+    copy.AddComponent<Rigidbody>();
+}
+
+Routine StackOriginal::WaitForFailedAnimation() {
+    co_await WaitSeconds(FAILED_ANIMATION_SECONDS);
+    if (GameController* gc = GameController::Instance()) {
+        gc->SecondChanceRequest();
+    }
+}
+
+float StackOriginal::GetSecondLifeScale() const {
+    const GameObject* f = MovingFloor();
+    if (f == nullptr) {
+        return BOUND_SIZE;
+    }
+    const glm::vec3 s = f->transform().LocalScale();
+    return s.x > s.z ? s.x : s.z;
+}
+
+void StackOriginal::GetSecondChance() {
+    GameController* gc = GameController::Instance();
+    if (gc == nullptr || gc->CurrentGameMode != GameMode::Classic) {
+        return;
+    }
+    SecondChanceCount = 0;
+    GameObject* missed = MovingFloor();
+    if (missed != nullptr) {
+        missed->SetActive(true);
+    }
+    const float s = GetSecondLifeScale();
+    stackBound = glm::vec2(s, s);
+    if (GameObject* top = Floor(TopIndex())) {
+        Tweens::Scale(top->transform(), glm::vec3(s, 1.0f, s), 0.5f).SetEase(Ease::OutBack);
+    }
+    if (missed != nullptr) {
+        Tweens::Scale(missed->transform(), glm::vec3(s, 1.0f, s), 0.5f).SetEase(Ease::OutBack);
+    }
+    ResetMovingTileTexture();
+    gc->CurrentState = GameState::InGame;
+}
+
+}  // namespace hr

@@ -1,0 +1,130 @@
+#include "game/services/ads_manager.h"
+
+#include <ctime>
+
+#include "engine/core/log.h"
+#include "engine/platform/application.h"
+#include "engine/store/save_store.h"
+#include "game/core/game_controller.h"
+#include "game/services/game_environment.h"
+#include "game/services/game_services.h"
+
+namespace hr {
+namespace {
+
+// The culture's short date and long time, as the process's LC_TIME locale writes them.
+constexpr const char* DATE_TIME_FORMAT = "%x %X";
+
+SaveStore& Saves() {
+    return GameEnvironment::Get().saves();
+}
+
+}  // namespace
+
+void AdsManager::Start() {
+    // There is no advertising runtime to set up: the rewards are granted directly.
+    CheckResetTime();
+}
+
+void AdsManager::ShowRewardedAd(int rewardCode) {
+    RewardCode = rewardCode;
+    GetAdReward();
+}
+
+void AdsManager::GetAdReward() {
+    if (RewardCode != REWARD_BONUS_COINS && RewardCode != REWARD_SECOND_CHANCE) {
+        return;
+    }
+    GameController* game = GameController::Instance();
+    if (game == nullptr) {
+        Log::Warning("no game controller to grant the reward");
+        return;
+    }
+    if (RewardCode == REWARD_SECOND_CHANCE) {
+        game->SecondChanceGranted();
+        return;
+    }
+    game->GetBonusCoins();
+    const int count = AdCoinCount() + 1;
+    SetAdCoinCount(count);
+    if (count >= USED_UP_COUNT) {
+        SetAdCoinResetTime(FormatLocalTime(GameServices::GetNistTime()));
+    }
+}
+
+void AdsManager::ShowInterstitial() {
+    OnInterstitialComplete.Raise();
+}
+
+void AdsManager::CheckResetTime() {
+    const std::string stored = AdCoinResetTime();
+    const int count = AdCoinCount();
+    const std::optional<TimePoint> resetAt = ParseLocalTime(stored);
+    if (!resetAt) {
+        // Unreadable (say, written under another locale): left alone it would keep the rewards
+        // used up for good.
+        if (count >= USED_UP_COUNT) {
+            Log::Warning("the bonus-coin reset time \"" + stored.substr(0, 40) +
+                         "\" cannot be read; making the rewards available again");
+            SetAdCoinCount(1);
+        }
+        return;
+    }
+    const TimePoint now = GameServices::GetNistTime();
+    if (now >= *resetAt + std::chrono::hours(24) && count >= USED_UP_COUNT) {
+        SetAdCoinCount(1);
+    }
+}
+
+int AdsManager::AdCoinCount() {
+    if (const std::optional<std::int64_t> v = Saves().LoadInt(COUNT_KEY)) {
+        return static_cast<int>(*v);
+    }
+    SetAdCoinCount(1);
+    return 1;
+}
+
+void AdsManager::SetAdCoinCount(int value) {
+    Saves().SaveInt(COUNT_KEY, value);
+}
+
+std::string AdsManager::AdCoinResetTime() {
+    if (std::optional<std::string> v = Saves().LoadText(RESET_KEY)) {
+        return *v;
+    }
+    SetAdCoinResetTime(FormatLocalTime(GameServices::GetNistTime()));
+    // Asked again: what is returned may be a moment later than what was stored.
+    return FormatLocalTime(GameServices::GetNistTime());
+}
+
+void AdsManager::SetAdCoinResetTime(const std::string& value) {
+    Saves().SaveText(RESET_KEY, value);
+}
+
+std::string AdsManager::FormatLocalTime(TimePoint time) {
+    const std::tm local = Application::ToLocal(time);
+    char text[128];
+    const std::size_t n = std::strftime(text, sizeof text, DATE_TIME_FORMAT, &local);
+    return std::string(text, n);
+}
+
+std::optional<AdsManager::TimePoint> AdsManager::ParseLocalTime(const std::string& text) {
+    std::tm local{};
+    const char* end = strptime(text.c_str(), DATE_TIME_FORMAT, &local);
+    if (end == nullptr) {
+        return std::nullopt;
+    }
+    for (; *end != '\0'; ++end) {
+        if (*end != ' ') {
+            return std::nullopt;  // trailing blanks are fine, anything else is not
+        }
+    }
+    local.tm_isdst = -1;  // let the zone's rules say whether summer time applied
+    const std::time_t t = std::mktime(&local);
+    if (t == static_cast<std::time_t>(-1)) {
+        return std::nullopt;
+    }
+    return std::chrono::system_clock::from_time_t(t);
+}
+
+}  // namespace hr

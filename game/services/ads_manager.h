@@ -1,0 +1,60 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/event.h"
+#include "engine/core/game_object.h"
+
+namespace hr {
+
+using AdEvent = Event<>;
+
+// The reward service of a game scene: bonus coins from the coin offer, the second chance of a
+// failed run, and the break before a restart. No advertisement is ever shown, so every request
+// completes inside the call that makes it. Bonus coins are limited to three a period; the
+// counter and the moment the third was taken live in the save store.
+class AdsManager : public ComponentOf<AdsManager> {
+public:
+    using TimePoint = std::chrono::system_clock::time_point;
+
+    static constexpr std::string_view COUNT_KEY = "AdCoinCount";
+    static constexpr std::string_view RESET_KEY = "AdCoinReset";
+    static constexpr int REWARD_BONUS_COINS = 0;
+    static constexpr int REWARD_SECOND_CHANCE = 1;
+    // AdCoinCount at or above this: the three bonus-coin rewards of the period are used.
+    static constexpr int USED_UP_COUNT = 4;
+
+    static inline AdEvent OnInterstitialComplete;
+
+    // The kind of reward being granted: REWARD_BONUS_COINS, REWARD_SECOND_CHANCE, else none.
+    int RewardCode = 0;
+
+    void Start() override;
+
+    void ShowRewardedAd(int rewardCode);
+    void GetAdReward();
+    // Raises OnInterstitialComplete before it returns.
+    void ShowInterstitial();
+    // Makes the three bonus-coin rewards available again once a day has passed since the
+    // third one was taken.
+    void CheckResetTime();
+
+    // 1 to 3: the ordinal of the next bonus-coin reward. Stores 1 when absent.
+    int AdCoinCount();
+    void SetAdCoinCount(int value);
+    // The moment the third reward of the period was taken, as local date-time text. Stores the
+    // current network time when absent.
+    std::string AdCoinResetTime();
+    void SetAdCoinResetTime(const std::string& value);
+
+    // The device culture's general date and time ("%x %X" of the process's LC_TIME locale,
+    // the C locale unless the program chose another), in the local zone, to the second.
+    static std::string FormatLocalTime(TimePoint time);
+    // Reads FormatLocalTime's text back; nothing when it does not parse.
+    static std::optional<TimePoint> ParseLocalTime(const std::string& text);
+};
+
+}  // namespace hr

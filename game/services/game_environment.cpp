@@ -1,0 +1,60 @@
+#include "game/services/game_environment.h"
+
+#include <stdexcept>
+
+#include "engine/core/log.h"
+#include "engine/platform/local_game_services.h"
+#include "engine/platform/settings.h"
+#include "engine/store/data_paths.h"
+#include "engine/store/database.h"
+#include "engine/store/preference_store.h"
+#include "engine/store/save_store.h"
+
+namespace hr {
+namespace {
+GameEnvironment* g_environment = nullptr;
+}
+
+std::unique_ptr<GameEnvironment> GameEnvironment::Create(const Options& options) {
+    std::unique_ptr<GameEnvironment> env(new GameEnvironment());
+    env->settings_ =
+        std::make_unique<Settings>(options.ignoreSettingsFile ? Settings() : Settings::Load());
+    Settings& s = *env->settings_;
+    s.SetDataDir(DataPaths::DataDir(options.dataDir));
+    for (const auto& [key, value] : options.settings) {
+        s.Set(key, value);
+    }
+    env->database_ = Database::Open(s.DataDir());
+    if (env->database_->RecoveredFromDamage()) {
+        Log::Warning("progress database was damaged and has been moved aside to " +
+                     env->database_->MovedAsidePath().string());
+    }
+    env->preferences_ = std::make_unique<PreferenceStore>(*env->database_);
+    env->saves_ = std::make_unique<SaveStore>(*env->database_);
+    env->platform_ =
+        options.platform ? options.platform(s) : std::make_unique<LocalGameServices>(s);
+    if (!env->platform_) {
+        throw std::invalid_argument("the game-services platform factory made nothing");
+    }
+    g_environment = env.get();
+    return env;
+}
+
+GameEnvironment::~GameEnvironment() {
+    if (g_environment == this) {
+        g_environment = nullptr;
+    }
+}
+
+GameEnvironment& GameEnvironment::Get() {
+    if (g_environment == nullptr) {
+        throw std::logic_error("the game environment has not been made");
+    }
+    return *g_environment;
+}
+
+bool GameEnvironment::Exists() {
+    return g_environment != nullptr;
+}
+
+}  // namespace hr

@@ -1,0 +1,124 @@
+#include "game/services/network_time.h"
+
+#include <array>
+#include <cctype>
+#include <utility>
+
+#include "engine/platform/application.h"
+
+namespace hr {
+namespace {
+
+constexpr std::array<std::string_view, 7> DAY_NAMES = {"Sun", "Mon", "Tue", "Wed",
+                                                       "Thu", "Fri", "Sat"};
+constexpr std::array<std::string_view, 12> MONTH_NAMES = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// Names are compared as the invariant culture does: ignoring letter case.
+int FindName(std::string_view text, const auto& names) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        bool same = true;
+        for (std::size_t k = 0; k < 3; ++k) {
+            if (std::tolower(static_cast<unsigned char>(text[k])) !=
+                std::tolower(static_cast<unsigned char>(names[i][k]))) {
+                same = false;
+                break;
+            }
+        }
+        if (same) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// Exactly `digits` decimal digits at `at`, or -1.
+int Digits(std::string_view text, std::size_t at, std::size_t digits) {
+    int value = 0;
+    for (std::size_t i = at; i < at + digits; ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            return -1;
+        }
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+}  // namespace
+
+NetworkTime::NetworkTime(std::string url, std::chrono::milliseconds timeout, Fetch fetch)
+    : url_(std::move(url)), timeout_(timeout), fetch_(std::move(fetch)) {
+    if (!fetch_) {
+        fetch_ = [](const std::string& u, const HttpOptions& o) { return HttpGet(u, o); };
+    }
+}
+
+std::optional<NetworkTime::TimePoint> NetworkTime::ParseHttpDate(std::string_view text) {
+    // "ddd, dd MMM yyyy HH:mm:ss 'GMT'": every field has a fixed width.
+    constexpr std::string_view SHAPE = "ddd, dd MMM yyyy HH:mm:ss GMT";
+    if (text.size() != SHAPE.size()) {
+        return std::nullopt;
+    }
+    for (std::size_t i : {3u, 4u, 7u, 11u, 16u, 19u, 22u, 25u}) {
+        if (text[i] != SHAPE[i]) {
+            return std::nullopt;
+        }
+    }
+    if (text.substr(26) != "GMT") {
+        return std::nullopt;
+    }
+    const int weekday = FindName(text.substr(0, 3), DAY_NAMES);
+    const int month = FindName(text.substr(8, 3), MONTH_NAMES);
+    const int day = Digits(text, 5, 2);
+    const int year = Digits(text, 12, 4);
+    const int hour = Digits(text, 17, 2);
+    const int minute = Digits(text, 20, 2);
+    const int second = Digits(text, 23, 2);
+    if (weekday < 0 || month < 0 || day < 0 || year < 0 || hour < 0 || hour > 23 || minute < 0 ||
+        minute > 59 || second < 0 || second > 59) {
+        return std::nullopt;
+    }
+    using namespace std::chrono;
+    const year_month_day date{std::chrono::year(year), std::chrono::month(month + 1),
+                              std::chrono::day(static_cast<unsigned>(day))};
+    if (!date.ok()) {
+        return std::nullopt;
+    }
+    const sys_days days(date);
+    // A weekday that contradicts the date makes the text a different, invalid date.
+    if (std::chrono::weekday(days).c_encoding() != static_cast<unsigned>(weekday)) {
+        return std::nullopt;
+    }
+    return time_point_cast<system_clock::duration>(days + hours(hour) + minutes(minute) +
+                                                   seconds(second));
+}
+
+NetworkTime::TimePoint NetworkTime::Now() const {
+    if (url_.empty()) {
+        return Application::Now();
+    }
+    HttpOptions options;
+    options.TotalTimeout = timeout_;
+    options.ConnectTimeout = timeout_;
+    const HttpResult answer = fetch_(url_, options);
+    if (answer.IsWebError()) {
+        // The network is simply not there for us; the device clock stands in, silently.
+        return Application::Now();
+    }
+    if (!answer.Ok()) {
+        throw NetworkTimeError("cannot ask the time server: " + answer.error);
+    }
+    const std::optional<std::string> date = answer.HeaderValue("date");
+    if (!date) {
+        throw NetworkTimeError("the time server's answer has no Date header");
+    }
+    const std::optional<TimePoint> parsed = ParseHttpDate(*date);
+    if (!parsed) {
+        // Quoted in part only: the text comes from outside.
+        throw NetworkTimeError("the time server's Date header \"" + date->substr(0, 40) +
+                               "\" is not an HTTP date");
+    }
+    return *parsed;
+}
+
+}  // namespace hr

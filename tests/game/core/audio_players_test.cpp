@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "engine/audio/audio_source.h"
+#include "game/core/audio_players.h"
+#include "game/core/game_controller.h"
+#include "tests/game/game_harness.h"
+
+namespace hr {
+namespace {
+
+using test::GameWorld;
+
+TEST(AudioPlayersTest, PerfectPitchFollowsTheComboAndRestartsInsteadOfOverlapping) {
+    GameWorld gw;
+    GameController& gc = gw.controller();
+    SFXPlayer& sfx = *SFXPlayer::Instance();
+    AudioSource& perfect = *sfx.PerfectSFX;
+    const struct {
+        int combo;
+        float pitch;
+    } table[] = {{1, 1.1f}, {7, 1.7f}, {8, 1.0f}, {9, 1.1f}, {0, 1.0f}};
+    for (const auto& row : table) {
+        gc.SetCurrentCombo(row.combo);
+        sfx.PlayPerfectSFX();
+        EXPECT_NEAR(perfect.Pitch(), row.pitch, 1e-5f) << row.combo;
+        EXPECT_TRUE(perfect.IsPlaying());
+    }
+    gw.Step(3);
+    const float before = perfect.PlaybackPosition();
+    sfx.PlayPerfectSFX();
+    EXPECT_LT(perfect.PlaybackPosition(), before) << "restarted from the top";
+}
+
+TEST(AudioPlayersTest, FailureSoundIsHeardOnceAndMuteReachesAllFourSources) {
+    GameWorld gw;
+    SFXPlayer& sfx = *SFXPlayer::Instance();
+    BGMPlayer& bgm = *BGMPlayer::Instance();
+    sfx.PlayFailedSFX();
+    gw.Step(10);
+    const float pos = sfx.FailedSFX->PlaybackPosition();
+    sfx.PlayFailedSFX();
+    EXPECT_GE(sfx.FailedSFX->PlaybackPosition(), pos) << "not started over";
+
+    bgm.PlayHomeBGM();
+    gw.Step(30);
+    const float music = bgm.HomeBGM->PlaybackPosition();
+    gw.controller().MuteAudio();
+    for (AudioSource* s : {sfx.PerfectSFX.Get(), sfx.NormalSFX.Get(), sfx.FailedSFX.Get(),
+                           bgm.HomeBGM.Get()}) {
+        EXPECT_TRUE(s->Mute());
+    }
+    EXPECT_TRUE(bgm.HomeBGM->IsPlaying()) << "muted music plays on silently";
+    gw.Step(30);
+    gw.controller().UnMuteAudio();
+    EXPECT_FALSE(bgm.HomeBGM->Mute());
+    EXPECT_GT(bgm.HomeBGM->PlaybackPosition(), music);
+}
+
+TEST(AudioPlayersTest, MusicAndMuteSurviveASceneReload) {
+    GameWorld gw;
+    BGMPlayer& bgm = *BGMPlayer::Instance();
+    bgm.PlayHomeBGM();
+    gw.controller().MuteAudio();
+    gw.Step(20);
+    const float pos = bgm.HomeBGM->PlaybackPosition();
+    gw.world().LoadScene(0);
+    gw.Step(3);
+    EXPECT_EQ(BGMPlayer::Instance(), &bgm);
+    EXPECT_TRUE(bgm.HomeBGM->IsPlaying());
+    EXPECT_TRUE(bgm.HomeBGM->Mute());
+    EXPECT_GT(bgm.HomeBGM->PlaybackPosition(), pos);
+    bgm.PlayHomeBGM();
+    EXPECT_GT(bgm.HomeBGM->PlaybackPosition(), pos) << "playing music is not restarted";
+}
+
+}  // namespace
+}  // namespace hr

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "engine/platform/game_services_platform.h"
+#include "engine/store/preference_store.h"
+#include "game/core/game_controller.h"
+#include "game/services/game_environment.h"
+#include "game/services/game_services.h"
+#include "tests/game/game_harness.h"
+
+namespace hr {
+namespace {
+
+using test::GameWorld;
+
+TEST(GameControllerTest, ASecondControllerRemovesItselfAndTheFirstKeepsItsState) {
+    GameWorld gw;
+    GameController& first = gw.controller();
+    first.IsRestartingGame = true;
+    first.RestartGameID = 2;
+    first.RateCounter = 7;
+    first.IsOnAppBoot = false;
+    gw.world().LoadScene(0);
+    gw.Step(2);
+    GameObject& extra = gw.world().CreateObject("Another");
+    extra.AddComponent<GameController>();
+    gw.Step();
+    EXPECT_EQ(GameController::Instance(), &first);
+    EXPECT_TRUE(first.IsRestartingGame);
+    EXPECT_EQ(first.RestartGameID, 2);
+    EXPECT_EQ(first.RateCounter, 7);
+    EXPECT_FALSE(first.IsOnAppBoot);
+    int controllers = 0;
+    for (GameObject* o : gw.world().Objects()) {
+        controllers += o->GetComponent<GameController>() != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(controllers, 1);
+}
+
+TEST(GameControllerTest, PreferencesAreMadeWithTheirDefaultsAndOnlyOneMeansOn) {
+    GameWorld gw;
+    GameController& gc = gw.controller();
+    PreferenceStore& prefs = GameEnvironment::Get().preferences();
+    EXPECT_FALSE(prefs.HasKey("rated"));
+    EXPECT_EQ(gc.RateStatus(), 0);
+    EXPECT_EQ(gc.AudioState(), 1);
+    EXPECT_TRUE(prefs.HasKey("rated"));
+    EXPECT_TRUE(prefs.HasKey("audioOn"));
+    prefs.SetInt("audioOn", 2);
+    EXPECT_FALSE(gc.GetAudioStatus());
+}
+
+TEST(GameControllerTest, RunCoinsStayInTheRunAndBonusCoinsReachTheBalanceFirst) {
+    GameWorld gw;
+    GameController& gc = gw.controller();
+    for (int i = 0; i < 5; ++i) {
+        gc.AddStack();
+    }
+    gc.AddCombo();
+    EXPECT_EQ(gc.CurrentCoins, 15);
+    EXPECT_EQ(gc.MyCoins(), 0);
+    int seenBalance = -1;
+    Subscription s = GameController::OnGetBonusCoins.Subscribe([&] { seenBalance = gc.MyCoins(); });
+    gc.GetBonusCoins();
+    EXPECT_EQ(seenBalance, 5);
+}
+
+// Combos reach the achievements outside Pro, including the reset to 0, but not from ResetGame.
+TEST(GameControllerTest, ComboAchievementRules) {
+    GameWorld gw(GameWorld::Options{.online = true});
+    gw.Step(3);  // signed in
+    GameController& gc = gw.controller();
+    auto unlocked = [] {
+        int n = 0;
+        for (const AchievementState& a : GameEnvironment::Get().platform().Achievements()) {
+            n += a.unlocked ? 1 : 0;
+        }
+        return n;
+    };
+    ASSERT_TRUE(GameEnvironment::Get().platform().IsSignedIn());
+    gc.CurrentGameMode = GameMode::Pro;
+    gc.SetCurrentCombo(9);
+    gw.Step(2);
+    EXPECT_EQ(unlocked(), 0) << "Pro combos are not reported";
+    gc.CurrentGameMode = GameMode::Classic;
+    gc.SetCurrentCombo(3);
+    gw.Step(2);
+    EXPECT_EQ(unlocked(), 1);
+    gc.ResetGame();
+    EXPECT_EQ(gc.CurrentCombo(), 0);
+}
+
+TEST(GameControllerTest, BestScoreFollowsTheModeAndUnknownModesReadZero) {
+    GameWorld gw;
+    GameController& gc = gw.controller();
+    gc.CurrentGameMode = GameMode::Timer;
+    gc.SetCurrentBestScore(12);
+    gc.CurrentGameMode = GameMode::Classic;
+    EXPECT_EQ(gc.CurrentBestScore(), 0);
+    gc.CurrentGameMode = GameMode::Timer;
+    EXPECT_EQ(gc.CurrentBestScore(), 12);
+    gc.CurrentGameMode = static_cast<GameMode>(7);
+    EXPECT_EQ(gc.CurrentBestScore(), 0);
+    gc.SetCurrentBestScore(99);  // writes nothing
+    gc.CurrentGameMode = GameMode::Timer;
+    EXPECT_EQ(gc.CurrentBestScore(), 12);
+    EXPECT_FALSE(gc.GetModeData(9).has_value());
+    EXPECT_EQ(gc.GetModeData(2)->ModeId, 2);
+}
+
+}  // namespace
+}  // namespace hr

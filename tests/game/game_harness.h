@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "game/content/game_setup.h"
+#include "game/services/game_environment.h"
+#include "tests/support/harness.h"
+
+namespace hr {
+class GameController;
+class StackOriginal;
+class GameObject;
+}  // namespace hr
+
+namespace hr::test {
+
+// The real game scene in a headless world: a fresh data directory, no sound device, the
+// platform offline unless asked otherwise. The scene is built and its first frame run.
+class GameWorld : public TestWorld {
+public:
+    struct Options {
+        LaunchOptions launch;
+        bool online = false;
+        bool startRun = false;  // leave the run starter in the scene
+    };
+    GameWorld();
+    explicit GameWorld(const Options& options);
+    ~GameWorld();
+
+    GameController& controller();
+    StackOriginal& classic();
+    GameObject& stack();
+    // Taps the middle of the screen, where the play area is.
+    void TapPlayArea();
+    // Starts a Classic run the way a restart does.
+    void StartClassic();
+
+private:
+    std::unique_ptr<GameEnvironment> env_;
+};
+
+}  // namespace hr::test
