@@ -1,0 +1,612 @@
+#include "game/services/game_services.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/store/save_store.h"
+#include "tests/game/services/services_fixture.h"
+
+namespace hr::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Strings = std::vector<std::string>;
+
+std::vector<std::uint8_t> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+using GameServicesTest = ServicesFixture;
+
+// ---------------------------------------------------------------- the local record
+
+TEST_F(GameServicesTest, FreshInstallOfflineStoresTheFirstRecordExactly) {
+    MakeEnvironment().signInSucceeds = false;
+    now += 123499us;  // ten-thousandths are cut, not rounded
+    Boot();
+
+    EXPECT_EQ(boots, 1);
+    EXPECT_EQ(StoredText(),
+              R"({"TimeStamp":"202403050708091234","GameVersion":")" +
+                  std::string(Application::Version()) +
+                  R"(","UserId":"Player","UserCoins":0,"TotalCoins":0,"ActiveGameModes":"0",)"
+                  R"("BestClassicScore":0,"BestFlipScore":0,"BestProScore":0,"BestTimerScore":0,)"
+                  R"("SkinsOwned":"0"})");
+    EXPECT_EQ(services->GetActiveModes(), Strings{"0"});
+    EXPECT_TRUE(services->GetSkinsOwnedStatus("0"));
+    EXPECT_EQ(services->GetUserCoins(), 0);
+    // Signed out: nothing but the sign-in attempt reached the platform.
+    EXPECT_EQ(fake->calls, Strings{"init"});
+}
+
+TEST_F(GameServicesTest, TimeStampIsEighteenDigitsOfLocalTimeWithTruncatedFraction) {
+    MakeEnvironment();
+    struct Case {
+        Application::TimePoint at;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {LocalTime(2024, 3, 5, 7, 8, 9), "202403050708090000"},
+        {LocalTime(2024, 3, 5, 7, 8, 9) + 50us, "202403050708090000"},
+        {LocalTime(2024, 3, 5, 7, 8, 9) + 999999us, "202403050708099999"},
+        {LocalTime(1999, 12, 31, 23, 59, 59) + 123456us, "199912312359591234"},
+        {LocalTime(2030, 1, 1, 0, 0, 0) + 100us, "203001010000000001"},
+    };
+    for (const Case& c : cases) {
+        now = c.at;
+        EXPECT_EQ(GameServices::GetCurrentTimeStamp(), c.expected);
+    }
+}
+
+TEST_F(GameServicesTest, EveryChangeStampsATimeNoEarlierThanTheLastOne) {
+    MakeEnvironment().signInSucceeds = false;
+    Boot();
+    const std::function<void()> changes[] = {
+        [&] { services->SaveUserCoins(500); },    [&] { services->SetBestFlipScore(3); },
+        [&] { services->AddOwnedSkin("4", 10); }, [&] { services->UnlockMode(2, 10); },
+        [&] { services->SetBestTimerScore(9); },  [&] { services->SaveUserCoins(1); },
+    };
+    const std::chrono::system_clock::duration steps[] = {0us, 1us, 99us, 0us, 1s, 1h};
+    std::uint64_t last = std::stoull(StoredRecord().TimeStamp);
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        now += steps[i];
+        changes[i]();
+        const std::string stamp = StoredRecord().TimeStamp;
+        EXPECT_EQ(stamp, GameServices::GetCurrentTimeStamp()) << i;
+        EXPECT_GE(std::stoull(stamp), last) << i;
+        last = std::stoull(stamp);
+    }
+}
+
+TEST_F(GameServicesTest, OwnedSkinsMatchWholeEntriesOnly) {
+    MakeEnvironment().signInSucceeds = false;
+    Boot();
+    int acquired = 0;
+    Subscription s = GameServices::OnSkinAcquired.Subscribe([&] {
+        ++acquired;
+        // Raised after the record is stored, so the listener sees the new skin.
+        EXPECT_TRUE(services->GetSkinsOwnedStatus("3"));
+    });
+    services->AddOwnedSkin("3", 0);
+    services->AddOwnedSkin("12", 0);
+
+    EXPECT_EQ(acquired, 2);
+    EXPECT_EQ(StoredRecord().SkinsOwned, "0|3|12");
+    struct Case {
+        const char* id;
+        bool owned;
+    };
+    for (const Case c :
+         {Case{"0", true}, Case{"3", true}, Case{"12", true}, Case{"1", false}, Case{"2", false},
+          Case{"", false}, Case{"03", false}, Case{"0|3", false}}) {
+        EXPECT_EQ(services->GetSkinsOwnedStatus(c.id), c.owned) << '"' << c.id << '"';
+    }
+}
+
+TEST_F(GameServicesTest, ModesAreAppendedInTheOrderOfPurchase) {
+    MakeEnvironment().signInSucceeds = false;
+    Boot();
+    services->SaveUserCoins(500);
+    Strings seenByListener;
+    Subscription s = GameServices::OnModeUnlocked.Subscribe(
+        [&] { seenByListener.push_back(StoredRecord().ActiveGameModes); });
+
+    services->UnlockMode(3, 100);
+    services->UnlockMode(1, 50);
+
+    EXPECT_EQ(StoredRecord().ActiveGameModes, "0|3|1");
+    EXPECT_EQ(services->GetActiveModes(), (Strings{"0", "3", "1"}));
+    EXPECT_EQ(services->GetUserCoins(), 350);
+    EXPECT_EQ(seenByListener, (Strings{"0|3", "0|3|1"}));
+}
+
+TEST_F(GameServicesTest, PurchasesDoNotCheckTheBalance) {
+    MakeEnvironment().signInSucceeds = false;
+    Boot();
+    services->SaveUserCoins(30);
+    services->AddOwnedSkin("4", 100);
+    EXPECT_EQ(services->GetUserCoins(), -70);
+    services->UnlockMode(2, 50);
+    EXPECT_EQ(services->GetUserCoins(), -120);
+    EXPECT_TRUE(services->GetSkinsOwnedStatus("4"));
+}
+
+TEST_F(GameServicesTest, BestScoresStoreWhatTheyAreGivenAndMakeNoCloudSave) {
+    MakeEnvironment().SignInAtOnce();
+    Boot();
+    struct Mode {
+        const char* board;
+        std::function<void(int)> set;
+        std::function<int()> get;
+    };
+    GameServices& gs = *services;
+    const Mode modes[] = {
+        {"Top Classic Mode", [&](int v) { gs.SetBestClassicScore(v); },
+         [&] { return gs.GetBestClassicScore(); }},
+        {"Top Flip Mode", [&](int v) { gs.SetBestFlipScore(v); },
+         [&] { return gs.GetBestFlipScore(); }},
+        {"Top Pro Mode", [&](int v) { gs.SetBestProScore(v); },
+         [&] { return gs.GetBestProScore(); }},
+        {"Top Timer Mode", [&](int v) { gs.SetBestTimerScore(v); },
+         [&] { return gs.GetBestTimerScore(); }},
+    };
+    for (const Mode& m : modes) {
+        m.set(40);
+        fake->calls.clear();
+        m.set(5);  // lower than the stored best: still stored
+        Settle();
+        EXPECT_EQ(m.get(), 5) << m.board;
+        EXPECT_EQ(fake->calls, Strings{"score " + std::string(m.board) + " 5"});
+    }
+    const SavedData d = StoredRecord();
+    EXPECT_EQ(d.BestClassicScore + d.BestFlipScore + d.BestProScore + d.BestTimerScore, 20);
+}
+
+TEST_F(GameServicesTest, ASecondInstanceRemovesItselfAndDoesNothing) {
+    MakeEnvironment().signInSucceeds = false;
+    Boot();
+    GameObject& second = tw.world().CreateObject("GameServices (scene copy)");
+    second.AddComponent<GameServices>();
+    Settle();
+    EXPECT_EQ(GameServices::Instance(), services);
+    EXPECT_EQ(tw.world().Find("GameServices (scene copy)"), nullptr);
+    EXPECT_EQ(boots, 1);
+    EXPECT_EQ(fake->Count("init"), 1);
+}
+
+// ---------------------------------------------------------------- achievements and leaderboards
+
+TEST_F(GameServicesTest, ThresholdChecksCascadeFromTheLowestRow) {
+    MakeEnvironment();
+    GameServices& gs = AddServices();
+    struct Case {
+        const char* what;
+        std::function<void()> check;
+        Strings sent;
+    };
+    const Case cases[] = {
+        {"combo 2", [&] { gs.UnlockComboAchievements(2); }, {}},
+        {"combo 3", [&] { gs.UnlockComboAchievements(3); }, {"Feels So Good"}},
+        {"combo 8", [&] { gs.UnlockComboAchievements(8); }, {"Feels So Good", "Eagle Eye"}},
+        {"combo 9",
+         [&] { gs.UnlockComboAchievements(9); },
+         {"Feels So Good", "Eagle Eye", "Combo Master"}},
+        {"classic 34", [&] { gs.UnlockClassicAchievements(34); }, {}},
+        {"classic 85",
+         [&] { gs.UnlockClassicAchievements(85); },
+         {"Classic Master I", "Classic Master II", "Classic Master III"}},
+        {"flip 60",
+         [&] { gs.UnlockFlipAchievements(60); },
+         {"Flip Master I", "Flip Master II", "Flip Master III", "Flip Master IV"}},
+        {"pro 26",
+         [&] { gs.UnlockProAchievements(26); },
+         {"Pro Player I", "Pro Player II", "Pro Player III"}},
+        {"timer 120",
+         [&] { gs.UnlockTimerAchievements(120); },
+         {"Timer Master I", "Timer Master II", "Timer Master III", "Timer Master IV"}},
+        {"coins 79999",
+         [&] { gs.UnlockCoinsAchievements(79999); },
+         {"Coin Talks", "Get Rich", "Rich is New Superpower"}},
+        {"coins 80000",
+         [&] { gs.UnlockCoinsAchievements(80000); },
+         {"Coin Talks", "Get Rich", "Rich is New Superpower", "Money Rules The World"}},
+        {"coins -5", [&] { gs.UnlockCoinsAchievements(-5); }, {}},
+        {"skins 20", [&] { gs.UnlockSkinsAchievements(20); }, {"Eye Candy", "Art Lover"}},
+        {"skins 21",
+         [&] { gs.UnlockSkinsAchievements(21); },
+         {"Eye Candy", "Art Lover", "Wonder World"}},
+        {"mode 0", [&] { gs.UnlockModeAchievements(0); }, {}},
+        {"mode 1", [&] { gs.UnlockModeAchievements(1); }, {"Perfectionist"}},
+        {"mode 2", [&] { gs.UnlockModeAchievements(2); }, {"Time Is Coin"}},
+        {"mode 3", [&] { gs.UnlockModeAchievements(3); }, {"More Experience"}},
+        {"mode 4", [&] { gs.UnlockModeAchievements(4); }, {}},
+        {"rate", [&] { gs.UnlockRateAchievement(); }, {"Thanks For Playing"}},
+    };
+    for (const Case& c : cases) {
+        fake->unlocks.clear();
+        c.check();
+        EXPECT_EQ(fake->unlocks, c.sent) << c.what;
+    }
+    // No memory of earlier unlocks: a repeat sends the same again, signed in or not.
+    fake->unlocks.clear();
+    gs.UnlockComboAchievements(7);
+    gs.UnlockComboAchievements(7);
+    EXPECT_EQ(fake->unlocks, (Strings{"Feels So Good", "Eagle Eye", "Feels So Good", "Eagle Eye"}));
+}
+
+TEST_F(GameServicesTest, AchievementsGoOutUnderTheirConfiguredPlatformIds) {
+    MakeEnvironment({{"PlatformIds.Classic Master II", "ach_classic_2"},
+                     {"PlatformIds.Top Classic Mode", "board_classic"}})
+        .SignInAtOnce();
+    AddServices().SetBestClassicScore(50);
+    EXPECT_EQ(fake->calls, (Strings{"score board_classic 50", "unlock Classic Master I",
+                                    "unlock ach_classic_2"}));
+}
+
+TEST_F(GameServicesTest, ProgressChangesFeedTheChecksWithTheNewValues) {
+    MakeEnvironment().SignInAtOnce();
+    Boot();
+    fake->calls.clear();
+    services->SetBestClassicScore(85);
+    EXPECT_EQ(fake->calls, (Strings{"score Top Classic Mode 85", "unlock Classic Master I",
+                                    "unlock Classic Master II", "unlock Classic Master III"}));
+
+    fake->unlocks.clear();
+    services->SaveUserCoins(79999);
+    EXPECT_EQ(fake->unlocks, (Strings{"Coin Talks", "Get Rich", "Rich is New Superpower"}));
+
+    // The fourth bought skin makes five entries with the default one.
+    fake->unlocks.clear();
+    for (const char* skin : {"1", "2", "3"}) {
+        services->AddOwnedSkin(skin, 1);
+    }
+    EXPECT_TRUE(fake->unlocks.empty());
+    services->AddOwnedSkin("4", 1);
+    EXPECT_EQ(fake->unlocks, Strings{"Eye Candy"});
+
+    fake->unlocks.clear();
+    services->UnlockMode(2, 1);
+    services->UnlockMode(0, 1);
+    EXPECT_EQ(fake->unlocks, Strings{"Time Is Coin"});
+}
+
+TEST_F(GameServicesTest, LeaderboardsAndScreensNeedASignedInPlayer) {
+    struct Case {
+        const char* what;
+        bool signedIn;
+        std::function<void(GameServices&)> call;
+        Strings reached;
+    };
+    const Case cases[] = {
+        {"post to mode 4", true, [](GameServices& g) { g.PostToLeaderboard(12, 4); }, {}},
+        {"post to mode -1", true, [](GameServices& g) { g.PostToLeaderboard(12, -1); }, {}},
+        {"post to Pro",
+         true,
+         [](GameServices& g) { g.PostToLeaderboard(12, 2); },
+         {"score Top Pro Mode 12"}},
+        {"post signed out", false, [](GameServices& g) { g.PostToLeaderboard(12, 2); }, {}},
+        {"board 7", true, [](GameServices& g) { g.ShowLeaderboard(7); }, {}},
+        {"board 1", true, [](GameServices& g) { g.ShowLeaderboard(1); }, {"board Top Flip Mode"}},
+        {"board signed out", false, [](GameServices& g) { g.ShowLeaderboard(1); }, {"init"}},
+        {"achievements", true, [](GameServices& g) { g.ShowAchievements(); }, {"achievements"}},
+        {"achievements signed out", false, [](GameServices& g) { g.ShowAchievements(); }, {"init"}},
+    };
+    MakeEnvironment();
+    GameServices& gs = AddServices();  // not started: no boot traffic
+    for (const Case& c : cases) {
+        fake->SignOut();
+        if (c.signedIn) {
+            fake->SignInAtOnce();
+        }
+        fake->calls.clear();
+        c.call(gs);
+        EXPECT_EQ(fake->calls, c.reached) << c.what;
+    }
+}
+
+// ---------------------------------------------------------------- boot and the cloud copy
+
+enum class Ends { Fresh, Local, Cloud };
+
+struct BootCase {
+    const char* name;
+    bool signIn;
+    bool local;
+    std::optional<std::string> cloud;
+    std::string openError;
+    std::string readError;
+    Ends ends;
+};
+
+class BootPaths : public ServicesFixture, public ::testing::WithParamInterface<BootCase> {};
+
+const SavedData LOCAL = SampleRecord("202401010000000000", 100, "Player");
+const std::string CLOUD_NEWER =
+    SampleRecord("202402020000000000", 900, "Ada on her laptop").ToJson();
+const std::string CLOUD_OLDER = SampleRecord("202312312359599999", 5, "Ada").ToJson();
+const std::string CLOUD_EQUAL = SampleRecord("202401010000000000", 1, "Ada").ToJson();
+// Both would read as far newer numbers than the local stamp if they were taken as numbers.
+const std::string CLOUD_LONG_STAMP = SampleRecord("2024020200000000000", 7, "Ada").ToJson();
+const std::string CLOUD_EXPONENT_STAMP = SampleRecord("2024020200000000e9", 7, "Ada").ToJson();
+
+TEST_P(BootPaths, EndWithOneRecordAndOneBootEvent) {
+    const BootCase& c = GetParam();
+    FakeGameServices& f = MakeEnvironment();
+    f.signInSucceeds = c.signIn;
+    if (c.cloud) {
+        f.cloud = Bytes(*c.cloud);
+    }
+    f.openError = c.openError;
+    f.readError = c.readError;
+    if (c.local) {
+        StoreRecord(LOCAL);
+    }
+    Boot();
+    Settle(30);
+
+    EXPECT_EQ(boots, 1);
+    switch (c.ends) {
+        case Ends::Local:
+            EXPECT_EQ(StoredText(), LOCAL.ToJson());
+            break;
+        case Ends::Cloud:
+            EXPECT_EQ(StoredText(), *c.cloud);  // unchanged, the cloud's UserId included
+            break;
+        case Ends::Fresh: {
+            const SavedData d = StoredRecord();
+            EXPECT_EQ(d.TimeStamp, GameServices::GetCurrentTimeStamp());
+            EXPECT_EQ(d.UserId, "Player");
+            EXPECT_EQ(d.UserCoins, 0);
+            EXPECT_EQ(d.SkinsOwned, "0");
+            break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boot, BootPaths,
+    ::testing::Values(
+        BootCase{"FreshOffline", false, false, CLOUD_NEWER, "", "", Ends::Fresh},
+        BootCase{"FreshWithCloudCopy", true, false, CLOUD_NEWER, "", "", Ends::Cloud},
+        BootCase{"FreshEmptySavedGame", true, false, "", "", "", Ends::Fresh},
+        BootCase{"LocalNewer", true, true, CLOUD_OLDER, "", "", Ends::Local},
+        BootCase{"LocalEqual", true, true, CLOUD_EQUAL, "", "", Ends::Local},
+        BootCase{"CloudNewer", true, true, CLOUD_NEWER, "", "", Ends::Cloud},
+        BootCase{"LocalEmptySavedGame", true, true, "", "", "", Ends::Local},
+        BootCase{"SignInFails", false, true, CLOUD_NEWER, "", "", Ends::Local},
+        BootCase{"OpenFails", true, true, CLOUD_NEWER, "quota", "", Ends::Local},
+        BootCase{"ReadFails", true, false, CLOUD_NEWER, "", "network", Ends::Fresh},
+        BootCase{"CloudBadJson", true, true, R"({"TimeStamp":)", "", "", Ends::Local},
+        BootCase{"FreshCloudBadJson", true, false, "not json", "", "", Ends::Fresh},
+        BootCase{"CloudNotAnObject", true, true, "[1,2]", "", "", Ends::Local},
+        BootCase{"CloudWrongFieldKind", true, true,
+                 R"({"TimeStamp":"202402020000000000","UserCoins":"lots"})", "", "", Ends::Local},
+        BootCase{"CloudNineteenDigitStamp", true, true, CLOUD_LONG_STAMP, "", "", Ends::Local},
+        BootCase{"CloudStampWithExponent", true, true, CLOUD_EXPONENT_STAMP, "", "", Ends::Local}),
+    [](const ::testing::TestParamInfo<BootCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GameServicesTest, FreshInstallWithAnEmptySavedGameWritesItsFirstRecordAtOnce) {
+    FakeGameServices& f = MakeEnvironment();
+    f.cloud = std::vector<std::uint8_t>{};
+    Boot();
+    ASSERT_EQ(f.commits.size(), 1u);
+    std::optional<SavedData> sent = SavedData::FromJson(f.commits[0]);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->UserId, "Ada");  // the cloud copy names the player...
+    SavedData local = StoredRecord();
+    EXPECT_EQ(local.UserId, "Player");  // ...the local record does not
+    local.UserId = "Ada";
+    EXPECT_EQ(sent->ToJson(), local.ToJson());
+}
+
+TEST_F(GameServicesTest, KeptLocalRecordOverwritesTheOlderCloudCopyWithTheNextChange) {
+    FakeGameServices& f = MakeEnvironment();
+    f.cloud = Bytes(CLOUD_OLDER);
+    StoreRecord(LOCAL);
+    Boot();
+    EXPECT_TRUE(f.commits.empty());
+
+    now += 1min;
+    services->SaveUserCoins(321);
+    Settle();
+    ASSERT_EQ(f.commits.size(), 1u);
+    SavedData expected = LOCAL;
+    expected.TimeStamp = GameServices::GetCurrentTimeStamp();
+    expected.UserCoins = 321;
+    EXPECT_EQ(StoredText(), expected.ToJson());
+    expected.UserId = "Ada";
+    EXPECT_EQ(f.commits[0], expected.ToJson());
+}
+
+TEST_F(GameServicesTest, CoinSkinAndModeChangesEachWriteTheWholeRecordToTheCloud) {
+    FakeGameServices& f = MakeEnvironment();
+    f.SignInAtOnce();
+    Boot();
+    const std::function<void()> changes[] = {
+        [&] { services->SaveUserCoins(90); },
+        [&] { services->AddOwnedSkin("6", 20); },
+        [&] { services->UnlockMode(3, 20); },
+    };
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        const std::size_t before = f.commits.size();
+        now += 1s;
+        changes[i]();
+        Settle();
+        ASSERT_EQ(f.commits.size(), before + 1) << i;
+        SavedData expected = StoredRecord();
+        expected.UserId = "Ada";
+        EXPECT_EQ(f.commits.back(), expected.ToJson()) << i;
+    }
+}
+
+TEST_F(GameServicesTest, SaveBeforeAnyOpenOpensTheSavedGameThenWrites) {
+    FakeGameServices& f = MakeEnvironment();
+    f.SignInAtOnce();
+    f.openError = "busy";  // boot cannot open, so no saved game is held afterwards
+    Boot();
+    ASSERT_EQ(services->MySavedGame, 0u);
+    f.openError.clear();
+    f.calls.clear();
+
+    services->SaveUserCoins(7);
+    EXPECT_EQ(f.calls, Strings{"open stackgame02"});  // the write waits for the open
+    Settle();
+    EXPECT_EQ(f.calls, (Strings{"open stackgame02", "commit"}));
+    EXPECT_NE(services->MySavedGame, 0u);
+    ASSERT_EQ(f.commits.size(), 1u);
+    EXPECT_EQ(SavedData::FromJson(f.commits[0])->UserCoins, 7);
+}
+
+TEST_F(GameServicesTest, FailedCloudWritesAreDroppedAndTheNextChangeTriesAgain) {
+    FakeGameServices& f = MakeEnvironment();
+    f.cloud = Bytes(CLOUD_OLDER);
+    StoreRecord(LOCAL);
+    Boot();
+    f.writeError = "disk full";
+    services->SaveUserCoins(1);
+    Settle();
+    EXPECT_TRUE(Log::Contains("Writing saved game data failed with error: disk full"));
+    EXPECT_TRUE(f.commits.empty());
+
+    f.writeError.clear();
+    services->SaveUserCoins(2);
+    Settle();
+    ASSERT_EQ(f.commits.size(), 1u);
+    EXPECT_EQ(SavedData::FromJson(f.commits[0])->UserCoins, 2);
+    EXPECT_EQ(boots, 1);
+}
+
+TEST_F(GameServicesTest, CoinChangeWhileSignedOutTouchesOnlyTheLocalRecord) {
+    FakeGameServices& f = MakeEnvironment();
+    f.signInSucceeds = false;
+    Boot();
+    f.calls.clear();
+    services->SaveUserCoins(40);
+    services->AddOwnedSkin("2", 10);
+    services->UnlockMode(1, 10);
+    Settle();
+    EXPECT_EQ(f.calls, Strings{"unlock Perfectionist"});
+    EXPECT_FALSE(f.cloud.has_value());
+    EXPECT_EQ(services->GetUserCoins(), 20);
+}
+
+TEST_F(GameServicesTest, ALaterSignInMergesAgainAndTheNewerLocalRecordWins) {
+    FakeGameServices& f = MakeEnvironment();
+    f.signInSucceeds = false;
+    f.cloud = Bytes(CLOUD_NEWER);  // saved in February, before this fresh install
+    Boot();
+    const std::string fresh = StoredText().value_or("");
+
+    f.signInSucceeds = true;
+    services->ShowAchievements();  // a tap while signed out starts sign-in
+    Settle();
+    EXPECT_EQ(f.calls, (Strings{"init", "init", "open stackgame02", "read"}));
+    EXPECT_EQ(boots, 2);
+    EXPECT_EQ(StoredText(), fresh);
+
+    services->SaveUserCoins(3);
+    Settle();
+    ASSERT_EQ(f.commits.size(), 1u);
+    EXPECT_EQ(SavedData::FromJson(f.commits[0])->TimeStamp, StoredRecord().TimeStamp);
+}
+
+// ---------------------------------------------------------------- damaged local records
+
+TEST_F(GameServicesTest, DamagedRecordAtBootIsKeptAsideBeforeAFreshOne) {
+    MakeEnvironment().signInSucceeds = false;
+    const std::string damaged = R"({"TimeStamp":"2024010100000000","UserCoins":)";
+    ASSERT_TRUE(Saves().SaveText(GameServices::SAVE_KEY, damaged));
+    Boot();
+    EXPECT_EQ(boots, 1);
+    EXPECT_EQ(Saves().LoadText(GameServices::DamagedCopyKey()), damaged);
+    EXPECT_EQ(StoredRecord().TimeStamp, GameServices::GetCurrentTimeStamp());
+    EXPECT_TRUE(Log::Contains(GameServices::DamagedCopyKey()));
+}
+
+TEST_F(GameServicesTest, DamagedRecordIsNeverWrittenOverByAChange) {
+    MakeEnvironment().signInSucceeds = false;
+    Boot();
+    const std::string key = GameServices::DamagedCopyKey();
+    ASSERT_TRUE(Saves().SaveText(GameServices::SAVE_KEY, "first damage"));
+    services->SaveUserCoins(9);
+    ASSERT_TRUE(Saves().SaveText(GameServices::SAVE_KEY, "second damage"));
+    services->SaveUserCoins(10);  // at the same instant: the earlier copy stays too
+
+    EXPECT_EQ(Saves().LoadText(key), "first damage");
+    EXPECT_EQ(Saves().LoadText(key + "-2"), "second damage");
+    EXPECT_EQ(services->GetUserCoins(), 10);
+}
+
+TEST_F(GameServicesTest, DamagedRecordGivesWayToTheCloudCopyButIsKept) {
+    FakeGameServices& f = MakeEnvironment();
+    f.cloud = Bytes(CLOUD_OLDER);
+    ASSERT_TRUE(Saves().SaveText(GameServices::SAVE_KEY, "[]"));
+    Boot();
+    EXPECT_EQ(boots, 1);
+    EXPECT_EQ(StoredText(), CLOUD_OLDER);
+    EXPECT_EQ(Saves().LoadText(GameServices::DamagedCopyKey()), "[]");
+}
+
+// ---------------------------------------------------------------- two computers, one cloud folder
+
+// A temporary folder for the length of a test.
+struct TempDir {
+    std::filesystem::path path = MakeTempDir("highrise-progress");
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+// One launch of the game on one computer with the local platform: boot, play, quit.
+void Launch(const std::filesystem::path& dataDir, const std::filesystem::path& cloudDir,
+            const std::string& player, const std::function<void(GameServices&)>& play) {
+    std::unique_ptr<GameEnvironment> env;
+    TestWorld tw;
+    env = GameEnvironment::Create(
+        {dataDir, {{"CloudDir", cloudDir.string()}, {"PlayerName", player}}, true});
+    int boots = 0;
+    Subscription s = GameServices::OnBootDataLoaded.Subscribe([&] { ++boots; });
+    GameServices& gs = tw.world().CreateObject("GameServices").AddComponent<GameServices>();
+    ASSERT_TRUE(tw.StepUntil([&] { return boots > 0; }, 30)) << player << " never booted";
+    tw.Step(5);
+    play(gs);
+    tw.Step(5);  // lets the cloud writes finish before quitting
+    EXPECT_EQ(boots, 1) << player;
+}
+
+TEST(ProgressAcrossComputers, APurchaseTravelsThroughTheSharedCloudFolder) {
+    TempDir cloud, laptop, desktop;
+    Application::TimePoint now = LocalTime(2024, 6, 1, 12, 0, 0);
+    Application::SetClock([&] { return now; });
+
+    Launch(laptop.path, cloud.path, "Ada", [](GameServices& gs) {
+        gs.SaveUserCoins(500);
+        gs.AddOwnedSkin("3", 200);
+    });
+    now += 10min;
+    Launch(desktop.path, cloud.path, "Ada", [](GameServices& gs) {
+        EXPECT_TRUE(gs.GetSkinsOwnedStatus("3"));  // fresh install, restored from the cloud
+        EXPECT_EQ(gs.GetUserCoins(), 300);
+        gs.AddOwnedSkin("8", 100);
+        gs.SetBestProScore(12);  // reaches the cloud with the next change
+        gs.UnlockMode(2, 0);
+    });
+    now += 10min;
+    Launch(laptop.path, cloud.path, "Ada", [](GameServices& gs) {
+        // The laptop's own record is older than the desktop's copy, which replaces it.
+        EXPECT_TRUE(gs.GetSkinsOwnedStatus("8"));
+        EXPECT_EQ(gs.GetUserCoins(), 200);
+        EXPECT_EQ(gs.GetBestProScore(), 12);
+        EXPECT_EQ(gs.GetActiveModes(), (Strings{"0", "2"}));
+    });
+    Application::SetClock({});
+}
+
+}  // namespace
+}  // namespace hr::test

@@ -1,0 +1,273 @@
+#include "game/services/network_time.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <httplib.h>
+
+#include "engine/core/log.h"
+#include "engine/platform/application.h"
+#include "engine/platform/settings.h"
+#include "game/services/game_environment.h"
+#include "game/services/game_services.h"
+#include "tests/support/harness.h"
+
+namespace hr {
+namespace {
+
+using namespace std::chrono;
+using namespace std::chrono_literals;
+
+constexpr const char* RFC_EXAMPLE = "Sun, 06 Nov 1994 08:49:37 GMT";
+const system_clock::time_point RFC_INSTANT = sys_days(year(1994) / November / 6) + 8h + 49min + 37s;
+
+// A web server on loopback that answers each path with a given status and Date header.
+class TimeServer {
+public:
+    TimeServer() {
+        Route("/", 200, RFC_EXAMPLE);
+        Route("/lower-case-name", 200, RFC_EXAMPLE, "date");
+        Route("/one-digit-day", 200, "Sun, 6 Nov 1994 08:49:37 GMT");
+        Route("/no-date", 200, nullptr);
+        Route("/not-found", 404, RFC_EXAMPLE);
+        Route("/broken", 500, RFC_EXAMPLE);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) {
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+    ~TimeServer() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+    int Requests() const { return requests_; }
+
+private:
+    void Route(const char* path, int status, const char* date, const char* name = "Date") {
+        server_.Get(path, [=, this](const httplib::Request&, httplib::Response& res) {
+            ++requests_;
+            res.status = status;
+            if (date != nullptr) {
+                res.set_header(name, date);
+            }
+            res.set_content("<html></html>", "text/html");
+        });
+    }
+
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::atomic<int> requests_ = 0;
+};
+
+// A loopback port that accepts connections and never answers, or (closed) refuses them.
+class DeafPort {
+public:
+    explicit DeafPort(bool listening) {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        socklen_t len = sizeof addr;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        if (listening) {
+            EXPECT_EQ(listen(fd_, 8), 0);
+        } else {
+            close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~DeafPort() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// Puts the process in another time zone for the length of a scope.
+class ZoneScope {
+public:
+    explicit ZoneScope(const char* tz) {
+        if (const char* old = std::getenv("TZ")) {
+            old_ = old;
+        }
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+    ~ZoneScope() {
+        if (old_) {
+            setenv("TZ", old_->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+
+private:
+    std::optional<std::string> old_;
+};
+
+// A device clock fixed far from the server's date, so the two cannot be confused.
+class NetworkTimeTest : public ::testing::Test {
+protected:
+    NetworkTimeTest() {
+        Application::SetClock([this] { return device; });
+        Log::SetCapture(true);
+        Log::ClearCaptured();
+    }
+    ~NetworkTimeTest() override { Application::SetClock({}); }
+
+    static NetworkTime At(const std::string& url) { return NetworkTime(url, 2000ms); }
+
+    system_clock::time_point device = sys_days(year(2031) / March / 14) + 15h + 9min + 26s + 535ms;
+};
+
+TEST(HttpDate, ParsesOnlyTheFixedLengthForm) {
+    struct Case {
+        const char* text;
+        std::optional<system_clock::time_point> expected;
+    };
+    const Case cases[] = {
+        {RFC_EXAMPLE, RFC_INSTANT},
+        {"sun, 06 nov 1994 08:49:37 GMT", RFC_INSTANT},  // names as the invariant culture reads
+        {"Thu, 01 Jan 1970 00:00:00 GMT", system_clock::time_point{}},
+        {"Tue, 29 Feb 2000 23:59:59 GMT", sys_days(year(2000) / February / 29) + 23h + 59min + 59s},
+        {"Sun, 6 Nov 1994 08:49:37 GMT", std::nullopt},    // one-digit day
+        {"Sun, 06 Nov 94 08:49:37 GMT", std::nullopt},     // two-digit year
+        {"Sun, 06 Nov 1994 8:49:37 GMT", std::nullopt},    // one-digit hour
+        {"Sun, 06 Nov 1994 08:49:37 UTC", std::nullopt},   // another zone name
+        {"Sun, 06 Nov 1994 08:49:37 GMT ", std::nullopt},  // trailing blank
+        {"Sun 06 Nov 1994 08:49:37 GMT,", std::nullopt},   // comma misplaced
+        {"Sunday, 06-Nov-94 08:49:37 GMT", std::nullopt},  // RFC 850
+        {"Sun Nov  6 08:49:37 1994", std::nullopt},        // asctime
+        {"Mon, 06 Nov 1994 08:49:37 GMT", std::nullopt},   // weekday contradicts the date
+        {"Sun, 31 Nov 1994 08:49:37 GMT", std::nullopt},   // no such day
+        {"Thu, 29 Feb 1900 08:49:37 GMT", std::nullopt},   // not a leap year
+        {"Sun, 06 Nov 1994 24:00:00 GMT", std::nullopt},
+        {"Sun, 06 Nov 1994 08:60:37 GMT", std::nullopt},
+        {"Sun, 06 Nov 1994 08:49:60 GMT", std::nullopt},
+        {"Sun, 06 Xyz 1994 08:49:37 GMT", std::nullopt},
+        {"Sun, 0x Nov 1994 08:49:37 GMT", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NetworkTime::ParseHttpDate(c.text), c.expected) << '"' << c.text << '"';
+    }
+}
+
+TEST_F(NetworkTimeTest, ServerDateIsUniversalTimeShownInTheLocalZone) {
+    TimeServer server;
+    for (const char* path : {"/", "/lower-case-name"}) {
+        EXPECT_EQ(At(server.Url(path)).Now(), RFC_INSTANT) << path;
+    }
+    EXPECT_EQ(server.Requests(), 2);  // nothing is cached: one request per call
+
+    struct Zone {
+        const char* tz;
+        int day, hour, minute;
+    };
+    for (const Zone z :
+         {Zone{"UTC0", 6, 8, 49}, Zone{"NPT-5:45", 6, 14, 34}, Zone{"HST10", 5, 22, 49}}) {
+        ZoneScope zone(z.tz);
+        const std::tm local = Application::ToLocal(At(server.Url("/")).Now());
+        EXPECT_EQ(local.tm_year + 1900, 1994) << z.tz;
+        EXPECT_EQ(local.tm_mon + 1, 11) << z.tz;
+        EXPECT_EQ(local.tm_mday, z.day) << z.tz;
+        EXPECT_EQ(local.tm_hour, z.hour) << z.tz;
+        EXPECT_EQ(local.tm_min, z.minute) << z.tz;
+        EXPECT_EQ(local.tm_sec, 37) << z.tz;
+    }
+}
+
+TEST_F(NetworkTimeTest, WebErrorsGiveTheDeviceClockAndLogNothing) {
+    TimeServer server;
+    DeafPort closed(false);
+    DeafPort silent(true);
+    struct Case {
+        const char* what;
+        std::string url;
+        milliseconds timeout;
+    };
+    const Case cases[] = {
+        {"404, although it carries a date", server.Url("/not-found"), 2000ms},
+        {"500, although it carries a date", server.Url("/broken"), 2000ms},
+        {"connection refused", closed.Url(), 2000ms},
+        {"no answer in time", silent.Url(), 200ms},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NetworkTime(c.url, c.timeout).Now(), device) << c.what;
+    }
+    EXPECT_TRUE(Log::Captured().empty());
+}
+
+TEST_F(NetworkTimeTest, NoServerSetMeansTheDeviceClockWithoutARequest) {
+    int fetches = 0;
+    const NetworkTime::Fetch counting = [&](const std::string&, const HttpOptions&) {
+        ++fetches;
+        HttpResult r;
+        r.status = 200;
+        r.headers = {{"Date", RFC_EXAMPLE}};
+        return r;
+    };
+    EXPECT_EQ(NetworkTime("", 1000ms, counting).Now(), device);
+    EXPECT_EQ(fetches, 0);
+    EXPECT_EQ(NetworkTime("http://127.0.0.1:9/", 1000ms, counting).Now(), RFC_INSTANT);
+    EXPECT_EQ(fetches, 1);
+}
+
+TEST_F(NetworkTimeTest, RequestCarriesTheConfiguredTimeOut) {
+    HttpOptions seen;
+    const NetworkTime::Fetch record = [&](const std::string&, const HttpOptions& o) {
+        seen = o;
+        HttpResult r;
+        r.failure = HttpFailure::WebError;
+        return r;
+    };
+    EXPECT_EQ(NetworkTime("http://127.0.0.1:9/", 750ms, record).Now(), device);
+    EXPECT_EQ(seen.TotalTimeout, 750ms);
+    EXPECT_LE(seen.ConnectTimeout, 750ms);
+}
+
+TEST_F(NetworkTimeTest, AnswersWithoutAReadableDateFailTheCall) {
+    TimeServer server;
+    for (const std::string& url :
+         {server.Url("/no-date"), server.Url("/one-digit-day"), std::string("ftp://127.0.0.1/")}) {
+        EXPECT_THROW(At(url).Now(), NetworkTimeError) << url;
+    }
+}
+
+TEST_F(NetworkTimeTest, GameServicesAsksTheConfiguredServer) {
+    test::TestWorld tw;
+    TimeServer server;
+    auto env = GameEnvironment::Create(
+        {tw.dataDir(), {{"TimeServerUrl", server.Url("/")}, {"TimeServerTimeoutMs", "500"}}, true});
+    EXPECT_EQ(GameServices::GetNistTime(), RFC_INSTANT);
+    ASSERT_TRUE(env->settings().Set("TimeServerUrl", ""));
+    EXPECT_EQ(GameServices::GetNistTime(), device);
+    EXPECT_EQ(server.Requests(), 1);
+}
+
+}  // namespace
+}  // namespace hr
