@@ -37,6 +37,48 @@ GameObject* StackEngine::Floor(int index) const {
     return theStack[static_cast<std::size_t>(index)].Get();
 }
 
+void StackEngine::RunFrame(GameMode mode, const std::function<void()>& onFailedDrop) {
+    if (!IsActiveFor(mode)) {
+        return;
+    }
+    GameController& gc = *GameController::Instance();
+    if (TapOnPlayArea()) {
+        if (PlaceIt()) {
+            SpawnTile();
+            gc.SetCurrentScore(gc.CurrentScore() + 1);
+            gc.AddStack();
+            SpeedUp();
+        } else {
+            onFailedDrop();
+        }
+    }
+    MoveTile();
+    Descend();
+}
+
+void StackEngine::FinishRun() {
+    GameController& gc = *GameController::Instance();
+    gc.CurrentState = GameState::EndGame;
+    if (gc.CurrentBestScore() < gc.CurrentScore()) {
+        gc.SetCurrentBestScore(gc.CurrentScore());
+    }
+    isDead = true;
+}
+
+void StackEngine::PrepareTileWithFacades(Event<glm::vec3>& onFloorCreated) {
+    SelectTiles(onFloorCreated);
+    UpdateMovingTileTexture();
+    GeneratePark();
+}
+
+void StackEngine::AdvanceWithPark(Event<glm::vec3>& onFloorCreated) {
+    AdvanceRing();
+    if (GameObject* f = MovingFloor()) {
+        ResetFloorInfo(*f);
+    }
+    PrepareTileWithFacades(onFloorCreated);
+}
+
 bool StackEngine::IsActiveFor(GameMode mode) const {
     const GameController* gc = GameController::Instance();
     return !isDead && gc != nullptr && gc->CurrentState == GameState::InGame &&

@@ -45,6 +45,11 @@ public:
 
     void RemapRefs(RefRemapper& r) override;
 
+    // Each engine's own drop rule: true when the floor was placed.
+    virtual bool PlaceIt() = 0;
+    // Each engine's own next floor after a placed one.
+    virtual void SpawnTile() = 0;
+
     // Ring entry i (wrapping), or null.
     GameObject* Floor(int index) const;
     GameObject* MovingFloor() const { return Floor(stackIndex); }
@@ -55,6 +60,17 @@ public:
 protected:
     explicit StackEngine(float startSpeed) : tileSpeed(startSpeed) {}
     StackEngine(const StackEngine&) = default;
+
+    // The frame step of every engine: a tap on the play area drops the floor — placed: the
+    // next floor, the score, the floor's coins and the speed-up; missed: `onFailedDrop` —
+    // then the slide and the descent, in the frame of the tap too.
+    void RunFrame(GameMode mode, const std::function<void()>& onFailedDrop);
+    // Ends the run: state EndGame, a beaten best stored for the mode, dead, StackFailed.
+    void FinishRun();
+    // Prepares the sliding floor of the engines with facades and parks (Classic, Timer).
+    void PrepareTileWithFacades(Event<glm::vec3>& onFloorCreated);
+    // The next floor of those engines: the ring moves on and the recycled floor's park goes.
+    void AdvanceWithPark(Event<glm::vec3>& onFloorCreated);
 
     // The engine acts only in its own mode while a run is being played.
     bool IsActiveFor(GameMode mode) const;

@@ -24,60 +24,33 @@ void StackOriginal::StartGame() {
     UpdateTileInfo();
 }
 
-void StackOriginal::UpdateTileInfo() {
-    SelectTiles(onFloorCreated);
-    UpdateMovingTileTexture();
-    GeneratePark();
-}
+void StackOriginal::UpdateTileInfo() { PrepareTileWithFacades(onFloorCreated); }
 
 void StackOriginal::Update() {
-    if (!IsActiveFor(GameMode::Classic)) {
-        return;
-    }
-    GameController& gc = *GameController::Instance();
-    if (TapOnPlayArea()) {
-        if (PlaceIt()) {
-            SpawnTile();
-            gc.SetCurrentScore(gc.CurrentScore() + 1);
-            gc.AddStack();
-            SpeedUp();
-        } else {
-            if (SFXPlayer* sfx = SFXPlayer::Instance()) {
-                sfx->PlayFailedSFX();
-            }
-            if (SecondChanceCount < 1) {
-                EndGame();
-            } else {
-                CreateClone();
-                gc.CurrentState = GameState::EndingGame;
-                StartRoutine(WaitForFailedAnimation());
-            }
+    RunFrame(GameMode::Classic, [this] {
+        if (SFXPlayer* sfx = SFXPlayer::Instance()) {
+            sfx->PlayFailedSFX();
         }
-    }
-    MoveTile();
-    Descend();
+        if (SecondChanceCount < 1) {
+            EndGame();
+        } else {
+            CreateClone();
+            GameController::Instance()->CurrentState = GameState::EndingGame;
+            StartRoutine(WaitForFailedAnimation());
+        }
+    });
 }
 
 bool StackOriginal::PlaceIt() { return PlaceWithCut(ERROR_MARGIN, {}); }
 
-void StackOriginal::SpawnTile() {
-    AdvanceRing();
-    if (GameObject* f = MovingFloor()) {
-        ResetFloorInfo(*f);
-    }
-    UpdateTileInfo();
-}
+void StackOriginal::SpawnTile() { AdvanceWithPark(onFloorCreated); }
 
 void StackOriginal::EndGame() {
     GameController* gc = GameController::Instance();
     if (gc == nullptr || gc->CurrentGameMode != GameMode::Classic) {
         return;
     }
-    gc->CurrentState = GameState::EndGame;
-    if (gc->CurrentBestScore() < gc->CurrentScore()) {
-        gc->SetCurrentBestScore(gc->CurrentScore());
-    }
-    isDead = true;
+    FinishRun();
     DropMovingFloor();
     gc->StackFailed();
 }

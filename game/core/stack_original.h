@@ -24,8 +24,8 @@ public:
     void EndGame();
     void GetSecondChance();
     float GetSecondLifeScale() const;
-    bool PlaceIt();
-    void SpawnTile();
+    bool PlaceIt() override;
+    void SpawnTile() override;
     void UpdateTileInfo();
     void CreateClone();
 

@@ -16,26 +16,13 @@ void StackPro::StartGame() {
 void StackPro::UpdateTileInfo() { SelectTiles(onFloorCreated); }
 
 void StackPro::Update() {
-    if (!IsActiveFor(GameMode::Pro)) {
-        return;
-    }
-    GameController& gc = *GameController::Instance();
-    if (TapOnPlayArea()) {
-        if (PlaceIt()) {
-            SpawnTile();
-            gc.SetCurrentScore(gc.CurrentScore() + 1);
-            gc.AddStack();
-            SpeedUp();
-        } else {
-            if (SFXPlayer* sfx = SFXPlayer::Instance()) {
-                sfx->PlayFailedSFX();
-            }
-            gc.CurrentState = GameState::EndingGame;
-            StartRoutine(WaitForFailedAnimation());
+    RunFrame(GameMode::Pro, [this] {
+        if (SFXPlayer* sfx = SFXPlayer::Instance()) {
+            sfx->PlayFailedSFX();
         }
-    }
-    MoveTile();
-    Descend();
+        GameController::Instance()->CurrentState = GameState::EndingGame;
+        StartRoutine(WaitForFailedAnimation());
+    });
 }
 
 bool StackPro::PlaceIt() {
@@ -90,13 +77,8 @@ Routine StackPro::WaitForFailedAnimation() {
 }
 
 void StackPro::EndGame() {
-    GameController& gc = *GameController::Instance();
-    gc.CurrentState = GameState::EndGame;
-    if (gc.CurrentBestScore() < gc.CurrentScore()) {
-        gc.SetCurrentBestScore(gc.CurrentScore());
-    }
-    isDead = true;
-    gc.StackFailed();
+    FinishRun();
+    GameController::Instance()->StackFailed();
 }
 
 }  // namespace hr

@@ -23,8 +23,8 @@ public:
     void Update() override;
     void StartGame();
     void UpdateTileInfo();
-    bool PlaceIt();
-    void SpawnTile();
+    bool PlaceIt() override;
+    void SpawnTile() override;
     void EndGame();
 
 private:

@@ -10,30 +10,11 @@ void StackTimer::StartGame() {
     UpdateTileInfo();
 }
 
-void StackTimer::UpdateTileInfo() {
-    SelectTiles(onFloorCreated);
-    UpdateMovingTile();
-    GeneratePark();
-}
+void StackTimer::UpdateTileInfo() { PrepareTileWithFacades(onFloorCreated); }
 
 void StackTimer::Update() {
-    if (!IsActiveFor(GameMode::Timer)) {
-        return;
-    }
-    GameController& gc = *GameController::Instance();
-    if (TapOnPlayArea()) {
-        if (PlaceIt()) {
-            SpawnTile();
-            gc.SetCurrentScore(gc.CurrentScore() + 1);
-            gc.AddStack();
-            SpeedUp();
-        } else {
-            // No sound or state change yet: the clock ends the run at its next look.
-            gc.EndTimerMode();
-        }
-    }
-    MoveTile();
-    Descend();
+    // A miss makes no sound and changes no state yet: the clock ends the run at its next look.
+    RunFrame(GameMode::Timer, [] { GameController::Instance()->EndTimerMode(); });
 }
 
 bool StackTimer::PlaceIt() {
@@ -44,13 +25,7 @@ bool StackTimer::PlaceIt() {
     });
 }
 
-void StackTimer::SpawnTile() {
-    AdvanceRing();
-    if (GameObject* f = MovingFloor()) {
-        ResetFloorInfo(*f);
-    }
-    UpdateTileInfo();
-}
+void StackTimer::SpawnTile() { AdvanceWithPark(onFloorCreated); }
 
 void StackTimer::EndTime() {
     if (SFXPlayer* sfx = SFXPlayer::Instance()) {
@@ -66,14 +41,10 @@ Routine StackTimer::WaitForFailedAnimation() {
     EndGame();
 }
 
+// No mode test: nothing but EndTime reaches it.
 void StackTimer::EndGame() {
-    GameController& gc = *GameController::Instance();
-    gc.CurrentState = GameState::EndGame;
-    if (gc.CurrentBestScore() < gc.CurrentScore()) {
-        gc.SetCurrentBestScore(gc.CurrentScore());
-    }
-    isDead = true;
-    gc.StackFailed();
+    FinishRun();
+    GameController::Instance()->StackFailed();
 }
 
 }  // namespace hr

@@ -20,8 +20,8 @@ public:
     void StartGame();
     void UpdateTileInfo();
     void UpdateMovingTile() { UpdateMovingTileTexture(); }
-    bool PlaceIt();
-    void SpawnTile();
+    bool PlaceIt() override;
+    void SpawnTile() override;
     // Ends the run; the clock calls it only while the state is InGame.
     void EndTime();
     void EndGame();
