@@ -12,6 +12,8 @@
 
 #include <httplib.h>
 
+#include "tests/support/silent_port.h"
+
 namespace hr {
 namespace {
 
@@ -54,38 +56,6 @@ public:
 private:
     httplib::Server server_;
     std::thread thread_;
-    int port_ = 0;
-};
-
-// A loopback socket that is listening, or already closed; `Port()` names it either way.
-class RawSocket {
-public:
-    explicit RawSocket(bool listen) {
-        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-        socklen_t len = sizeof addr;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        if (listen) {
-            // The kernel completes the handshake into the backlog; nobody ever answers.
-            EXPECT_EQ(::listen(fd_, 8), 0);
-        } else {
-            close(fd_);
-            fd_ = -1;
-        }
-    }
-    ~RawSocket() {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-
-private:
-    int fd_ = -1;
     int port_ = 0;
 };
 
@@ -133,7 +103,7 @@ TEST(HttpGet, ErrorStatusesAreWebErrors) {
 }
 
 TEST(HttpGet, SilentServerTimesOut) {
-    RawSocket silent(true);
+    test::SilentPort silent(true);
     HttpOptions options;
     options.TotalTimeout = 1000ms;
     const auto start = std::chrono::steady_clock::now();
@@ -146,7 +116,7 @@ TEST(HttpGet, SilentServerTimesOut) {
 }
 
 TEST(HttpGet, ClosedPortIsAWebError) {
-    RawSocket closed(false);
+    test::SilentPort closed(false);
     HttpResult r = HttpGet(closed.Url());
     EXPECT_TRUE(r.IsWebError()) << r.error;
     EXPECT_EQ(r.status, 0);

@@ -22,6 +22,7 @@
 #include "game/services/game_environment.h"
 #include "game/services/game_services.h"
 #include "tests/support/harness.h"
+#include "tests/support/silent_port.h"
 
 namespace hr {
 namespace {
@@ -73,37 +74,6 @@ private:
     std::thread thread_;
     int port_ = 0;
     std::atomic<int> requests_ = 0;
-};
-
-// A loopback port that accepts connections and never answers, or (closed) refuses them.
-class DeafPort {
-public:
-    explicit DeafPort(bool listening) {
-        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-        socklen_t len = sizeof addr;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        if (listening) {
-            EXPECT_EQ(listen(fd_, 8), 0);
-        } else {
-            close(fd_);
-            fd_ = -1;
-        }
-    }
-    ~DeafPort() {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
 };
 
 // Puts the process in another time zone for the length of a scope.
@@ -203,8 +173,8 @@ TEST_F(NetworkTimeTest, ServerDateIsUniversalTimeShownInTheLocalZone) {
 
 TEST_F(NetworkTimeTest, WebErrorsGiveTheDeviceClockAndLogNothing) {
     TimeServer server;
-    DeafPort closed(false);
-    DeafPort silent(true);
+    test::SilentPort closed(false);
+    test::SilentPort silent(true);
     struct Case {
         const char* what;
         std::string url;
