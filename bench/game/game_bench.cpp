@@ -2,6 +2,7 @@
 // random one (rubble falling, runs ending and restarting), and a 10,000-floor run whose late
 // frames must cost what its early ones do.
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -19,6 +20,13 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// CPU time of this thread: steadier than wall time on a shared machine.
+double ThreadMicros() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+}
 constexpr float STEP = 1.0f / 60.0f;
 
 struct Run {
@@ -93,9 +101,9 @@ int main() {
         const auto begin = Clock::now();
         while (hr::GameController::Instance()->CurrentScore() < 10000) {
             const int score = hr::GameController::Instance()->CurrentScore();
-            const auto t0 = Clock::now();
+            const double t0 = ThreadMicros();
             w.Step(STEP);
-            const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+            const double us = ThreadMicros() - t0;
             if (score < 1000) {
                 early += us;
                 ++earlyFrames;
@@ -115,7 +123,7 @@ int main() {
         }
         const double e = early / static_cast<double>(earlyFrames);
         const double l = late / static_cast<double>(lateFrames);
-        std::printf("10000-floor run: first 1000 floors %.2f us/frame, last 1000 %.2f us/frame, "
+        std::printf("10000-floor run (thread CPU time): first 1000 floors %.2f us/frame, last 1000 %.2f us/frame, "
                     "ratio last/first %.3f, live objects at most %zu (now %zu)\n",
                     e, l, l / e, maxObjects, w.ObjectCount());
     }
