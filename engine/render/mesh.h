@@ -14,7 +14,7 @@ namespace hr {
 // +Y up, +Z away from the viewer, so Front faces the camera of a default scene.
 enum class BoxFace { Right, Left, Top, Bottom, Front, Back };
 
-// Triangles with per-vertex normals and UVs. Every face made by the helpers spans UV 0..1,
+// Triangles with per-vertex normals and UVs. Every face made by the builders spans UV 0..1,
 // left to right and bottom to top as seen from outside, so facade textures line up.
 class Mesh {
 public:

@@ -36,6 +36,8 @@ struct TweenData {
     bool playing = true;
     bool dead = false;
     bool inSequence = false;
+    TweenData* parent = nullptr;  // the sequence driving this tween
+    bool sweep = false;
 
     // Sequences
     struct Item {
@@ -170,15 +172,20 @@ private:
     void MarkDead(TweenData& d) {
         d.dead = true;
         for (auto& item : d.items) {
-            if (item.child != nullptr) {
-                item.child->dead = true;
+            if (item.child != nullptr && !item.child->dead) {
+                MarkDead(*item.child);
             }
         }
     }
 
     void Sweep() {
+        // A finished tween of a sequence stays until the sequence itself goes, which still
+        // looks at it. Decide first, then erase, so no tween reads a parent already freed.
+        for (auto& d : tweens_) {
+            d->sweep = d->dead && (d->parent == nullptr || d->parent->dead);
+        }
         std::erase_if(tweens_, [this](const std::unique_ptr<TweenData>& d) {
-            if (d->dead) {
+            if (d->sweep) {
                 byId_.erase(d->id);
                 return true;
             }
@@ -398,6 +405,7 @@ Sequence& Sequence::Insert(float atSeconds, Tween tween) {
         return *this;
     }
     c->inSequence = true;
+    c->parent = s;
     s->items.push_back({atSeconds, c, {}, false});
     s->sequenceEnd = std::max(s->sequenceEnd, atSeconds + c->TotalLength());
     return *this;

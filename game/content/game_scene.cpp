@@ -4,13 +4,16 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
+#include "engine/platform/settings.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
 #include "game/content/art.h"
 #include "game/content/sound_bank.h"
+#include "game/content/ui_layout.h"
 #include "game/core/audio_players.h"
 #include "game/core/building.h"
 #include "game/core/game_controller.h"
@@ -19,8 +22,10 @@
 #include "game/core/stack_timer.h"
 #include "game/scenery/cam_follow.h"
 #include "game/scenery/park_generator.h"
-#include "engine/render/sprite_renderer.h"
+#include "game/services/ads_manager.h"
+#include "game/services/game_environment.h"
 #include "game/services/game_services.h"
+#include "game/ui/ui_controller.h"
 
 namespace hr {
 namespace {
@@ -252,6 +257,13 @@ void BuildGameScene(World& world) {
     BoxCollider& catchBox = catcher.AddComponent<BoxCollider>();
     catchBox.SetSize({200.0f, 1.0f, 200.0f});
     catcher.AddComponent<RemoveRuble>();
+
+    GameObject& uiObject = world.CreateObject("UIController");
+    UIController& ui = uiObject.AddComponent<UIController>();
+    ui.CameraManager = &rig;
+    ui.AdManager = &world.CreateObject("AdsManager").AddComponent<AdsManager>();
+    ui.RateUrl = GameEnvironment::Get().settings().RateUrl();
+    BuildUi(world, ui);
 }
 
 }  // namespace hr

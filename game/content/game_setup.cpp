@@ -14,19 +14,15 @@ void SetUpGame(World& world, const LaunchOptions& options) {
         if (!options.startRuns) {
             return;
         }
-        GameObject& launch = w.CreateObject("Launch");
-        RunStarter& starter = launch.AddComponent<RunStarter>();
-        if (firstBuild && !options.mode.empty()) {
-            starter.launchMode = static_cast<int>(ModeFromKeyword(options.mode));
+        // Only the launch's first scene starts a run by itself; later loads are the screens'.
+        if (firstBuild && (!options.mode.empty() || !options.autoplay.empty())) {
+            w.CreateObject("Launch Mode").AddComponent<ModeLauncher>().mode =
+                static_cast<int>(ModeFromKeyword(options.mode));
         }
         if (!options.autoplay.empty()) {
-            launch.AddComponent<Autoplayer>().style = options.autoplay == "random"
-                                                          ? Autoplayer::Style::Random
-                                                          : Autoplayer::Style::Perfect;
-        }
-        if (!options.autoplay.empty()) {
-            // A headless run plays one run and reports it.
-            starter.restartAfterRun = false;
+            w.CreateObject("Autoplay").AddComponent<Autoplayer>().style =
+                options.autoplay == "random" ? Autoplayer::Style::Random
+                                             : Autoplayer::Style::Perfect;
         }
     });
 }

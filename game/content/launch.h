@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "game/core/game_types.h"
 
@@ -10,23 +9,15 @@ namespace hr {
 
 class StackEngine;
 
-// Starts runs while the game has no home screen of its own: a run of the chosen mode starts
-// as soon as the scene does (as a restart does), and after a run ends a new one follows.
-class RunStarter : public ComponentOf<RunStarter> {
+// Starts the first run of the launch in a chosen mode (the --mode option, or Classic for an
+// unattended autoplay run) the way a restart does: the screens start the run at once, with no
+// home screen and no camera intro. Sets the flags in its Awake, before the screens start,
+// then removes itself.
+class ModeLauncher : public ComponentOf<ModeLauncher> {
 public:
-    static constexpr float RESTART_DELAY = 2.0f;
-    bool restartAfterRun = true;
-    int launchMode = 0;  // the mode asked for on the command line, for the first run
+    int mode = 0;
 
     void Awake() override;
-    void Start() override;
-    void OnDestroy() override;
-    void Update() override;
-    void StartGameImmediately(int mode);
-
-private:
-    float endedFor_ = 0.0f;
-    Subscription offer_;
 };
 
 // Plays by itself through the normal input path: taps the middle of the screen when the

@@ -70,6 +70,22 @@ TEST_F(TweenTest, SequenceRunsInsertedTweensAndCallbacksOnTime) {
     EXPECT_FLOAT_EQ(obj.transform().Position().x, 2.0f);
 }
 
+// A tween of a sequence that ends first stays with its sequence until the sequence ends.
+TEST_F(TweenTest, SequenceOutlivesAChildThatEndsFirst) {
+    int done = 0;
+    Sequence seq = Tweens::MakeSequence(obj);
+    seq.Insert(0.0f, Tweens::LocalMoveX(obj.transform(), 1.0f, 0.2f))
+        .Insert(0.0f, Tweens::ScaleX(obj.transform(), 2.0f, 1.0f))
+        .OnComplete([&] { ++done; });
+    tw.Step(30);
+    EXPECT_FLOAT_EQ(obj.transform().LocalPosition().x, 1.0f);
+    EXPECT_LT(obj.transform().LocalScale().x, 2.0f);
+    tw.Step(40);
+    EXPECT_FLOAT_EQ(obj.transform().LocalScale().x, 2.0f);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(Tweens::ActiveCount(), 0);
+}
+
 TEST_F(TweenTest, YoyoLoopsGoBackAndForthAndSingleYoyoStaysAtEnd) {
     Tweens::ScaleX(obj.transform(), 3.0f, 1.0f).SetEase(Ease::Linear).SetLoops(2, LoopType::Yoyo);
     tw.Step(60);

@@ -10,6 +10,7 @@
 #include "game/core/building.h"
 #include "game/core/game_controller.h"
 #include "game/core/stack_original.h"
+#include "game/ui/ui_controller.h"
 #include "tests/game/game_harness.h"
 
 namespace hr {
@@ -231,7 +232,8 @@ TEST_F(ClassicTest, SecondChanceRestoresTheMissedFloorSquare) {
     ASSERT_EQ(gw.controller().CurrentState, GameState::EndingGame);
     EXPECT_FALSE(missed.ActiveSelf()) << "a falling copy takes its place";
     gw.StepSeconds(2.0);
-    GameController::Instance()->SecondChanceGranted();
+    // Taken on the offer's panel, as a player does.
+    GameObject::Find("UIController")->GetComponent<UIController>()->GetSecondChance();
     EXPECT_EQ(gw.controller().CurrentState, GameState::InGame);
     EXPECT_TRUE(missed.ActiveSelf());
     EXPECT_EQ(e.stackBound, glm::vec2(2.0f, 2.0f));

@@ -15,12 +15,14 @@ using test::GameWorld;
 TEST(GameControllerTest, ASecondControllerRemovesItselfAndTheFirstKeepsItsState) {
     GameWorld gw;
     GameController& first = gw.controller();
-    first.IsRestartingGame = true;
-    first.RestartGameID = 2;
     first.RateCounter = 7;
     first.IsOnAppBoot = false;
+    first.CurrentGameMode = GameMode::Pro;
     gw.world().LoadScene(0);
     gw.Step(2);
+    // The fresh scene's start-up has run; the flags it reads must have come through.
+    first.IsRestartingGame = true;
+    first.RestartGameID = 2;
     GameObject& extra = gw.world().CreateObject("Another");
     extra.AddComponent<GameController>();
     gw.Step();
@@ -29,6 +31,7 @@ TEST(GameControllerTest, ASecondControllerRemovesItselfAndTheFirstKeepsItsState)
     EXPECT_EQ(first.RestartGameID, 2);
     EXPECT_EQ(first.RateCounter, 7);
     EXPECT_FALSE(first.IsOnAppBoot);
+    EXPECT_EQ(first.CurrentGameMode, GameMode::Pro);
     int controllers = 0;
     for (GameObject* o : gw.world().Objects()) {
         controllers += o->GetComponent<GameController>() != nullptr ? 1 : 0;

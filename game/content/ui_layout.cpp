@@ -1,0 +1,26 @@
+#include "game/content/ui_layout.h"
+
+#include "engine/core/world.h"
+#include "engine/ui/canvas.h"
+#include "game/content/ui_style.h"
+#include "game/ui/ui_controller.h"
+
+namespace hr {
+
+void BuildUi(World& world, UIController& ui) {
+    GameObject& canvasObject = world.CreateObject("Canvas");
+    canvasObject.AddComponent<Canvas>();
+    UiStyle::InstallIconSheet(canvasObject);
+    Transform& canvas = canvasObject.transform();
+
+    // Bottom to top: each screen is drawn over the ones made before it.
+    BuildInGame(world, ui, canvas);
+    BuildPause(world, ui, canvas);
+    BuildResultScreens(world, ui, canvas);
+    BuildSecondChance(world, ui, canvas);
+    BuildBootAndHome(world, ui, canvas);
+    BuildDialogOverlay(world, ui, canvas);
+    BuildPlatformScreens(world, ui, canvas);
+}
+
+}  // namespace hr

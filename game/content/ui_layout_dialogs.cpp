@@ -1,0 +1,143 @@
+// The dialog overlay: a backdrop that blocks the screen below, the nine panels and the
+// controller that switches them.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "game/content/ui_layout.h"
+#include "game/content/ui_style.h"
+#include "game/services/ad_coin_cooldown.h"
+#include "game/ui/popup_dialog_controller.h"
+#include "game/ui/ui_controller.h"
+
+namespace hr {
+
+namespace {
+
+constexpr glm::vec2 TOP{0.5f, 1.0f};
+constexpr glm::vec2 BOTTOM{0.5f, 0.0f};
+constexpr glm::vec2 PANEL_SIZE{620.0f, 560.0f};
+
+struct Panel {
+    GameObject* object = nullptr;
+    Label* message = nullptr;
+    Transform* card = nullptr;
+};
+
+// A card with a title, a message and one or two buttons along the bottom: the confirm button
+// on the right, the close button on the left (alone in the middle when there is no confirm).
+Panel MakePanel(UIController& ui, Transform& root, std::string name, std::string_view title,
+                std::string_view message, std::string_view closeCaption,
+                std::string_view confirmCaption = {}, glm::vec4 confirmColor = UiStyle::PRIMARY,
+                std::function<void()> onConfirm = {}) {
+    Panel p;
+    GameObject& panel = UiStyle::Fill(root, name);
+    Image& card = UiStyle::Card(panel.transform(), name + " Card", {{0.0f, 0.0f}, PANEL_SIZE});
+    Transform& c = card.transform();
+    UiStyle::Text(c, name + " Title", title, UiStyle::HEADING_SIZE * 0.75f,
+                  {{0.0f, -80.0f}, {560.0f, 80.0f}, TOP}, UiStyle::TEXT_DARK);
+    Label& text = UiStyle::Text(c, name + " Message", message, UiStyle::BODY_SIZE,
+                                {{0.0f, 20.0f}, {540.0f, 220.0f}}, UiStyle::TEXT_SOFT);
+    text.SetWrap(true);
+    text.SetAutoSize(UiStyle::SMALL_SIZE * 0.8f, UiStyle::BODY_SIZE);
+
+    const bool twoButtons = static_cast<bool>(onConfirm);
+    const glm::vec2 buttonSize{250.0f, UiStyle::SMALL_BUTTON.y};
+    const float closeX = twoButtons ? -140.0f : 0.0f;
+    UiStyle::MakeButton(c, name + " Close", closeCaption, {{closeX, 90.0f}, buttonSize, BOTTOM},
+                        twoButtons ? UiStyle::MUTED : UiStyle::PRIMARY,
+                        UiStyle::Call(ui, [](UIController& u) { u.CloseDialog(); }));
+    if (twoButtons) {
+        UiStyle::MakeButton(c, name + " Confirm", confirmCaption,
+                            {{140.0f, 90.0f}, buttonSize, BOTTOM}, confirmColor,
+                            std::move(onConfirm));
+    }
+    p.object = &panel;
+    p.message = &text;
+    p.card = &c;
+    panel.SetActive(false);
+    return p;
+}
+
+}  // namespace
+
+void BuildDialogOverlay(World& /*world*/, UIController& ui, Transform& canvas) {
+    GameObject& root = UiStyle::Fill(canvas, "PopUp Dialog");
+    Transform& r = root.transform();
+    UiStyle::Backdrop(r, "Dialog Backdrop");
+    PopUpDialogController& dialogs = root.AddComponent<PopUpDialogController>();
+
+    // Confirmations that leave nothing to read afterwards also close the overlay; buying and
+    // unlocking put their outcome into the same overlay instead.
+    Panel abandon = MakePanel(ui, r, "Abandon Dialog", "LEAVE THIS RUN?",
+                              "Your score in this run will be lost.", "STAY", "LEAVE",
+                              UiStyle::DANGER, UiStyle::Call(ui, [](UIController& u) {
+                                  u.CloseDialog();
+                                  u.OpenScene(0);
+                              }));
+    Panel restart =
+        MakePanel(ui, r, "Restart Dialog", "RESTART?", "Start this run over from the ground floor.",
+                  "CANCEL", "RESTART", UiStyle::PRIMARY, UiStyle::Call(ui, [](UIController& u) {
+                      u.CloseDialog();
+                      u.ShowInterstitialAd();
+                  }));
+    Panel ad =
+        MakePanel(ui, r, "Ad Dialog", "FREE COINS", "WATCH AN AD TO EARN COINS?", "LATER", "GET",
+                  UiStyle::SUCCESS, UiStyle::Call(ui, [](UIController& u) { u.ShowDialog(2); }));
+    Panel rate = MakePanel(ui, r, "Rate Dialog", "ENJOYING HIGHRISE?",
+                           "Tell others what you think: rate the game in the store.", "LATER",
+                           "RATE", UiStyle::WARNING, UiStyle::Call(ui, [](UIController& u) {
+                               u.RateUs();
+                               u.CloseDialog();
+                           }));
+    Panel generic = MakePanel(ui, r, "Generic Dialog", "HIGHRISE", "", "OK");
+    Panel buy = MakePanel(ui, r, "Buy Dialog", "NEW SKIN", "", "CANCEL", "BUY", UiStyle::WARNING,
+                          UiStyle::Call(ui, [](UIController& u) { u.BuySkin(); }));
+    Panel quit =
+        MakePanel(ui, r, "Quit Dialog", "QUIT GAME?", "Your tower will wait for you.", "CANCEL",
+                  "QUIT", UiStyle::DANGER, UiStyle::Call(ui, [](UIController& u) {
+                      u.CloseDialog();
+                      u.QuitGame();
+                  }));
+    Panel chancesUsed = MakePanel(ui, r, "Chances Used Dialog", "NO COINS LEFT",
+                                  "All three coin rewards of today are used. New ones in:", "OK");
+    // The message moves up to make room for the countdown to the next day's rewards.
+    chancesUsed.message->rectTransform().SetAnchoredPosition({0.0f, 60.0f});
+    chancesUsed.message->rectTransform().SetSizeDelta({540.0f, 150.0f});
+    Label& countdown = UiStyle::Text(*chancesUsed.card, "Chances Used Countdown", "",
+                                     UiStyle::HEADING_SIZE * 0.75f,
+                                     {{0.0f, -70.0f}, {400.0f, 70.0f}}, UiStyle::PRIMARY);
+    countdown.gameObject().AddComponent<AdCoinCooldown>();
+    Panel unlock =
+        MakePanel(ui, r, "Unlock Mode Dialog", "NEW MODE", "", "CANCEL", "UNLOCK", UiStyle::SUCCESS,
+                  UiStyle::Call(ui, [](UIController& u) { u.UnlockMode(); }));
+
+    // The questions with a price stay on one line, shrinking for long names.
+    for (Label* question : {buy.message, unlock.message}) {
+        question->SetWrap(false);
+        question->SetColor(UiStyle::TEXT_DARK);
+    }
+
+    dialogs.AbandonDialog = abandon.object;
+    dialogs.RestartDialog = restart.object;
+    dialogs.AdDialog = ad.object;
+    dialogs.RateDialog = rate.object;
+    dialogs.GenericDialog = generic.object;
+    dialogs.BuyDialog = buy.object;
+    dialogs.QuitDialog = quit.object;
+    dialogs.ChancesUsedDialog = chancesUsed.object;
+    dialogs.UnlockModeDialog = unlock.object;
+    dialogs.GenericDialogMessage = generic.message;
+    dialogs.BuyDialogMessage = buy.message;
+    dialogs.AdDialogMessage = ad.message;
+    dialogs.UnlockModeDialogMessage = unlock.message;
+
+    ui.PopUpDialogRoot = &root;
+    root.SetActive(false);
+}
+
+}  // namespace hr

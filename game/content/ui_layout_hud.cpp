@@ -1,0 +1,146 @@
+// The in-game display and the pause screen.
+#include <string>
+
+#include "engine/core/world.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "game/content/ui_layout.h"
+#include "game/content/ui_style.h"
+#include "game/ui/ui_controller.h"
+#include "game/ui/widgets.h"
+
+namespace hr {
+
+namespace {
+
+constexpr glm::vec2 TOP_LEFT{0.0f, 1.0f};
+constexpr glm::vec2 TOP_RIGHT{1.0f, 1.0f};
+constexpr glm::vec2 TOP{0.5f, 1.0f};
+// The clock's bar rests in this grey; a time bonus flashes it green and back.
+constexpr glm::vec4 TIMER_BAR{0.28f, 0.28f, 0.28f, 1.0f};
+constexpr glm::vec4 TIMER_TRACK{1.0f, 1.0f, 1.0f, 0.6f};
+
+void BuildComboTemplate(UIController& ui, Transform& hud) {
+    GameObject& root = UiStyle::Node(hud, "Combo Root", UiPlace{{0.0f, 150.0f}, {320.0f, 160.0f}});
+    ui.InGameComboRoot = &root;
+
+    GameObject& popUp =
+        UiStyle::Node(root.transform(), "Combo Pop-up", UiPlace{{0.0f, 0.0f}, {320.0f, 160.0f}});
+    popUp.MakeTemplate();
+    Label& sign = UiStyle::Text(popUp.transform(), "X", "x", 70.0f,
+                                UiPlace{{-70.0f, -6.0f}, {70.0f, 90.0f}}, UiStyle::COIN_TEXT);
+    Label& count = UiStyle::Text(popUp.transform(), "Count", "0", 120.0f,
+                                 UiPlace{{40.0f, 0.0f}, {180.0f, 150.0f}}, UiStyle::COIN_TEXT);
+    count.SetAlignment(HorizontalAlign::Left, VerticalAlign::Middle);
+    count.SetWrap(false);
+    sign.SetAlignment(HorizontalAlign::Right, VerticalAlign::Middle);
+    ComboEffect& effect = popUp.AddComponent<ComboEffect>();
+    effect.ComboCounterText = &count;
+    effect.XSign = &sign;
+    ui.IG_ComboTemplate = &popUp;
+}
+
+void BuildTimer(UIController& ui, Transform& hud) {
+    GameObject& root = UiStyle::Node(hud, "Timer", UiPlace{{0.0f, -400.0f}, {520.0f, 120.0f}, TOP});
+    Transform& t = root.transform();
+    Label& label =
+        UiStyle::Text(t, "Timer Label", "30s", 54.0f, UiPlace{{0.0f, 30.0f}, {300.0f, 64.0f}});
+    label.SetWrap(false);
+    UiStyle::Box(t, "Timer Track", UiPlace{{0.0f, -32.0f}, {520.0f, 34.0f}}, TIMER_TRACK);
+    Image& bar = UiStyle::Box(t, "Timer Bar", UiPlace{{0.0f, -32.0f}, {512.0f, 26.0f}}, TIMER_BAR);
+    bar.SetBorderScale(0.35f);
+    bar.SetFillMethod(FillMethod::Horizontal);
+
+    GameObject& hook =
+        UiStyle::Node(t, "Time Bonus Hook", UiPlace{{200.0f, 30.0f}, {160.0f, 70.0f}});
+    GameObject& popUp = UiStyle::Node(hook.transform(), "Time Bonus Pop-up",
+                                      UiPlace{{0.0f, 0.0f}, {160.0f, 70.0f}});
+    popUp.MakeTemplate();
+    Label& bonus = popUp.AddComponent<Label>();
+    bonus.SetText("+5s");
+    bonus.SetFontSize(52.0f);
+    bonus.SetColor(UiStyle::SUCCESS);
+    bonus.SetOutlineColor(glm::vec4(1.0f));
+    bonus.SetOutlineWidth(3.0f);
+    bonus.SetWrap(false);
+    popUp.AddComponent<TimeBonusEffect>();
+
+    ui.InGameTimerRoot = &root;
+    ui.InGameTimerLabel = &label;
+    ui.InGameTimerBar = &bar;
+    ui.InGameTimeBonusHook = &hook;
+    ui.IG_TimeBonusTemplate = &popUp;
+    root.SetActive(false);
+}
+
+}  // namespace
+
+void BuildInGame(World& /*world*/, UIController& ui, Transform& canvas) {
+    GameObject& hud = UiStyle::Fill(canvas, "In Game");
+    Transform& t = hud.transform();
+    ui.InGameUIRoot = &hud;
+
+    Label& score = UiStyle::Text(t, "Score", "0", UiStyle::SCORE_SIZE,
+                                 UiPlace{{0.0f, -190.0f}, {640.0f, 190.0f}, TOP});
+    score.SetOutlineWidth(7.0f);
+    score.SetWrap(false);
+    ui.InGameScore = &score;
+    Label& best =
+        UiStyle::Text(t, "Best", "best 0", 40.0f, UiPlace{{0.0f, -305.0f}, {420.0f, 56.0f}, TOP});
+    best.SetWrap(false);
+    ui.InGameBestScore = &best;
+
+    Label& coins = UiStyle::Text(t, "Coins", "<sprite=0> 0", 46.0f,
+                                 UiPlace{{28.0f, -34.0f}, {260.0f, 72.0f}, TOP_LEFT, TOP_LEFT});
+    coins.SetAlignment(HorizontalAlign::Left, VerticalAlign::Middle);
+    coins.SetWrap(false);
+    ui.InGameCoins = &coins;
+
+    StyledButton pause = UiStyle::IconButton(
+        t, "Pause Button", UiStyle::PauseIcon(),
+        UiPlace{{-24.0f, -24.0f}, {96.0f, 96.0f}, TOP_RIGHT, TOP_RIGHT}, UiStyle::DARK,
+        UiStyle::Call(ui, [](UIController& u) { u.ShowPause(); }));
+    ui.InGamePauseButton = pause.object;
+
+    BuildComboTemplate(ui, t);
+    BuildTimer(ui, t);
+
+    Image& timesUp = UiStyle::Banner(t, "Times Up", "TIME'S UP!",
+                                     UiPlace{{0.0f, 200.0f}, {560.0f, 130.0f}}, UiStyle::DANGER);
+    ui.IG_TimesUpLabel = &timesUp.gameObject();
+    timesUp.gameObject().SetActive(false);
+    hud.SetActive(false);
+}
+
+void BuildPause(World& /*world*/, UIController& ui, Transform& canvas) {
+    GameObject& pause = UiStyle::Fill(canvas, "Pause");
+    Transform& t = pause.transform();
+    ui.PauseUIRoot = &pause;
+    UiStyle::Backdrop(t, "Backdrop");
+
+    Image& banner = UiStyle::Banner(t, "Pause Banner", "PAUSED",
+                                    UiPlace{{0.0f, 330.0f}, {560.0f, 140.0f}}, UiStyle::BANNER);
+    ui.PauseBanner = &banner.gameObject();
+
+    GameObject& action =
+        UiStyle::Node(t, "Pause Buttons", UiPlace{{0.0f, -60.0f}, {460.0f, 400.0f}});
+    Transform& a = action.transform();
+    UiStyle::MakeButton(a, "Resume", "RESUME", UiPlace{{0.0f, 135.0f}, UiStyle::BUTTON},
+                        UiStyle::SUCCESS, UiStyle::Call(ui, [](UIController& u) { u.UnPause(); }));
+    UiStyle::MakeButton(a, "Restart", "RESTART", UiPlace{{0.0f, 0.0f}, UiStyle::BUTTON},
+                        UiStyle::PRIMARY,
+                        UiStyle::Call(ui, [](UIController& u) { u.ShowDialog(1); }));
+    UiStyle::MakeButton(a, "Home", "HOME", UiPlace{{0.0f, -135.0f}, UiStyle::BUTTON},
+                        UiStyle::VIOLET,
+                        UiStyle::Call(ui, [](UIController& u) { u.ShowDialog(0); }));
+    ui.PauseAction = &action;
+
+    Label& digits =
+        UiStyle::Text(t, "Resume Countdown", "", 260.0f, UiPlace{{0.0f, 60.0f}, {400.0f, 320.0f}});
+    digits.SetOutlineWidth(10.0f);
+    digits.SetWrap(false);
+    ui.UnPauseTimer = &digits;
+    pause.SetActive(false);
+}
+
+}  // namespace hr

@@ -1,0 +1,122 @@
+// The end of a run: the result screen and the second-chance offer.
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "game/content/ui_layout.h"
+#include "game/content/ui_style.h"
+#include "game/ui/ui_controller.h"
+
+namespace hr {
+
+namespace {
+
+constexpr glm::vec2 TOP_LEFT{0.0f, 1.0f};
+constexpr glm::vec2 TOP{0.5f, 1.0f};
+constexpr glm::vec2 CENTRE{0.5f, 0.5f};
+constexpr glm::vec2 LEFT_MIDDLE{0.0f, 0.5f};
+
+// A light veil: the finished tower stays in view behind the scores.
+constexpr glm::vec4 RESULT_VEIL{0.04f, 0.08f, 0.18f, 0.25f};
+constexpr glm::vec4 RING_TRACK{0.88f, 0.91f, 0.95f, 1.0f};
+
+void BuildCoinRow(UIController& ui, Transform& root) {
+    Image& chip =
+        UiStyle::Box(root, "Result Coins Chip",
+                     {{24.0f, -72.0f}, {360.0f, 84.0f}, TOP_LEFT, LEFT_MIDDLE}, UiStyle::DARK);
+    // The two counts sit on the chip: the balance counting up, the run's coins counting down.
+    Label& total = UiStyle::Text(
+        chip.transform(), "Result Total Coins", "<sprite=0>0", UiStyle::BODY_SIZE,
+        {{24.0f, 0.0f}, {190.0f, 64.0f}, LEFT_MIDDLE, LEFT_MIDDLE}, UiStyle::COIN_TEXT);
+    total.SetAlignment(HorizontalAlign::Left, VerticalAlign::Middle);
+    Label& added = UiStyle::Text(chip.transform(), "Result Added Coins", "  +0", UiStyle::BODY_SIZE,
+                                 {{214.0f, 0.0f}, {130.0f, 64.0f}, LEFT_MIDDLE, LEFT_MIDDLE},
+                                 UiStyle::SUCCESS);
+    added.SetAlignment(HorizontalAlign::Left, VerticalAlign::Middle);
+    ui.ResultTotalCoins = &total;
+    ui.ResultAddedCoins = &added;
+}
+
+void BuildMainBlock(UIController& ui, Transform& root) {
+    GameObject& main = UiStyle::Node(root, "Main Result", {{0.0f, -40.0f}, {600.0f, 780.0f}});
+    Transform& block = main.transform();
+    Image& card = UiStyle::Card(block, "Result Card", {{0.0f, 90.0f}, {600.0f, 560.0f}});
+    Transform& c = card.transform();
+    UiStyle::Text(c, "Score Heading", "SCORE", UiStyle::SMALL_SIZE,
+                  {{0.0f, -60.0f}, {520.0f, 44.0f}, TOP}, UiStyle::TEXT_SOFT);
+    ui.ResultScore = &UiStyle::Text(c, "Result Score", "0", UiStyle::SCORE_SIZE,
+                                    {{0.0f, -190.0f}, {540.0f, 190.0f}, TOP}, UiStyle::TEXT_DARK);
+    Image& line = UiStyle::Box(c, "Divider", {{0.0f, -310.0f}, {480.0f, 4.0f}, TOP},
+                               UiStyle::PANEL_LINE, false);
+    (void)line;
+    ui.ResultBestScore = &UiStyle::Text(c, "Result Best Score", "best 0", UiStyle::HEADING_SIZE,
+                                        {{0.0f, -390.0f}, {520.0f, 90.0f}, TOP}, UiStyle::PRIMARY);
+    UiStyle::Text(c, "Best Hint", "of this mode", UiStyle::SMALL_SIZE,
+                  {{0.0f, -460.0f}, {520.0f, 40.0f}, TOP}, UiStyle::TEXT_SOFT);
+
+    // Under the card: play again, then home and share side by side.
+    UiStyle::MakeButton(block, "Restart Button", "PLAY AGAIN", {{0.0f, -270.0f}, UiStyle::BUTTON},
+                        UiStyle::SUCCESS,
+                        UiStyle::Call(ui, [](UIController& u) { u.ShowInterstitialAd(); }));
+    UiStyle::IconButton(block, "Home Button", UiStyle::HomeIcon(),
+                        {{-80.0f, -400.0f}, glm::vec2(UiStyle::ICON_BUTTON)}, UiStyle::PRIMARY,
+                        UiStyle::Call(ui, [](UIController& u) { u.OpenScene(0); }));
+    // Sharing gets its action once there is something to share to.
+    UiStyle::IconButton(block, "Share Button", UiStyle::ShareIcon(),
+                        {{80.0f, -400.0f}, glm::vec2(UiStyle::ICON_BUTTON)}, UiStyle::VIOLET);
+    ui.MainResult = &main;
+}
+
+}  // namespace
+
+void BuildResultScreens(World& /*world*/, UIController& ui, Transform& canvas) {
+    GameObject& root = UiStyle::Fill(canvas, "Result UI");
+    UiStyle::Backdrop(root.transform(), "Result Veil", RESULT_VEIL);
+    Image& banner = UiStyle::Banner(root.transform(), "Result Banner", "GAME OVER",
+                                    {{0.0f, -230.0f}, {560.0f, 116.0f}, TOP});
+    BuildCoinRow(ui, root.transform());
+    BuildMainBlock(ui, root.transform());
+    ui.ResultBanner = &banner.gameObject();
+    ui.ResultUIRoot = &root;
+    root.SetActive(false);
+}
+
+void BuildSecondChance(World& /*world*/, UIController& ui, Transform& canvas) {
+    GameObject& root = UiStyle::Fill(canvas, "Second Chance UI");
+    Transform& r = root.transform();
+    UiStyle::Backdrop(r, "Second Chance Backdrop");
+    Image& card = UiStyle::Card(r, "Second Chance Card", {{0.0f, 40.0f}, {600.0f, 820.0f}});
+    Transform& c = card.transform();
+    Label& title =
+        UiStyle::Text(c, "Second Chance Title", "SECOND CHANCE", UiStyle::HEADING_SIZE * 0.8f,
+                      {{0.0f, -80.0f}, {540.0f, 90.0f}, TOP}, UiStyle::TEXT_DARK);
+    title.SetWrap(false);
+    title.SetAutoSize(UiStyle::SMALL_SIZE, UiStyle::HEADING_SIZE * 0.8f);
+    UiStyle::Text(c, "Second Chance Hint", "Put the missed floor back and keep building?",
+                  UiStyle::SMALL_SIZE, {{0.0f, -165.0f}, {500.0f, 80.0f}, TOP}, UiStyle::TEXT_SOFT);
+
+    // The ring empties clockwise over the five seconds of the offer.
+    const UiPlace ringPlace{{0.0f, 40.0f}, {280.0f, 280.0f}};
+    Image& track = UiStyle::Box(c, "Second Chance Track", ringPlace, RING_TRACK, false);
+    track.SetSprite(UiStyle::Ring());
+    Image& ring = UiStyle::Box(c, "Second Chance Timer", ringPlace, UiStyle::SUCCESS, false);
+    ring.SetSprite(UiStyle::Ring());
+    ring.SetFillMethod(FillMethod::Radial360);
+    ring.SetFillAmount(1.0f);
+    Image& play = UiStyle::Box(c, "Second Chance Icon", {{8.0f, 40.0f}, {110.0f, 110.0f}},
+                               UiStyle::SUCCESS, false);
+    play.SetSprite(UiStyle::PlayIcon());
+    ui.SecondChanceTimerValue = &ring;
+
+    UiStyle::MakeButton(c, "Continue Button", "CONTINUE", {{0.0f, -200.0f}, UiStyle::BUTTON},
+                        UiStyle::SUCCESS,
+                        UiStyle::Call(ui, [](UIController& u) { u.GetSecondChance(); }));
+    UiStyle::MakeButton(c, "Give Up Button", "NO THANKS", {{0.0f, -325.0f}, UiStyle::SMALL_BUTTON},
+                        UiStyle::MUTED,
+                        UiStyle::Call(ui, [](UIController& u) { u.GiveUpOnSecondChance(); }));
+    ui.SecondChanceUIRoot = &root;
+    root.SetActive(false);
+}
+
+}  // namespace hr

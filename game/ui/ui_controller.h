@@ -1,0 +1,185 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/event.h"
+#include "engine/core/game_object.h"
+
+namespace hr {
+
+class AdsManager;
+class CamFollow;
+class Image;
+class ImageToggle;
+class Label;
+class StackOriginal;
+class StackPro;
+class StackTimer;
+class Tween;
+
+// Runs every screen: boot, home, skin shop, in-game display, pause, second chance, result and
+// the dialog overlay. Moves GameController::CurrentState from screen to screen and starts the
+// engine of the chosen mode. One per game scene. Its duties are split by screen over
+// ui_controller_*.cpp; the fields below are set by the screen layout (game/content).
+class UIController : public ComponentOf<UIController> {
+public:
+    // ---- screen flow
+    ObjectRef<AdsManager> AdManager;
+    ObjectRef<GameObject> HomeUIRoot;
+    ObjectRef<Label> HomeCoins;
+    ObjectRef<Label> HomeTitle;
+    ObjectRef<ImageToggle> HomeAudioToggle;
+    ObjectRef<GameObject> InGameUIRoot;
+    ObjectRef<GameObject> ResultUIRoot;
+    ObjectRef<GameObject> SkinShopUIRoot;
+    ObjectRef<GameObject> PauseUIRoot;
+    ObjectRef<GameObject> SecondChanceUIRoot;
+    ObjectRef<Label> VersionCode;
+    ObjectRef<CamFollow> CameraManager;
+    ObjectRef<GameObject> PopUpDialogRoot;
+    ObjectRef<GameObject> BootloaderRoot;
+    ObjectRef<Label> BootloaderText;
+
+    // ---- in-game display and pause
+    float GameTime = 30.0f;
+    ObjectRef<Label> InGameScore;
+    ObjectRef<Label> InGameBestScore;
+    ObjectRef<Label> InGameCoins;
+    ObjectRef<GameObject> InGameComboRoot;
+    ObjectRef<GameObject> IG_ComboTemplate;
+    ObjectRef<GameObject> InGameTimerRoot;
+    ObjectRef<Label> InGameTimerLabel;
+    ObjectRef<Image> InGameTimerBar;
+    ObjectRef<GameObject> InGameTimeBonusHook;
+    ObjectRef<GameObject> InGamePauseButton;
+    ObjectRef<GameObject> IG_TimeBonusTemplate;
+    ObjectRef<GameObject> IG_TimesUpLabel;
+    ObjectRef<GameObject> PauseAction;
+    ObjectRef<GameObject> PauseBanner;
+    ObjectRef<Label> UnPauseTimer;
+
+    // ---- results and rewards
+    ObjectRef<Label> ResultScore;
+    ObjectRef<Label> ResultBestScore;
+    ObjectRef<Label> ResultTotalCoins;
+    ObjectRef<Label> ResultAddedCoins;
+    ObjectRef<GameObject> ResultBanner;
+    ObjectRef<GameObject> MainResult;
+    ObjectRef<Image> SecondChanceTimerValue;
+    std::string RateUrl;  // from the settings
+
+    // ---- skin shop and mode unlocks
+    ObjectRef<Label> SkinShopCoins;
+    ObjectRef<GameObject> SkinShopHomeButton;
+    ObjectRef<GameObject> ProModeActiveButton;
+    ObjectRef<GameObject> TimerModeActiveButton;
+    ObjectRef<GameObject> FlipModeActiveButton;
+    ObjectRef<GameObject> ProModeInActiveButton;
+    ObjectRef<GameObject> TimerModeInActiveButton;
+    ObjectRef<GameObject> FlipModeInActiveButton;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void RemapRefs(RefRemapper& r) override;
+
+    // ---- screen flow (ui_controller_flow.cpp)
+    void StartNewGame(int mode);
+    void StartCameraIntro();
+    void StartGame();
+    void StartGameImmediately(int mode);
+    void RestartGame();
+    void ShowHomeUI();
+    void BackToHome();
+    void OpenScene(int sceneID);
+    void QuitGame();
+    void ShowLeaderboards(int leaderboardId);
+    void ShowAchievements();
+    Routine ShowBootLoading();
+    // Panel motions, in canvas units (y up).
+    void MoveVertical(Transform& tr, bool isUp, float distance);
+    void MoveHorizontal(Transform& tr, bool isRight, float distance);
+    void ZoomOut(Transform& tr);
+    // The screen height in canvas units.
+    float ScreenHeight() const;
+
+    // ---- in-game display and pause (ui_controller_hud.cpp)
+    void ShowInGameUI();
+    void UpdateScore();
+    void ShowCombo();
+    void HideCombo();
+    Routine PlayTimer();
+    void EndTimer();
+    void DisableTimesUpLabel();
+    void ShowTimeBonus();
+    void ShowPause();
+    void UnPause();
+    Routine UnPauseCountdown();
+    void AudioStatus(bool state);
+
+    // ---- results and rewards (ui_controller_results.cpp)
+    void ShowResult();
+    void UpdateCoinsResult();
+    void ShowRateDialog();
+    void RateUs();
+    void ShowBonusCoinsNotification();
+    void GetBonusCoins();
+    void UpdateHomeCoins();
+    void ShowSecondChanceDialog();
+    Routine StartSecondChanceTimer();
+    void HideSecondChanceDialog();
+    void GiveUpOnSecondChance();
+    void GetSecondChance();
+    void ShowInterstitialAd();
+
+    // ---- dialogs (ui_controller_dialogs.cpp)
+    void ShowDialog(int diaologId);
+    void CloseDialog();
+    void CloseDialogImmediately();
+
+    // ---- skin shop and mode unlocks (ui_controller_unlocks.cpp)
+    void ShowSkinShop();
+    void RefreshSkinShopCoins();
+    void UpdateSkinShopCoins();
+    void ConfirmBuySkin();
+    void BuySkin();
+    void ConfirmUnlockMode(int modeId);
+    void UnlockMode();
+    void RefreshModeButtons();
+
+    // State read by tests and the layout.
+    int SelectedMode() const { return selectedMode_; }
+    bool IsTimerModeFailed() const { return isTimerModeFailed_; }
+    int DialogCloseActionId() const { return dialogCloseActionId_; }
+    float SecondChanceTimer() const { return secondChanceTimer_; }
+    int CoinsToAdd() const { return coinsToAdd_; }
+    int TotalCoins() const { return totalCoins_; }
+
+private:
+    // OnBootDataLoaded: the home screen, unless a run is already being played.
+    void OnBootData();
+
+    ObjectRef<StackOriginal> stackOriginalManager_;
+    ObjectRef<StackPro> stackProManager_;
+    ObjectRef<StackTimer> stackTimerManager_;
+    // The Flip engine is not in the scene yet; a Flip run starts Classic meanwhile.
+    int selectedMode_ = 0;
+    bool isTimerModeFailed_ = false;
+    // The Timer clock ran out while the pause screen was open: the run ends when play resumes.
+    bool timeUpWhilePaused_ = false;
+    int dialogCloseActionId_ = 0;
+    int coinsToAdd_ = 0;
+    int totalCoins_ = 0;
+    bool gotSecondChance_ = false;
+    float secondChanceTimer_ = 1.0f;
+    RoutineHandle secondChanceRoutine_;
+    std::uint64_t homeMoveTween_ = 0;  // the home panel's exit movement, stopped at StartGame
+
+    // Event subscriptions, made in Awake in this order and dropped in OnDestroy.
+    Subscription onStackAdded_, onStackFailed_, onStackCombo_, onSecondChanceRequested_,
+        onGetBonusCoins_, onGetTimeBonus_, onIntroFinish_, onBootDataLoaded_, onSkinAcquired_,
+        onTimerModeEnd_, onModeUnlocked_, onInterstitialComplete_;
+};
+
+}  // namespace hr

@@ -1,0 +1,247 @@
+// What a run shows: score, best and coins, the combo and time-bonus pop-ups, the Timer clock,
+// the pause screen with its resume countdown, and the sound switch's handler.
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "engine/core/world.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "game/core/game_controller.h"
+#include "game/core/stack_timer.h"
+#include "game/ui/ui_controller.h"
+#include "game/ui/widgets.h"
+
+namespace hr {
+
+namespace {
+
+constexpr float LABEL_SLIDE = 50.0f;
+constexpr float PAUSE_ACTION_SLIDE = 1000.0f;
+constexpr float BANNER_POP_SECONDS = 0.25f;
+constexpr glm::vec4 BAR_FLASH{0.2f, 0.7f, 0.2f, 1.0f};
+constexpr glm::vec4 BAR_GREY{0.28f, 0.28f, 0.28f, 1.0f};
+constexpr float BAR_FLASH_SECONDS = 0.25f;
+constexpr int COUNTDOWN_FROM = 3;
+constexpr float COUNTDOWN_STEP_SECONDS = 1.0f;
+constexpr glm::vec3 COUNTDOWN_PUNCH{1.05f, 1.05f, 1.05f};
+constexpr float COUNTDOWN_PUNCH_SECONDS = 0.5f;
+
+void SetActive(const ObjectRef<GameObject>& object, bool active) {
+    if (GameObject* go = object.Get()) {
+        go->SetActive(active);
+    }
+}
+
+void SetText(const ObjectRef<Label>& label, const std::string& text) {
+    if (Label* l = label.Get()) {
+        l->SetText(text);
+    }
+}
+
+// Seconds to one decimal place, halves to even, in their shortest form: 29.9, 30, 0.1.
+std::string TenthsText(float seconds) {
+    const double tenths = std::nearbyint(static_cast<double>(seconds) * 10.0);
+    const double value = tenths == 0.0 ? 0.0 : tenths / 10.0;  // no "-0"
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof(buf), value);
+    return std::string(buf, res.ptr);
+}
+
+// A copy of a pop-up template under `parent`, in its place and at its size.
+GameObject* ClonePopUp(const ObjectRef<GameObject>& templ, const ObjectRef<GameObject>& parent) {
+    GameObject* original = templ.Get();
+    GameObject* hook = parent.Get();
+    if (original == nullptr || hook == nullptr) {
+        return nullptr;
+    }
+    GameObject& copy = Instantiate(*original, &hook->transform());
+    copy.transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    copy.transform().SetLocalPosition(glm::vec3(0.0f));
+    copy.transform().SetLocalScale(glm::vec3(1.0f));
+    return &copy;
+}
+
+// Pops a banner open sideways.
+void PopWidth(Transform& t) {
+    t.SetLocalScale({0.0f, 1.0f, 1.0f});
+    Tweens::ScaleX(t, 1.0f, BANNER_POP_SECONDS).SetEase(Ease::OutBack);
+}
+
+}  // namespace
+
+void UIController::ShowInGameUI() {
+    GameController& gc = *GameController::Instance();
+    SetActive(HomeUIRoot, false);
+    SetActive(InGameUIRoot, true);
+
+    SetText(InGameBestScore, "best " + std::to_string(gc.CurrentBestScore()));
+    SetText(InGameScore, "0");
+    SetText(InGameCoins, "<sprite=0> 0");
+
+    if (Label* score = InGameScore.Get()) {
+        MoveVertical(score->transform(), true, LABEL_SLIDE);
+    }
+    if (Label* best = InGameBestScore.Get()) {
+        MoveVertical(best->transform(), true, LABEL_SLIDE);
+    }
+    if (Label* coins = InGameCoins.Get()) {
+        MoveHorizontal(coins->transform(), false, LABEL_SLIDE);
+    }
+    if (GameObject* pause = InGamePauseButton.Get()) {
+        MoveHorizontal(pause->transform(), true, LABEL_SLIDE);
+    }
+
+    const bool timer = gc.CurrentGameMode == GameMode::Timer;
+    SetActive(InGameTimerRoot, timer);
+    if (timer) {
+        StartRoutine(PlayTimer());
+    }
+}
+
+void UIController::UpdateScore() {
+    GameController& gc = *GameController::Instance();
+    SetText(InGameScore, std::to_string(gc.CurrentScore()));
+    SetText(InGameCoins, "<sprite=0> " + std::to_string(gc.CurrentCoins));
+}
+
+void UIController::ShowCombo() {
+    if (GameObject* popUp = ClonePopUp(IG_ComboTemplate, InGameComboRoot)) {
+        if (ComboEffect* effect = popUp->GetComponent<ComboEffect>()) {
+            effect->Show();
+        }
+    }
+}
+
+void UIController::HideCombo() {
+    SetActive(InGameComboRoot, false);
+}
+
+Routine UIController::PlayTimer() {
+    const float duration = GameController::Instance()->TimerModeDuration;
+    GameTime = duration;
+    timeUpWhilePaused_ = false;
+    while (GameTime > 0.0f) {
+        GameTime -= Time::DeltaTime();
+        SetText(InGameTimerLabel, TenthsText(GameTime) + "s");
+        if (Image* bar = InGameTimerBar.Get()) {
+            bar->SetFillAmount(duration > 0.0f ? GameTime / duration : 0.0f);
+        }
+        co_await NextFrame();
+    }
+    if (!isTimerModeFailed_) {
+        SetText(InGameTimerLabel, "0");
+        if (Image* bar = InGameTimerBar.Get()) {
+            bar->SetFillAmount(0.0f);
+        }
+        if (GameObject* banner = IG_TimesUpLabel.Get()) {
+            banner->SetActive(true);
+            PopWidth(banner->transform());
+        }
+    }
+    if (GameController::Instance()->CurrentState == GameState::InGame) {
+        if (StackTimer* timer = stackTimerManager_.Get()) {
+            timer->EndTime();
+        }
+    } else if (GameController::Instance()->CurrentState == GameState::InPause) {
+        timeUpWhilePaused_ = true;
+    }
+}
+
+void UIController::EndTimer() {
+    isTimerModeFailed_ = true;
+    GameTime = 0.0f;
+}
+
+void UIController::DisableTimesUpLabel() {
+    SetActive(IG_TimesUpLabel, false);
+}
+
+void UIController::ShowTimeBonus() {
+    ClonePopUp(IG_TimeBonusTemplate, InGameTimeBonusHook);
+    const GameController& gc = *GameController::Instance();
+    GameTime += gc.GameTimeBonus;
+    if (GameTime > gc.TimerModeDuration) {
+        GameTime = gc.TimerModeDuration;
+    }
+    if (Image* bar = InGameTimerBar.Get()) {
+        ObjectRef<Image> ref(bar);
+        auto get = [ref] { return ref ? ref->Color() : glm::vec4(0.0f); };
+        auto set = [ref](glm::vec4 c) {
+            if (ref) {
+                ref->SetColor(c);
+            }
+        };
+        // Green, then back to grey from wherever the green left it.
+        Tweens::Color(bar->gameObject(), get, set, BAR_FLASH, BAR_FLASH_SECONDS)
+            .SetEase(Ease::OutBack);
+        Tweens::Color(bar->gameObject(), get, set, BAR_GREY, BAR_FLASH_SECONDS)
+            .SetDelay(BAR_FLASH_SECONDS);
+    }
+}
+
+void UIController::ShowPause() {
+    GameController& gc = *GameController::Instance();
+    // Only a run in play can be paused: a failed drop already on its way to the result
+    // screen (or an offer) must not be resumed into play.
+    if (gc.CurrentState != GameState::InGame) {
+        return;
+    }
+    gc.PauseGame();
+    SetActive(InGameUIRoot, false);
+    SetActive(PauseUIRoot, true);
+    SetActive(PauseAction, true);
+    SetActive(PauseBanner, true);
+    if (GameObject* banner = PauseBanner.Get()) {
+        PopWidth(banner->transform());
+    }
+    if (GameObject* action = PauseAction.Get()) {
+        MoveVertical(action->transform(), false, PAUSE_ACTION_SLIDE);
+    }
+    gc.CurrentState = GameState::InPause;
+}
+
+void UIController::UnPause() {
+    SetActive(PauseAction, false);
+    SetActive(PauseBanner, false);
+    StartRoutine(UnPauseCountdown());
+}
+
+Routine UIController::UnPauseCountdown() {
+    int timer = COUNTDOWN_FROM + 1;
+    do {
+        timer -= 1;
+        if (Label* digits = UnPauseTimer.Get()) {
+            digits->SetText(std::to_string(timer));
+            Tweens::PunchScale(digits->transform(), COUNTDOWN_PUNCH, COUNTDOWN_PUNCH_SECONDS, 1,
+                               0.5f);
+        }
+        co_await WaitSeconds(COUNTDOWN_STEP_SECONDS);
+    } while (timer > 1);
+
+    SetText(UnPauseTimer, "");
+    SetActive(PauseUIRoot, false);
+    SetActive(InGameUIRoot, true);
+    GameController& gc = *GameController::Instance();
+    gc.ResumeGame();
+    gc.CurrentState = GameState::InGame;
+    // The clock ran out behind the pause screen: the run ends now that play is back.
+    if (timeUpWhilePaused_) {
+        timeUpWhilePaused_ = false;
+        if (StackTimer* engine = stackTimerManager_.Get()) {
+            engine->EndTime();
+        }
+    }
+}
+
+void UIController::AudioStatus(bool /*state*/) {
+    GameController& gc = *GameController::Instance();
+    if (gc.IsAudioOn) {
+        gc.MuteAudio();
+    } else {
+        gc.UnMuteAudio();
+    }
+}
+
+}  // namespace hr

@@ -1,0 +1,243 @@
+// The end of a run: the second-chance offer, the result screen with its payout, the rate
+// prompt, the bonus-coin message and the restart through an ad break.
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/platform/application.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "game/core/audio_players.h"
+#include "game/core/game_controller.h"
+#include "game/services/ads_manager.h"
+#include "game/services/game_services.h"
+#include "game/ui/popup_dialog_controller.h"
+#include "game/ui/ui_controller.h"
+
+namespace hr {
+
+namespace {
+
+constexpr float RESULT_SLIDE_DISTANCE = 1000.0f;
+constexpr float LABEL_SLIDE_DISTANCE = 50.0f;
+constexpr float ADDED_COINS_SWELL = 1.05f;
+constexpr float ADDED_COINS_SWELL_TIME = 0.5f;
+constexpr float COUNT_DELAY = 1.0f;
+constexpr float COUNT_TIME = 2.0f;
+constexpr float BANNER_POP_TIME = 0.25f;
+constexpr float HOME_COUNT_TIME = 0.25f;
+constexpr int RATE_PROMPT_EVERY = 15;
+constexpr int RATE_DIALOG_ID = 3;
+// The countdown's fill loses a fifth of each frame, so it empties in five seconds.
+constexpr float SECOND_CHANCE_SECONDS = 5.0f;
+
+void SetActive(const ObjectRef<GameObject>& object, bool active) {
+    if (GameObject* go = object.Get()) {
+        go->SetActive(active);
+    }
+}
+
+void SetText(const ObjectRef<Label>& label, const std::string& text) {
+    if (Label* l = label.Get()) {
+        l->SetText(text);
+    }
+}
+
+}  // namespace
+
+void UIController::ShowResult() {
+    GameController* game = GameController::Instance();
+    if (game == nullptr) {
+        Log::Error("the result screen needs the game controller");
+        return;
+    }
+
+    if (isTimerModeFailed_) {
+        if (GameObject* banner = IG_TimesUpLabel.Get()) {
+            Tweens::ScaleX(banner->transform(), 0.0f, BANNER_POP_TIME)
+                .SetEase(Ease::OutBack)
+                .OnComplete([this] { DisableTimesUpLabel(); });
+        }
+        isTimerModeFailed_ = false;
+    }
+
+    if (BGMPlayer* bgm = BGMPlayer::Instance()) {
+        bgm->PlayHomeBGM();
+    }
+
+    SetActive(InGameUIRoot, false);
+    SetActive(ResultUIRoot, true);
+
+    // The engines store a beaten best before they raise OnStackFailed, so this is the new one.
+    SetText(ResultBestScore, "best " + std::to_string(game->CurrentBestScore()));
+    SetText(ResultScore, std::to_string(game->CurrentScore()));
+
+    // The payout is stored before any animation; the counts below only show it.
+    coinsToAdd_ = game->CurrentCoins;
+    totalCoins_ = game->MyCoins();
+    game->SetMyCoins(totalCoins_ + coinsToAdd_);
+
+    SetText(ResultAddedCoins, "  +" + std::to_string(coinsToAdd_));
+    SetText(ResultTotalCoins, "<sprite=0>" + std::to_string(totalCoins_));
+
+    if (GameObject* main = MainResult.Get()) {
+        MoveVertical(main->transform(), false, RESULT_SLIDE_DISTANCE);
+    }
+    if (Label* total = ResultTotalCoins.Get()) {
+        MoveHorizontal(total->transform(), false, LABEL_SLIDE_DISTANCE);
+    }
+    if (Label* added = ResultAddedCoins.Get()) {
+        MoveHorizontal(added->transform(), false, LABEL_SLIDE_DISTANCE);
+        Transform& t = added->transform();
+        Tweens::Scale(t, t.LocalScale() * ADDED_COINS_SWELL, ADDED_COINS_SWELL_TIME)
+            .SetLoops(1, LoopType::Yoyo);
+    }
+
+    GameObject& self = gameObject();
+    Tweens::Int(
+        self, [this] { return coinsToAdd_; }, [this](int v) { coinsToAdd_ = v; }, 1, COUNT_TIME)
+        .SetDelay(COUNT_DELAY)
+        .OnUpdate([this] { UpdateCoinsResult(); });
+    Tweens::Int(
+        self, [this] { return totalCoins_; }, [this](int v) { totalCoins_ = v; },
+        totalCoins_ + coinsToAdd_, COUNT_TIME)
+        .SetDelay(COUNT_DELAY)
+        .OnUpdate([this] { UpdateCoinsResult(); });
+
+    if (GameObject* banner = ResultBanner.Get()) {
+        banner->transform().SetLocalScale(glm::vec3(0.0f, 1.0f, 1.0f));
+        Tweens::ScaleX(banner->transform(), 1.0f, BANNER_POP_TIME)
+            .SetEase(Ease::OutBack)
+            .OnComplete([this] { ShowRateDialog(); });
+    } else {
+        ShowRateDialog();
+    }
+}
+
+void UIController::UpdateCoinsResult() {
+    SetText(ResultAddedCoins, "  +" + std::to_string(coinsToAdd_));
+    SetText(ResultTotalCoins, "<sprite=0>" + std::to_string(totalCoins_));
+    if (coinsToAdd_ == 1) {
+        SetText(ResultAddedCoins, "");
+    }
+}
+
+void UIController::ShowRateDialog() {
+    GameController* game = GameController::Instance();
+    if (game == nullptr) {
+        return;
+    }
+    game->RateCounter += 1;
+    if (game->RateCounter % RATE_PROMPT_EVERY == 0 && game->RateStatus() == 0) {
+        ShowDialog(RATE_DIALOG_ID);
+    }
+}
+
+void UIController::RateUs() {
+    if (GameServices* services = GameServices::Instance()) {
+        services->UnlockRateAchievement();
+    }
+    // An address that is not a web page is refused (and logged) by OpenUrl.
+    Application::OpenUrl(RateUrl);
+    if (GameController* game = GameController::Instance()) {
+        game->SetRateStatus(1);
+    }
+}
+
+void UIController::ShowBonusCoinsNotification() {
+    GameController* game = GameController::Instance();
+    GameObject* root = PopUpDialogRoot.Get();
+    PopUpDialogController* dialogs =
+        root != nullptr ? root->GetComponent<PopUpDialogController>() : nullptr;
+    if (game == nullptr || dialogs == nullptr) {
+        return;
+    }
+    dialogs->ShowGenericDialog("YOU GOT  <sprite=0>" + std::to_string(game->AdBonusCoins) + " !");
+    dialogCloseActionId_ = 1;
+}
+
+void UIController::GetBonusCoins() {
+    GameController* game = GameController::Instance();
+    if (game == nullptr) {
+        return;
+    }
+    // The home label still shows the balance from before the reward.
+    totalCoins_ = game->MyCoins() - game->AdBonusCoins;
+    Tweens::Int(
+        gameObject(), [this] { return totalCoins_; }, [this](int v) { totalCoins_ = v; },
+        game->MyCoins(), HOME_COUNT_TIME)
+        .OnUpdate([this] { UpdateHomeCoins(); });
+}
+
+void UIController::UpdateHomeCoins() {
+    SetText(HomeCoins, "<sprite=0> " + std::to_string(totalCoins_));
+}
+
+void UIController::ShowSecondChanceDialog() {
+    GameObject* root = SecondChanceUIRoot.Get();
+    if (root != nullptr) {
+        root->SetActive(true);
+        ZoomOut(root->transform());
+    }
+    StopRoutine(secondChanceRoutine_);
+    secondChanceRoutine_ = StartRoutine(StartSecondChanceTimer());
+}
+
+Routine UIController::StartSecondChanceTimer() {
+    gotSecondChance_ = false;
+    secondChanceTimer_ = 1.0f;
+    while (secondChanceTimer_ > 0.0f) {
+        secondChanceTimer_ -= Time::DeltaTime() / SECOND_CHANCE_SECONDS;
+        if (Image* ring = SecondChanceTimerValue.Get()) {
+            ring->SetFillAmount(secondChanceTimer_);
+        }
+        co_await NextFrame();
+    }
+    secondChanceRoutine_ = {};
+    if (!gotSecondChance_) {
+        GiveUpOnSecondChance();
+    }
+}
+
+void UIController::HideSecondChanceDialog() {
+    SetActive(SecondChanceUIRoot, false);
+}
+
+void UIController::GiveUpOnSecondChance() {
+    if (gotSecondChance_) {
+        return;  // the player has already chosen
+    }
+    gotSecondChance_ = true;
+    StopRoutine(secondChanceRoutine_);
+    secondChanceRoutine_ = {};
+    HideSecondChanceDialog();
+    if (GameController* game = GameController::Instance()) {
+        game->SecondChanceGiveUp();
+    }
+}
+
+void UIController::GetSecondChance() {
+    if (gotSecondChance_) {
+        return;
+    }
+    HideSecondChanceDialog();
+    gotSecondChance_ = true;
+    StopRoutine(secondChanceRoutine_);
+    secondChanceRoutine_ = {};
+    if (AdsManager* ads = AdManager.Get()) {
+        ads->ShowRewardedAd(AdsManager::REWARD_SECOND_CHANCE);
+    } else {
+        Log::Error("no reward service for the second chance");
+    }
+}
+
+void UIController::ShowInterstitialAd() {
+    if (AdsManager* ads = AdManager.Get()) {
+        ads->ShowInterstitial();
+    } else {
+        Log::Error("no reward service for the ad break");
+    }
+}
+
+}  // namespace hr

@@ -1,0 +1,159 @@
+// Spending coins: the skin shop's purchase flow and the unlocking of modes from the home screen.
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/label.h"
+#include "game/core/game_controller.h"
+#include "game/services/game_services.h"
+#include "game/ui/popup_dialog_controller.h"
+#include "game/ui/ui_controller.h"
+
+namespace hr {
+
+namespace {
+
+constexpr int BUY_DIALOG_ID = 4;
+constexpr int UNLOCK_DIALOG_ID = 7;
+constexpr float SHOP_COUNT_TIME = 0.5f;
+constexpr float SHOP_SLIDE_DISTANCE = 50.0f;
+
+PopUpDialogController* DialogsOf(const ObjectRef<GameObject>& root) {
+    GameObject* go = root.Get();
+    return go != nullptr ? go->GetComponent<PopUpDialogController>() : nullptr;
+}
+
+}  // namespace
+
+void UIController::ShowSkinShop() {
+    GameController* game = GameController::Instance();
+    if (game == nullptr) {
+        return;
+    }
+    game->CurrentState = GameState::SkinShop;
+    if (GameObject* home = HomeUIRoot.Get()) {
+        home->SetActive(false);
+    }
+    if (GameObject* shop = SkinShopUIRoot.Get()) {
+        shop->SetActive(true);
+    }
+    if (Label* coins = SkinShopCoins.Get()) {
+        coins->SetText("<sprite=0>" + std::to_string(game->MyCoins()));
+        MoveHorizontal(coins->transform(), false, SHOP_SLIDE_DISTANCE);
+    }
+    if (GameObject* homeButton = SkinShopHomeButton.Get()) {
+        MoveHorizontal(homeButton->transform(), true, SHOP_SLIDE_DISTANCE);
+    }
+}
+
+void UIController::RefreshSkinShopCoins() {
+    GameController* game = GameController::Instance();
+    if (game == nullptr) {
+        return;
+    }
+    const int price = game->SelectedSkinData ? game->SelectedSkinData->Price : 0;
+    // Count down from the balance before the purchase.
+    totalCoins_ = game->MyCoins() + price;
+    Tweens::Int(
+        gameObject(), [this] { return totalCoins_; }, [this](int v) { totalCoins_ = v; },
+        game->MyCoins(), SHOP_COUNT_TIME)
+        .OnUpdate([this] { UpdateSkinShopCoins(); });
+}
+
+void UIController::UpdateSkinShopCoins() {
+    if (Label* coins = SkinShopCoins.Get()) {
+        coins->SetText("<sprite=0>" + std::to_string(totalCoins_));
+    }
+}
+
+void UIController::ConfirmBuySkin() {
+    GameController* game = GameController::Instance();
+    PopUpDialogController* dialogs = DialogsOf(PopUpDialogRoot);
+    if (game == nullptr || dialogs == nullptr) {
+        Log::Error("the buy confirmation needs the game controller and the dialog overlay");
+        return;
+    }
+    if (!game->SelectedSkinData) {
+        Log::Warning("no skin chosen to buy");
+        return;
+    }
+    GameObject& root = *PopUpDialogRoot.Get();
+    Tweens::Kill(root);
+    root.SetActive(true);
+    ZoomOut(root.transform());
+
+    const BuildingSkin& skin = *game->SelectedSkinData;
+    if (game->MyCoins() < skin.Price) {
+        dialogs->ShowGenericDialog("NOT ENOUGH COINS");
+        return;
+    }
+    if (Label* message = dialogs->BuyDialogMessage.Get()) {
+        message->SetText("BUY " + skin.Name + " FOR <sprite=0>" + std::to_string(skin.Price) +
+                         " ?");
+    }
+    dialogs->ShowDialog(BUY_DIALOG_ID);
+}
+
+void UIController::BuySkin() {
+    GameController* game = GameController::Instance();
+    PopUpDialogController* dialogs = DialogsOf(PopUpDialogRoot);
+    if (game == nullptr || !game->SelectedSkinData) {
+        Log::Warning("no skin chosen to buy");
+        return;
+    }
+    // Copied: the purchase's handlers may replace the selection.
+    const BuildingSkin skin = *game->SelectedSkinData;
+    // The balance was checked when the question was asked.
+    game->BuySkin(std::to_string(skin.SkinId), skin.Price);
+    if (dialogs != nullptr) {
+        dialogs->ShowGenericDialog(skin.Name + " Unlocked");
+    }
+}
+
+void UIController::ConfirmUnlockMode(int modeId) {
+    GameController* game = GameController::Instance();
+    PopUpDialogController* dialogs = DialogsOf(PopUpDialogRoot);
+    if (game == nullptr || dialogs == nullptr) {
+        Log::Error("the unlock confirmation needs the game controller and the dialog overlay");
+        return;
+    }
+    game->SelectedMode = game->GetModeData(modeId);
+    if (!game->SelectedMode) {
+        // Authored data that does not match the buttons: offer nothing rather than a blank.
+        Log::Warning("no mode data for mode " + std::to_string(modeId));
+        return;
+    }
+    GameObject& root = *PopUpDialogRoot.Get();
+    Tweens::Kill(root);
+    root.SetActive(true);
+    ZoomOut(root.transform());
+
+    const GameModeData& mode = *game->SelectedMode;
+    if (game->MyCoins() < mode.ModeUnlockCost) {
+        dialogs->ShowGenericDialog("NOT ENOUGH COINS");
+        return;
+    }
+    if (Label* message = dialogs->UnlockModeDialogMessage.Get()) {
+        message->SetText("UNLOCK " + mode.ModeName + " FOR <sprite=0>" +
+                         std::to_string(mode.ModeUnlockCost) + " ?");
+    }
+    dialogs->ShowDialog(UNLOCK_DIALOG_ID);
+}
+
+void UIController::UnlockMode() {
+    GameController* game = GameController::Instance();
+    GameServices* services = GameServices::Instance();
+    PopUpDialogController* dialogs = DialogsOf(PopUpDialogRoot);
+    if (game == nullptr || services == nullptr || !game->SelectedMode) {
+        Log::Warning("no mode chosen to unlock");
+        return;
+    }
+    const GameModeData mode = *game->SelectedMode;
+    // OnModeUnlocked refreshes the home screen's mode buttons and coin label.
+    services->UnlockMode(mode.ModeId, mode.ModeUnlockCost);
+    if (dialogs != nullptr) {
+        dialogs->ShowGenericDialog(mode.ModeName + " Unlocked");
+    }
+}
+
+}  // namespace hr

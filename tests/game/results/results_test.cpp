@@ -1,0 +1,216 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/game_object.h"
+#include "engine/platform/application.h"
+#include "engine/ui/label.h"
+#include "game/core/game_controller.h"
+#include "game/services/game_services.h"
+#include "game/ui/popup_dialog_controller.h"
+#include "game/ui/ui_controller.h"
+#include "tests/game/results/results_fixture.h"
+
+namespace hr {
+namespace {
+
+using test::ScreensWorld;
+using test::Shown;
+using test::TextOf;
+
+// Ends the current run the way the engines do once they have stored the score.
+void EndRun(GameController& gc, int coins) {
+    gc.CurrentState = GameState::EndGame;
+    gc.CurrentCoins = coins;
+    gc.StackFailed();
+}
+
+TEST(ResultTest, ThePayoutIsStoredAtOnceAndTheLabelsCountIt) {
+    struct Case {
+        int coins;
+        std::string firstAdded;
+        int end;
+    };
+    for (const Case& c : {Case{12, "  +12", 112}, Case{1, "  +1", 101}, Case{0, "  +0", 100}}) {
+        SCOPED_TRACE(c.coins);
+        ScreensWorld w;
+        GameController& gc = w.controller();
+        gc.SetMyCoins(100);
+        w.StartClassicRun();
+        EndRun(gc, c.coins);
+        UIController& ui = w.ui();
+
+        EXPECT_TRUE(Shown(ui.ResultUIRoot));
+        EXPECT_FALSE(Shown(ui.InGameUIRoot));
+        EXPECT_EQ(gc.MyCoins(), c.end);
+        EXPECT_EQ(GameServices::Instance()->GetUserCoins(), c.end) << "stored before any count";
+        EXPECT_EQ(TextOf(ui.ResultAddedCoins), c.firstAdded);
+        EXPECT_EQ(TextOf(ui.ResultTotalCoins), "<sprite=0>100");
+
+        // Nothing counts during the first second.
+        w.StepSeconds(0.95);
+        EXPECT_EQ(TextOf(ui.ResultAddedCoins), c.firstAdded);
+        EXPECT_EQ(TextOf(ui.ResultTotalCoins), "<sprite=0>100");
+
+        // The counts run for 2 s; sample them on the way.
+        std::vector<std::string> added, total;
+        for (int i = 0; i < 128; ++i) {  // to 1 s + 2 s and a little more
+            w.Step();
+            added.push_back(TextOf(ui.ResultAddedCoins));
+            total.push_back(TextOf(ui.ResultTotalCoins));
+        }
+        EXPECT_EQ(added.back(), "");
+        EXPECT_EQ(total.back(), "<sprite=0>" + std::to_string(c.end));
+        if (c.coins == 12) {
+            // Halfway through, both are between their ends.
+            const std::string mid = added[60];
+            EXPECT_NE(mid, "  +12");
+            EXPECT_NE(mid, "");
+            EXPECT_NE(total[60], "<sprite=0>100");
+            EXPECT_NE(total[60], "<sprite=0>112");
+        }
+        if (c.coins == 1) {
+            EXPECT_EQ(added[4], "") << "empty from the first count step";
+        }
+        if (c.coins == 0) {
+            EXPECT_EQ(added[4], "  +0") << "+0 until the count reaches 1";
+            for (const std::string& t : total) {
+                EXPECT_EQ(t, "<sprite=0>100");
+            }
+        }
+        EXPECT_EQ(gc.MyCoins(), c.end) << "the counts only show the payout";
+    }
+}
+
+TEST(ResultTest, TheScreenShowsTheRunAndTheModesBest) {
+    ScreensWorld w;
+    GameController& gc = w.controller();
+    w.StartClassicRun();
+    gc.SetCurrentScore(23);
+    gc.SetCurrentBestScore(23);  // an engine stores a beaten best before it reports
+    EndRun(gc, 4);
+    UIController& ui = w.ui();
+    EXPECT_EQ(TextOf(ui.ResultScore), "23");
+    EXPECT_EQ(TextOf(ui.ResultBestScore), "best 23");
+    EXPECT_NEAR(ui.ResultBanner->transform().LocalScale().x, 0.0f, 1e-6f);
+    w.StepSeconds(0.3);
+    EXPECT_NEAR(ui.ResultBanner->transform().LocalScale().x, 1.0f, 1e-4f);
+    w.StepSeconds(1.0);
+    EXPECT_NEAR(ui.ResultAddedCoins->transform().LocalScale().x, 1.05f, 1e-4f)
+        << "the swell stays at 1.05";
+
+    // Share does nothing visible yet.
+    const auto loads = w.world().SceneLoadCount();
+    w.Click("Share Button");
+    w.Step(3);
+    EXPECT_EQ(w.world().SceneLoadCount(), loads);
+    EXPECT_TRUE(Shown(ui.ResultUIRoot));
+    EXPECT_FALSE(Shown(ui.PopUpDialogRoot));
+
+    // Home goes back to the home screen, without the boot panel.
+    w.Click("Home Button");
+    w.WaitForScene();
+    EXPECT_EQ(w.world().SceneLoadCount(), loads + 1);
+    EXPECT_TRUE(Shown(w.ui().HomeUIRoot));
+    EXPECT_FALSE(Shown(w.ui().ResultUIRoot));
+    EXPECT_FALSE(Shown(w.ui().BootloaderRoot));
+}
+
+TEST(ResultTest, PlayAgainRestartsTheSameModeThroughTheAdBreak) {
+    ScreensWorld w;
+    w.ui().StartGameImmediately(2);
+    w.Step();
+    EndRun(w.controller(), 0);
+    w.StepSeconds(0.5);
+    const auto loads = w.world().SceneLoadCount();
+    w.Click("Restart Button");
+    w.WaitForScene();
+    EXPECT_EQ(w.world().SceneLoadCount(), loads + 1);
+    EXPECT_EQ(w.controller().CurrentState, GameState::InGame);
+    EXPECT_EQ(w.controller().CurrentGameMode, GameMode::Pro);
+    EXPECT_FALSE(Shown(w.ui().ResultUIRoot));
+    EXPECT_FALSE(Shown(w.ui().HomeUIRoot));
+}
+
+TEST(ResultTest, ATimerRunEndedByAMissClearsItsFlagAndTheBanner) {
+    ScreensWorld w;
+    w.ui().StartGameImmediately(3);
+    w.Step();
+    w.controller().EndTimerMode();  // what a missed Timer drop raises
+    ASSERT_TRUE(w.ui().IsTimerModeFailed());
+    ASSERT_TRUE(w.StepUntil([&w] { return Shown(w.ui().ResultUIRoot); }, 600));
+    EXPECT_FALSE(w.ui().IsTimerModeFailed());
+    w.StepSeconds(0.3);
+    EXPECT_FALSE(Shown(w.ui().IG_TimesUpLabel));
+    EXPECT_EQ(w.controller().CurrentState, GameState::EndGame);
+}
+
+class RatePromptTest : public ::testing::Test {
+protected:
+    // One result; true when it brought the rate panel.
+    bool Result() {
+        EndRun(w.controller(), 0);
+        w.StepSeconds(0.3);  // the banner's pop, then the prompt
+        return Shown(w.ui().PopUpDialogRoot) && Shown(w.dialogs().RateDialog);
+    }
+    void StartFromHome() {
+        ASSERT_TRUE(Shown(w.ui().HomeUIRoot));
+        w.ui().StartNewGame(0);
+        ASSERT_TRUE(
+            w.StepUntil([this] { return w.controller().CurrentState == GameState::InGame; }, 400));
+    }
+    void Restart() {
+        w.Click("Restart Button");
+        w.WaitForScene();
+    }
+    void GoHome() {
+        w.Click("Home Button");
+        w.WaitForScene();
+    }
+    ScreensWorld w;
+};
+
+TEST_F(RatePromptTest, AHomeStartAndThirteenRestartsPromptOnTheFourteenthResult) {
+    StartFromHome();
+    for (int result = 1; result <= 14; ++result) {
+        SCOPED_TRACE(result);
+        const bool prompted = Result();
+        EXPECT_EQ(prompted, result == 14);
+        if (result < 14) {
+            Restart();
+        }
+    }
+    EXPECT_EQ(w.controller().RateCounter, 15);
+}
+
+TEST_F(RatePromptTest, FifteenHomeStartsPromptOnTheFifteenthAndNeverAfterRating) {
+    test::UrlRecorder pages;
+    for (int result = 1; result <= 15; ++result) {
+        SCOPED_TRACE(result);
+        StartFromHome();
+        const bool prompted = Result();
+        EXPECT_EQ(prompted, result == 15);
+        if (result < 15) {
+            GoHome();
+        }
+    }
+    EXPECT_EQ(w.controller().RateCounter, 30);
+    w.ui().RateUrl = "https://store.example/highrise";
+    w.StepSeconds(0.6);
+    w.Click("Rate Dialog Confirm");
+    EXPECT_EQ(w.controller().RateStatus(), 1);
+    EXPECT_EQ(pages.opened, std::vector<std::string>{"https://store.example/highrise"});
+
+    // Rated: counter multiples of 15 come and go without a prompt.
+    w.StepSeconds(0.3);
+    for (int result = 16; result <= 31; ++result) {
+        SCOPED_TRACE(result);
+        Restart();
+        EXPECT_FALSE(Result());
+    }
+    EXPECT_EQ(w.controller().RateCounter, 46);
+}
+
+}  // namespace
+}  // namespace hr
