@@ -6,6 +6,11 @@
 #include "engine/ui/label.h"
 #include "game/content/ui_layout.h"
 #include "game/content/ui_style.h"
+#include "engine/platform/settings.h"
+#include "game/core/game_controller.h"
+#include "game/services/game_environment.h"
+#include "game/services/share_screenshot.h"
+#include "game/ui/popup_dialog_controller.h"
 #include "game/ui/ui_controller.h"
 
 namespace hr {
@@ -38,7 +43,65 @@ void BuildCoinRow(UIController& ui, Transform& root) {
     ui.ResultAddedCoins = &added;
 }
 
-void BuildMainBlock(UIController& ui, Transform& root) {
+// Tells the player where a shared picture went, in the dialog overlay.
+class ShareNotice : public ComponentOf<ShareNotice> {
+public:
+    ObjectRef<UIController> ui;
+    ObjectRef<ShareScreenshot> share;
+
+    void Awake() override {
+        done_ = ShareScreenshot::OnTakenScreenshotDone.Subscribe([this] { Tell(); });
+    }
+    void OnDestroy() override { done_.Reset(); }
+    void RemapRefs(RefRemapper& r) override {
+        r(ui);
+        r(share);
+    }
+
+private:
+    void Tell() {
+        UIController* u = ui.Get();
+        ShareScreenshot* s = share.Get();
+        if (u == nullptr || s == nullptr || !u->PopUpDialogRoot) {
+            return;
+        }
+        PopUpDialogController* dialogs = u->PopUpDialogRoot->GetComponent<PopUpDialogController>();
+        if (dialogs == nullptr) {
+            return;
+        }
+        u->ShowDialog(-1);  // the overlay, with the message below in it
+        dialogs->ShowGenericDialog(s->LastSharedPath()
+                                       ? "PICTURE SAVED IN PICTURES/HIGHRISE, TEXT COPIED"
+                                       : "NO PICTURE COULD BE TAKEN");
+    }
+    Subscription done_;
+};
+
+// The share control's text: the run's score, in the player's words.
+std::string ShareText() {
+    const GameController* gc = GameController::Instance();
+    const int score = gc != nullptr ? gc->CurrentScore() : 0;
+    return "I stacked " + std::to_string(score) + " floors in Highrise!";
+}
+
+ShareScreenshot& BuildSharing(UIController& ui, Transform& canvas) {
+    GameObject& obj = UiStyle::Node(canvas, "Share Screenshot", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    ShareScreenshot& share = obj.AddComponent<ShareScreenshot>();
+    share.StorePageLink = GameEnvironment::Get().settings().StorePageLink();
+    // The mark in the top-right corner that the shared picture carries.
+    Label& mark = UiStyle::Text(canvas, "Share Watermark", "<sprite=0> HIGHRISE",
+                                UiStyle::BODY_SIZE, {{-30.0f, -150.0f}, {360.0f, 70.0f}, {1.0f, 1.0f}, {1.0f, 1.0f}},
+                                UiStyle::COIN_TEXT);
+    mark.SetAlignment(HorizontalAlign::Right, VerticalAlign::Middle);
+    share.OnScreenWatermark = &mark.gameObject();
+    mark.gameObject().SetActive(false);
+    ShareNotice& notice = obj.AddComponent<ShareNotice>();
+    notice.ui = &ui;
+    notice.share = &share;
+    return share;
+}
+
+void BuildMainBlock(UIController& ui, Transform& root, ShareScreenshot& share) {
     GameObject& main = UiStyle::Node(root, "Main Result", {{0.0f, -40.0f}, {600.0f, 780.0f}});
     Transform& block = main.transform();
     Image& card = UiStyle::Card(block, "Result Card", {{0.0f, 90.0f}, {600.0f, 560.0f}});
@@ -62,9 +125,11 @@ void BuildMainBlock(UIController& ui, Transform& root) {
     UiStyle::IconButton(block, "Home Button", UiStyle::HomeIcon(),
                         {{-80.0f, -400.0f}, glm::vec2(UiStyle::ICON_BUTTON)}, UiStyle::PRIMARY,
                         UiStyle::Call(ui, [](UIController& u) { u.OpenScene(0); }));
-    // Sharing gets its action once there is something to share to.
     UiStyle::IconButton(block, "Share Button", UiStyle::ShareIcon(),
-                        {{80.0f, -400.0f}, glm::vec2(UiStyle::ICON_BUTTON)}, UiStyle::VIOLET);
+                        {{80.0f, -400.0f}, glm::vec2(UiStyle::ICON_BUTTON)}, UiStyle::VIOLET,
+                        UiStyle::Call(share, [](ShareScreenshot& s) {
+                            s.ShareScreenshotWithText(ShareText());
+                        }));
     ui.MainResult = &main;
 }
 
@@ -76,7 +141,8 @@ void BuildResultScreens(World& /*world*/, UIController& ui, Transform& canvas) {
     Image& banner = UiStyle::Banner(root.transform(), "Result Banner", "GAME OVER",
                                     {{0.0f, -230.0f}, {560.0f, 116.0f}, TOP});
     BuildCoinRow(ui, root.transform());
-    BuildMainBlock(ui, root.transform());
+    ShareScreenshot& share = BuildSharing(ui, canvas);
+    BuildMainBlock(ui, root.transform(), share);
     ui.ResultBanner = &banner.gameObject();
     ui.ResultUIRoot = &root;
     root.SetActive(false);
