@@ -100,12 +100,17 @@ TEST(ResultTest, TheScreenShowsTheRunAndTheModesBest) {
     EXPECT_NEAR(ui.ResultAddedCoins->transform().LocalScale().x, 1.05f, 1e-4f)
         << "the swell stays at 1.05";
 
-    // Share does nothing visible yet.
+    // Share tells the player what became of the picture (headless: there is no screen).
     const auto loads = w.world().SceneLoadCount();
     w.Click("Share Button");
     w.Step(3);
     EXPECT_EQ(w.world().SceneLoadCount(), loads);
     EXPECT_TRUE(Shown(ui.ResultUIRoot));
+    EXPECT_TRUE(Shown(ui.PopUpDialogRoot));
+    EXPECT_EQ(TextOf(w.dialogs().GenericDialogMessage), "NO PICTURE COULD BE TAKEN");
+    w.StepSeconds(0.6);  // the pop-in
+    w.Click("Generic Dialog Close");
+    w.StepSeconds(0.3);
     EXPECT_FALSE(Shown(ui.PopUpDialogRoot));
 
     // Home goes back to the home screen, without the boot panel.
