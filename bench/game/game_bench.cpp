@@ -57,7 +57,10 @@ struct Run {
 
 double MicrosPerFrame(Run& run, long frames, bool restartEndedRuns) {
     hr::World& w = *run.world;
-    const auto start = Clock::now();
+    // Offers are declined at once, so the frames measured are frames of play.
+    hr::Subscription decline = hr::GameController::OnSecondChanceRequested.Subscribe(
+        [] { hr::GameController::Instance()->SecondChanceGiveUp(); });
+    const double start = ThreadMicros();
     for (long i = 0; i < frames; ++i) {
         w.Step(STEP);
         hr::GameController* gc = hr::GameController::Instance();
@@ -67,8 +70,7 @@ double MicrosPerFrame(Run& run, long frames, bool restartEndedRuns) {
             w.LoadScene(0);
         }
     }
-    return std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
-           static_cast<double>(frames);
+    return (ThreadMicros() - start) / static_cast<double>(frames);
 }
 
 }  // namespace
@@ -81,13 +83,13 @@ int main() {
     {
         Run run("perfect");
         const double us = MicrosPerFrame(run, 100000, true);
-        std::printf("classic perfect autoplay: %.2f us/frame over 100000 frames (score %d)\n", us,
+        std::printf("classic perfect autoplay: %.2f us/frame (thread CPU) over 100000 frames (score %d)\n", us,
                     hr::GameController::Instance()->CurrentScore());
     }
     {
         Run run("random");
         const double us = MicrosPerFrame(run, 100000, true);
-        std::printf("classic random autoplay (rubble): %.2f us/frame over 100000 frames\n", us);
+        std::printf("classic random autoplay (rubble, runs restarting): %.2f us/frame (thread CPU) over 100000 frames\n", us);
     }
     {
         // Per-frame cost over the first and the last 1,000 floors of a 10,000-floor run.
