@@ -25,6 +25,7 @@
 #include "game/services/ads_manager.h"
 #include "game/services/game_environment.h"
 #include "game/services/game_services.h"
+#include "game/services/play_games_control.h"
 #include "game/ui/ui_controller.h"
 
 namespace hr {
@@ -171,6 +172,9 @@ void MakeSurvivors(World& world) {
     }
     if (GameServices::Instance() == nullptr) {
         world.CreateObject("GameServices").AddComponent<GameServices>();
+    }
+    if (PlayGamesControl::Instance() == nullptr) {
+        world.CreateObject("PlayGamesControl").AddComponent<PlayGamesControl>();
     }
     if (SFXPlayer::Instance() == nullptr) {
         GameObject& obj = world.CreateObject("SFXPlayer");
