@@ -1,5 +1,8 @@
 #include "game/content/game_scene.h"
 
+#include <span>
+#include <string>
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
@@ -12,6 +15,9 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/content/art.h"
+#include "game/content/cloud_art.h"
+#include "game/content/park_props.h"
+#include "game/content/skin_catalogue.h"
 #include "game/content/sound_bank.h"
 #include "game/content/ui_layout.h"
 #include "game/core/audio_players.h"
@@ -21,11 +27,15 @@
 #include "game/core/stack_pro.h"
 #include "game/core/stack_timer.h"
 #include "game/scenery/cam_follow.h"
-#include "game/scenery/park_generator.h"
+#include "game/scenery/cloud_database.h"
+#include "game/scenery/cloud_trail.h"
+#include "game/scenery/park_database.h"
+#include "game/scenery/stack_flip.h"
 #include "game/services/ads_manager.h"
 #include "game/services/game_environment.h"
 #include "game/services/game_services.h"
 #include "game/services/play_games_control.h"
+#include "game/ui/building_skinner.h"
 #include "game/ui/ui_controller.h"
 
 namespace hr {
@@ -51,6 +61,9 @@ constexpr glm::u8vec4 SKY_BOTTOM{214, 236, 250, 255};
 
 struct SharedLook {
     MaterialPtr facade;
+    // The floors' left and back faces share their own material: the Flip engine trims it for
+    // every floor at once, and those faces never face the play camera on the tower.
+    MaterialPtr farFacade;
     MaterialPtr roof;
     MaterialPtr rubble;
     MaterialPtr burst;
@@ -61,6 +74,7 @@ SharedLook MakeLook() {
     TexturePtr facade = Art::Facade(WALL, TRIM, GLASS);
     look.facade = std::make_shared<Material>();
     look.facade->SetMainTexture(facade);
+    look.farFacade = std::make_shared<Material>(*look.facade);
     look.roof = std::make_shared<Material>();
     look.roof->SetMainTexture(Art::Roof(ROOF, ROOF_EDGE));
     look.rubble = std::make_shared<Material>();
@@ -83,11 +97,11 @@ MeshRenderer& AddPart(GameObject& parent, const char* name, MeshPtr mesh,
 // A box of four side faces and a roof, as floors and rubble pieces are drawn.
 template <typename Faces>
 void AddFaces(GameObject& obj, Faces& faces, float height, const SharedLook& look,
-              const MaterialPtr& sides) {
+              const MaterialPtr& sides, const MaterialPtr& farSides) {
     faces.FrontRenderer = &AddPart(obj, "Front", Art::FloorFace(BoxFace::Front, height), sides);
     faces.RightRenderer = &AddPart(obj, "Right", Art::FloorFace(BoxFace::Right, height), sides);
-    faces.LeftRenderer = &AddPart(obj, "Left", Art::FloorFace(BoxFace::Left, height), sides);
-    faces.BackRenderer = &AddPart(obj, "Back", Art::FloorFace(BoxFace::Back, height), sides);
+    faces.LeftRenderer = &AddPart(obj, "Left", Art::FloorFace(BoxFace::Left, height), farSides);
+    faces.BackRenderer = &AddPart(obj, "Back", Art::FloorFace(BoxFace::Back, height), farSides);
     AddPart(obj, "Roof", Art::FloorFace(BoxFace::Top, height), look.roof);
 }
 
@@ -96,24 +110,19 @@ GameObject& MakeFloor(World& world, Transform& stack, int index, const SharedLoo
     floor.transform().SetLocalPosition({0.0f, -SceneLayout::FLOOR_MESH_HEIGHT * index, 0.0f});
     floor.transform().SetLocalScale({3.5f, 1.0f, 3.5f});
     Building& building = floor.AddComponent<Building>();
-    AddFaces(floor, building, SceneLayout::FLOOR_MESH_HEIGHT, look, look.facade);
+    AddFaces(floor, building, SceneLayout::FLOOR_MESH_HEIGHT, look, look.facade, look.farFacade);
     GameObject& inner = world.CreateObject("Inner", &floor.transform());
     building.FloorObject = &inner;
     BoxCollider& box = floor.AddComponent<BoxCollider>();
     box.SetSize({1.0f, SceneLayout::FLOOR_MESH_HEIGHT, 1.0f});
     box.SetCenter({0.0f, SceneLayout::FLOOR_MESH_HEIGHT * 0.5f, 0.0f});
-    GameObject& park = world.CreateObject("Park", &floor.transform());
-    GameObject& props = world.CreateObject("Park Props", &park.transform());
-    ParkGenerator& gen = floor.AddComponent<ParkGenerator>();
-    gen.Park = &park;
-    gen.ParkLawn = &park;
-    gen.ParkPropertiesRoot = &props;
+    ParkProps::MakeFloorPark(floor);
     return floor;
 }
 
 // The building's lower storeys under the ring of floors: full size, still, reaching far below
 // the screen, so the tower never shows its end.
-void MakeBase(World& world, const SharedLook& look) {
+MaterialPtr MakeBase(World& world, const SharedLook& look) {
     // Thirteen floors stand on it during a run (the fourteenth slides); a hair narrower than a
     // floor so the one resting inside it before the first run does not flicker.
     constexpr float TOP = -SceneLayout::FLOOR_MESH_HEIGHT * (SceneLayout::FLOOR_COUNT - 2);
@@ -126,12 +135,13 @@ void MakeBase(World& world, const SharedLook& look) {
     for (BoxFace f : {BoxFace::Front, BoxFace::Right, BoxFace::Left, BoxFace::Back}) {
         AddPart(base, "Wall", Art::FloorFace(f, HEIGHT), walls);
     }
+    return walls;
 }
 
 GameObject& MakeRubbleTemplate(World& world, const SharedLook& look) {
     GameObject& piece = world.CreateObject("Ruble");
     RubleCutter& cutter = piece.AddComponent<RubleCutter>();
-    AddFaces(piece, cutter, SceneLayout::RUBBLE_MESH_HEIGHT, look, look.rubble);
+    AddFaces(piece, cutter, SceneLayout::RUBBLE_MESH_HEIGHT, look, look.rubble, look.rubble);
     // CreateRubble fits its collider to this mesh.
     piece.AddComponent<MeshFilter>(
         Mesh::Box(Bounds{{0.0f, SceneLayout::RUBBLE_MESH_HEIGHT * 0.5f, 0.0f},
@@ -183,11 +193,84 @@ void MakeSurvivors(World& world) {
         sfx.NormalSFX = &MakeSource(obj, "Normal", SoundBank::NormalKnock(), 0.9f, false);
         sfx.FailedSFX = &MakeSource(obj, "Failed", SoundBank::FailedCrumble(), 0.9f, false);
     }
+    if (ParkDatabase::Instance() == nullptr) {
+        ParkProps::MakeDatabase(world);
+    }
     if (BGMPlayer::Instance() == nullptr) {
         GameObject& obj = world.CreateObject("BGMPlayer");
         obj.AddComponent<BGMPlayer>().HomeBGM =
             &MakeSource(obj, "Home Music", SoundBank::HomeMusic(), 0.55f, true);
     }
+}
+
+// One cloud of the sky: where it rests (in the space of its view's sky), its scale, how far it
+// drifts sideways in sky units, seconds per drift and before the first.
+struct CloudPlace {
+    glm::vec3 rest;
+    float scale;
+    float travel;
+    float seconds;
+    float delay;
+    CloudTrail::Size size;
+};
+
+// Home-view clouds, seen from the title camera 52..58 units away (the view is about 24 wide):
+// most cross from one edge to the other, out of sight where each loop starts again; the first
+// starts in view so the home screen has a cloud from the first frame.
+constexpr CloudPlace HOME_CLOUDS[] = {
+    {{-6.0f, 4.0f, -25.0f}, 1.5f, 26.0f, 50.0f, 0.0f, CloudTrail::Size::Medium},
+    {{-19.0f, 13.0f, -25.0f}, 1.6f, 38.0f, 70.0f, 0.0f, CloudTrail::Size::Big},
+    {{17.0f, -3.0f, -22.0f}, 1.3f, -34.0f, 60.0f, 5.0f, CloudTrail::Size::Small},
+    {{-18.0f, -8.0f, -28.0f}, 1.4f, 36.0f, 65.0f, 14.0f, CloudTrail::Size::Medium},
+};
+// Play-view clouds, 46..50 units from the play camera (about 22 wide). They stand in view from
+// the start, since a restarted run (no intro) never sets them drifting.
+constexpr CloudPlace PLAY_CLOUDS[] = {
+    {{-5.0f, 11.0f, -30.0f}, 1.3f, 22.0f, 55.0f, 0.0f, CloudTrail::Size::Big},
+    {{6.0f, 3.0f, -30.0f}, 1.2f, -24.0f, 60.0f, 2.0f, CloudTrail::Size::Small},
+    {{-4.0f, -6.0f, -34.0f}, 1.4f, 22.0f, 65.0f, 4.0f, CloudTrail::Size::Medium},
+};
+constexpr int CLOUD_SORTING_ORDER = -90;  // over the sky (-100), under everything else
+
+// The cloud table and the clouds, in front of the sky and behind the tower. Each view's clouds
+// hang from a still root placed where that view's sky is, facing the camera; they are not
+// children of the sky, which moves during the intro.
+void MakeClouds(World& world, glm::quat view, glm::vec3 forward) {
+    const CloudDatabase* table = CloudDatabase::Instance();
+    if (table == nullptr) {
+        CloudDatabase& made = world.CreateObject("CloudDatabase").AddComponent<CloudDatabase>();
+        made.Clouds = CloudArt::Styles();
+        table = &made;
+    }
+    // Until a skin announces its style, the clouds wear style 0.
+    const CloudData& look = *table->GetCloudData(0);
+    auto makeViewClouds = [&](const char* name, glm::vec3 skyPosition,
+                              std::span<const CloudPlace> places, CloudTrail::CloudScene scene) {
+        GameObject& root = world.CreateObject(name);
+        root.transform().SetPosition(skyPosition);
+        root.transform().SetRotation(view);
+        int n = 0;
+        for (const CloudPlace& c : places) {
+            GameObject& cloud =
+                world.CreateObject("Cloud " + std::to_string(++n), &root.transform());
+            cloud.transform().SetLocalPosition(c.rest);
+            cloud.transform().SetLocalScale(glm::vec3(c.scale));
+            const SpritePtr& sprite = c.size == CloudTrail::Size::Small    ? look.SmallCloudSprite
+                                      : c.size == CloudTrail::Size::Medium ? look.MedCloudSprite
+                                                                           : look.BigCloudSprite;
+            cloud.AddComponent<SpriteRenderer>(sprite).SetSortingOrder(CLOUD_SORTING_ORDER);
+            CloudTrail& trail = cloud.AddComponent<CloudTrail>();
+            trail.MoveDuration = c.seconds;
+            trail.MoveDelay = c.delay;
+            trail.EndPosition = {c.travel / c.scale, 0.0f, 0.0f};  // in its own scaled units
+            trail.CloudSize = c.size;
+            trail.CloudScenePosition = scene;
+        }
+    };
+    makeViewClouds("Home Clouds", TITLE_CAMERA_POSITION + forward * SKY_DISTANCE, HOME_CLOUDS,
+                   CloudTrail::CloudScene::InHome);
+    makeViewClouds("Play Clouds", CAMERA_POSITION + forward * SKY_DISTANCE, PLAY_CLOUDS,
+                   CloudTrail::CloudScene::InGame);
 }
 
 }  // namespace
@@ -216,6 +299,7 @@ void BuildGameScene(World& world) {
         part.transform().SetLocalScale({4.0f, 0.25f, 1.0f});
         part.AddComponent<SpriteRenderer>(skySprite).SetSortingOrder(-100);
     }
+    MakeClouds(world, view, forward);
     CamFollow& rig = cameraObj.AddComponent<CamFollow>();
     rig.defaultPositionCam = CAMERA_POSITION;
     rig.skyTransform = &sky;
@@ -239,7 +323,7 @@ void BuildGameScene(World& world) {
     light.SetIntensity(0.85f);
     light.SetAmbientColor({0.46f, 0.5f, 0.58f});
 
-    MakeBase(world, look);
+    const MaterialPtr baseWalls = MakeBase(world, look);
     GameObject& rubble = MakeRubbleTemplate(world, look);
     GameObject& burst = MakeBurstTemplate(world, look);
 
@@ -255,6 +339,12 @@ void BuildGameScene(World& world) {
     StackTimer& timer = stack.AddComponent<StackTimer>();
     timer.RubbleTemplate = &rubble;
     timer.ExplosionEffect = &burst;
+    // The Flip hinges sit beside the stack, not under it: the stack moves, they stay put.
+    StackFlip& flip = stack.AddComponent<StackFlip>();
+    flip.RubbleTemplate = &rubble;
+    flip.ExplosionEffect = &burst;
+    flip.flipHingeX = &world.CreateObject("FlipHingeX");
+    flip.flipHingeZ = &world.CreateObject("FlipHingeZ");
 
     GameObject& catcher = world.CreateObject("Catcher");
     catcher.transform().SetPosition({0.0f, SceneLayout::CATCHER_Y, 0.0f});
@@ -267,6 +357,20 @@ void BuildGameScene(World& world) {
     ui.CameraManager = &rig;
     ui.AdManager = &world.CreateObject("AdsManager").AddComponent<AdsManager>();
     ui.RateUrl = GameEnvironment::Get().settings().RateUrl();
+    // Made before the screens: the shop's layout hands it the entry template and the list.
+    BuildingSkinner& skinner =
+        world.CreateObject("BuildingSkinner").AddComponent<BuildingSkinner>();
+    skinner.uiController = &ui;
+    skinner.defaultBuildingMaterial = {look.facade, look.farFacade, baseWalls};
+    skinner.rubleMaterial = look.rubble;
+    auto skyPart = [&world](const char* name) -> SpriteRenderer* {
+        GameObject* part = world.Find(name);
+        return part != nullptr ? part->GetComponent<SpriteRenderer>() : nullptr;
+    };
+    skinner.skyCenter = skyPart("Sky Center");
+    skinner.skyLeft = skyPart("Sky Left");
+    skinner.skyRight = skyPart("Sky Right");
+    skinner.buildingSkins = *SkinCatalogue::Skins();
     BuildUi(world, ui);
 }
 

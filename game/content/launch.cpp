@@ -7,6 +7,7 @@
 #include "game/core/stack_original.h"
 #include "game/core/stack_pro.h"
 #include "game/core/stack_timer.h"
+#include "game/scenery/stack_flip.h"
 
 namespace hr {
 
@@ -34,6 +35,8 @@ StackEngine* ActiveEngine() {
             return stack->GetComponent<StackPro>();
         case GameMode::Timer:
             return stack->GetComponent<StackTimer>();
+        case GameMode::Flip:
+            return stack->GetComponent<StackFlip>();
         default:
             return stack->GetComponent<StackOriginal>();
     }
@@ -61,10 +64,17 @@ void Autoplayer::LateUpdate() {
         --waitFrames_;
         return;
     }
+    // A Flip floor only counts taps while it hangs ready. It lands where it was tapped (the
+    // swing keeps its place along the edge), so the same offset test times the tap.
+    const auto* flip = dynamic_cast<const StackFlip*>(engine);
+    if (flip != nullptr && !flip->CanTap) {
+        return;
+    }
     bool tap = false;
     if (style == Style::Perfect) {
-        const float margin = gc->CurrentGameMode == GameMode::Pro ? StackPro::ERROR_MARGIN
-                                                                  : StackOriginal::ERROR_MARGIN;
+        const float margin = gc->CurrentGameMode == GameMode::Pro    ? StackPro::ERROR_MARGIN
+                             : gc->CurrentGameMode == GameMode::Flip ? StackFlip::ERROR_MARGIN
+                                                                     : StackOriginal::ERROR_MARGIN;
         tap = engine->CurrentOffset() <= margin * 0.95f;
     } else {
         tap = Random::Value() < tapChancePerFrame;

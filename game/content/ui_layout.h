@@ -15,6 +15,9 @@ void BuildUi(World& world, UIController& ui);
 // Boot panel, home screen (title, coins, mode buttons, shop, leaderboard, achievements, free
 // coins, sound switch, version) and the empty skin-shop panel.
 void BuildBootAndHome(World& world, UIController& ui, Transform& canvas);
+// The skin shop's entry template under the shop's list `items`, handed to the scene's
+// BuildingSkinner (made before the screens) to fill from the catalogue.
+void BuildSkinShopItems(Transform& items);
 // The in-game display: score, best, coins, pause button, pop-up templates, Timer clock and
 // the time's-up banner.
 void BuildInGame(World& world, UIController& ui, Transform& canvas);

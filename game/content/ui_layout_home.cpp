@@ -233,6 +233,7 @@ void BuildSkinShop(UIController& ui, Transform& canvas) {
     grid.SetPadding({10.0f, 10.0f, 10.0f, 10.0f});
     grid.SetFitHeight(true);
     scroll.SetContent(&RectTransform::Ensure(items));
+    BuildSkinShopItems(items.transform());
     ui.SkinShopUIRoot = &shop;
     shop.SetActive(false);
 }

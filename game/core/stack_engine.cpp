@@ -227,11 +227,11 @@ void StackEngine::ResetMovingTileTexture() {
     }
 }
 
-void StackEngine::CreateRubble(glm::vec3 pos, glm::vec3 sca) {
+GameObject* StackEngine::CreateRubble(glm::vec3 pos, glm::vec3 sca) {
     const GameObject* tmpl = RubbleTemplate.Get();
     if (tmpl == nullptr) {
         Log::Warning("no rubble template in the scene");
-        return;
+        return nullptr;
     }
     GameObject& piece = Instantiate(*tmpl, glm::vec3(1000.0f), glm::quat(1, 0, 0, 0));
     piece.transform().SetLocalEulerAngles({0, 0, 0});
@@ -264,6 +264,7 @@ void StackEngine::CreateRubble(glm::vec3 pos, glm::vec3 sca) {
     box.SetCenter(centre);
     Rigidbody& body = piece.AddComponent<Rigidbody>();
     body.SetVelocity({0.0f, -1.0f, 0.0f});
+    return &piece;
 }
 
 void StackEngine::SpawnExplosion() {
@@ -377,6 +378,27 @@ bool StackEngine::PlaceWithCut(float errorMargin,
     secondaryPosition = isMoveOnX ? t.LocalPosition().x : t.LocalPosition().z;
     isMoveOnX = !isMoveOnX;
     return true;
+}
+
+void StackEngine::CreateClone() {
+    GameObject* missed = MovingFloor();
+    if (missed == nullptr) {
+        return;
+    }
+    GameObject& copy = Instantiate(*missed, missed->transform().Position(), glm::quat(1, 0, 0, 0));
+    // The copy is a root object: give it the floor's size in the world.
+    copy.transform().SetLocalScale(missed->transform().LossyScale());
+    missed->SetActive(false);
+    copy.AddComponent<Rigidbody>();
+}
+
+float StackEngine::GetSecondLifeScale() const {
+    const GameObject* f = MovingFloor();
+    if (f == nullptr) {
+        return BOUND_SIZE;
+    }
+    const glm::vec3 s = f->transform().LocalScale();
+    return s.x > s.z ? s.x : s.z;
 }
 
 void StackEngine::DropMovingFloor() {

@@ -57,6 +57,11 @@ public:
     float CurrentOffset() const { return DropOffset(); }
     int TopIndex() const { return stackIndex + 1 >= RING_SIZE ? 0 : stackIndex + 1; }
 
+    // The second chance of Classic and Flip: the missed floor hides and a copy of it falls.
+    void CreateClone();
+    // The size the restored floors take: the missed floor's larger side, z when equal.
+    float GetSecondLifeScale() const;
+
 protected:
     explicit StackEngine(float startSpeed) : tileSpeed(startSpeed) {}
     StackEngine(const StackEngine&) = default;
@@ -94,7 +99,8 @@ protected:
     // Facades, rubble, bursts and parks, shared by the engines that use them.
     void UpdateMovingTileTexture();
     void ResetMovingTileTexture();
-    void CreateRubble(glm::vec3 pos, glm::vec3 sca);
+    // The new piece, or null without a template.
+    GameObject* CreateRubble(glm::vec3 pos, glm::vec3 sca);
     void SpawnExplosion();
     void GeneratePark();
     void ResetFloorInfo(GameObject& floor);

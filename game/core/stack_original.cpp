@@ -1,7 +1,6 @@
 #include "game/core/stack_original.h"
 
 #include "engine/core/routine.h"
-#include "engine/physics/rigidbody.h"
 #include "engine/tween/tween.h"
 #include "game/core/audio_players.h"
 #include "game/core/game_controller.h"
@@ -55,32 +54,11 @@ void StackOriginal::EndGame() {
     gc->StackFailed();
 }
 
-void StackOriginal::CreateClone() {
-    GameObject* missed = MovingFloor();
-    if (missed == nullptr) {
-        return;
-    }
-    GameObject& copy = Instantiate(*missed, missed->transform().Position(), glm::quat(1, 0, 0, 0));
-    // The copy is a root object: give it the floor's size in the world.
-    copy.transform().SetLocalScale(missed->transform().LossyScale());
-    missed->SetActive(false);
-    copy.AddComponent<Rigidbody>();
-}
-
 Routine StackOriginal::WaitForFailedAnimation() {
     co_await WaitSeconds(FAILED_ANIMATION_SECONDS);
     if (GameController* gc = GameController::Instance()) {
         gc->SecondChanceRequest();
     }
-}
-
-float StackOriginal::GetSecondLifeScale() const {
-    const GameObject* f = MovingFloor();
-    if (f == nullptr) {
-        return BOUND_SIZE;
-    }
-    const glm::vec3 s = f->transform().LocalScale();
-    return s.x > s.z ? s.x : s.z;
 }
 
 void StackOriginal::GetSecondChance() {

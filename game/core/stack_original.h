@@ -23,11 +23,9 @@ public:
     void StartGame();
     void EndGame();
     void GetSecondChance();
-    float GetSecondLifeScale() const;
     bool PlaceIt() override;
     void SpawnTile() override;
     void UpdateTileInfo();
-    void CreateClone();
 
 private:
     Routine WaitForFailedAnimation();

@@ -1,24 +1,63 @@
 #pragma once
 
+#include <vector>
+
+#include <glm/glm.hpp>
+
 #include "engine/core/game_object.h"
 
 namespace hr {
 
+class BuildingSkinner;
+class ParkDatabase;
+struct BuildingSkin;
+
 // Grows a small park on the strip of a floor's roof that a cut leaves uncovered. One per floor.
+// Floor-local units: x and z span -0.5..0.5, the roof lies at height 0.8.
 class ParkGenerator : public ComponentOf<ParkGenerator> {
 public:
+    // The flat panel on the roof: its own X along the floor's X, its own Y along the floor's Z.
     ObjectRef<GameObject> Park;
     ObjectRef<GameObject> ParkLawn;
     ObjectRef<GameObject> ParkPropertiesRoot;
+    std::vector<ObjectRef<GameObject>> SmallSizePark;
+    std::vector<ObjectRef<GameObject>> MidSizePark;
+    std::vector<ObjectRef<GameObject>> BigSizePark;
+    ObjectRef<BuildingSkinner> skinController;
+    ObjectRef<ParkDatabase> parkDatabase;
+    // x, y: the grown panel's world size along its own X and Y.
+    glm::vec3 ParkSize{0.0f};
+    // x, z: the grown panel's local position.
+    glm::vec3 ParkPosition{0.0f};
 
+    static constexpr float PARK_HEIGHT = 0.81f;
+    static constexpr float GROW_SECONDS = 1.0f;
+    static constexpr float LAWN_FADE_SECONDS = 0.25f;
+    static constexpr float NO_PARK_RATIO = 0.75f;
+
+    void Awake() override;
+
+    // Called on the second floor with the axis the next floor slides on (the last cut was
+    // along the other one).
     void CreatePark(bool isMoveOnX, Transform& topTile, Transform& secondTile);
     void ResetPark();
+
+    // The steps of a growing park. moveOnX: the last cut was along X, so the strip runs along Z.
+    void ParkScaleAnimation(glm::vec3 scaleTo, bool moveOnX);
+    void ShowParkProperties(bool moveOnX);
+    void SpawnPark(const GameObject& prop, bool moveOnX);
+    void DrawLawn();
+    static void FixPropScale(Transform& prop);
 
     void RemapRefs(RefRemapper& r) override {
         r(Park);
         r(ParkLawn);
         r(ParkPropertiesRoot);
     }
+
+private:
+    const BuildingSkin& SelectedSkin() const;
+    void StopTweens();
 };
 
 }  // namespace hr

@@ -10,6 +10,7 @@
 #include "game/core/stack_original.h"
 #include "game/core/stack_pro.h"
 #include "game/core/stack_timer.h"
+#include "game/scenery/stack_flip.h"
 #include "game/scenery/cam_follow.h"
 #include "game/services/ads_manager.h"
 #include "game/services/game_services.h"
@@ -60,6 +61,7 @@ void UIController::Start() {
         stackOriginalManager_ = stack->GetComponent<StackOriginal>();
         stackProManager_ = stack->GetComponent<StackPro>();
         stackTimerManager_ = stack->GetComponent<StackTimer>();
+        stackFlipManager_ = stack->GetComponent<StackFlip>();
     }
     if (GameObject* home = HomeUIRoot.Get()) {
         home->SetActive(false);
@@ -165,6 +167,7 @@ void UIController::RemapRefs(RefRemapper& r) {
     r(stackOriginalManager_);
     r(stackProManager_);
     r(stackTimerManager_);
+    r(stackFlipManager_);
 }
 
 }  // namespace hr

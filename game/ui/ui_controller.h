@@ -12,6 +12,7 @@ class CamFollow;
 class Image;
 class ImageToggle;
 class Label;
+class StackFlip;
 class StackOriginal;
 class StackPro;
 class StackTimer;
@@ -163,7 +164,7 @@ private:
     ObjectRef<StackOriginal> stackOriginalManager_;
     ObjectRef<StackPro> stackProManager_;
     ObjectRef<StackTimer> stackTimerManager_;
-    // The Flip engine is not in the scene yet; a Flip run starts Classic meanwhile.
+    ObjectRef<StackFlip> stackFlipManager_;
     int selectedMode_ = 0;
     bool isTimerModeFailed_ = false;
     // The Timer clock ran out while the pause screen was open: the run ends when play resumes.

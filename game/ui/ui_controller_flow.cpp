@@ -12,6 +12,7 @@
 #include "game/core/stack_original.h"
 #include "game/core/stack_pro.h"
 #include "game/core/stack_timer.h"
+#include "game/scenery/stack_flip.h"
 #include "game/scenery/cam_follow.h"
 #include "game/services/game_services.h"
 #include "game/ui/ui_controller.h"
@@ -156,9 +157,12 @@ void UIController::StartGameImmediately(int mode) {
     }
     gc.CurrentState = GameState::InGame;
     gc.ResetGame();
-    // Flip has no engine of its own yet: it starts Classic, as any other value does.
+    // Any other value starts Classic.
     GameMode started = GameMode::Classic;
-    if (mode == static_cast<int>(GameMode::Timer) && stackTimerManager_) {
+    if (mode == static_cast<int>(GameMode::Flip) && stackFlipManager_) {
+        stackFlipManager_->StartGame();
+        started = GameMode::Flip;
+    } else if (mode == static_cast<int>(GameMode::Timer) && stackTimerManager_) {
         stackTimerManager_->StartGame();
         started = GameMode::Timer;
     } else if (mode == static_cast<int>(GameMode::Pro) && stackProManager_) {

@@ -1,0 +1,23 @@
+#pragma once
+
+namespace hr {
+
+class GameObject;
+class ParkDatabase;
+class ParkGenerator;
+class World;
+
+// The park table (park ids 0..3, each with prop templates for small, middle and big strips)
+// and the park parts every floor carries.
+class ParkProps {
+public:
+    static constexpr int PARK_COUNT = 4;
+
+    // The "ParkDatabase" object with the table; its templates are kept below it.
+    static ParkDatabase& MakeDatabase(World& world);
+    // The floor's lawn panel "Park" (hidden at scale 0), the "Park Props" root and the
+    // generator that links them.
+    static ParkGenerator& MakeFloorPark(GameObject& floor);
+};
+
+}  // namespace hr

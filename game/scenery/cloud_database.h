@@ -1,0 +1,34 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/singleton.h"
+#include "engine/render/texture.h"
+
+namespace hr {
+
+// One cloud style: a picture for each cloud size.
+struct CloudData {
+    int CloudId = 0;
+    SpritePtr SmallCloudSprite;
+    SpritePtr MedCloudSprite;
+    SpritePtr BigCloudSprite;
+    // Shown mirrored left to right.
+    bool FlipCloud = false;
+};
+
+// The shared table of cloud styles, on the scene object "CloudDatabase"; the first one made
+// is kept across scene loads.
+class CloudDatabase : public ComponentOf<CloudDatabase>, public Singleton<CloudDatabase> {
+public:
+    std::vector<CloudData> Clouds;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // The first style with that id, or none.
+    const CloudData* GetCloudData(int cloudId) const;
+};
+
+}  // namespace hr

@@ -1,0 +1,365 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/store/preference_store.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "game/content/skin_catalogue.h"
+#include "game/core/building.h"
+#include "game/core/game_controller.h"
+#include "game/core/stack_original.h"
+#include "game/services/game_environment.h"
+#include "game/services/game_services.h"
+#include "game/ui/building_skinner.h"
+#include "game/ui/popup_dialog_controller.h"
+#include "game/ui/ui_controller.h"
+#include "tests/game/results/results_fixture.h"
+
+namespace hr {
+namespace {
+
+using test::ScreensWorld;
+using test::Shown;
+using test::TextOf;
+
+const glm::vec4 SELECTED_BLUE{0x17 / 255.0f, 0x7C / 255.0f, 0xDF / 255.0f, 1.0f};
+const glm::vec4 WHITE{1.0f};
+const glm::vec4 GREY{128.0f / 255.0f, 128.0f / 255.0f, 128.0f / 255.0f, 1.0f};
+
+void ExpectColor(glm::vec4 actual, glm::vec4 expected, const std::string& what) {
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(actual[i], expected[i], 1.0f / 255.0f) << what << " channel " << i;
+    }
+}
+
+// The catalogue of the live scene's skinner.
+const std::vector<BuildingSkin>& Catalogue() {
+    return GameObject::Find("BuildingSkinner")->GetComponent<BuildingSkinner>()->buildingSkins;
+}
+
+int FirstRubySkin(int price) {
+    for (const BuildingSkin& s : Catalogue()) {
+        if (s.SkinType == BuildingSkinType::Ruby && s.Price == price) {
+            return s.SkinId;
+        }
+    }
+    return -1;
+}
+
+class SkinsTest : public ::testing::Test {
+protected:
+    GameController& gc() { return w.controller(); }
+    UIController& ui() { return w.ui(); }
+    static BuildingSkinner& skinner() {
+        GameObject* go = GameObject::Find("BuildingSkinner");
+        EXPECT_NE(go, nullptr);
+        return *go->GetComponent<BuildingSkinner>();
+    }
+    static SkinItem& Item(int id) {
+        BuildingSkinner& s = skinner();
+        for (SkinItem* item : s.SkinShopItemRoot->GetComponentsInChildren<SkinItem>(true)) {
+            if (!item->gameObject().IsTemplate() && item->SkinId == id) {
+                return *item;
+            }
+        }
+        ADD_FAILURE() << "no shop entry for skin " << id;
+        return *s.SkinShopItem->GetComponent<SkinItem>();
+    }
+    static const TexturePtr& FacadeTexture() {
+        return skinner().defaultBuildingMaterial.front()->MainTexture();
+    }
+    static std::int64_t StoredSkin() {
+        return GameEnvironment::Get().preferences().GetInt("latestSkin", -1);
+    }
+    // The status the rules give an entry: owned and applied, owned, or locked.
+    static void ExpectEntry(SkinItem& item, bool owned, bool applied) {
+        const std::string what = "skin " + std::to_string(item.SkinId);
+        EXPECT_EQ(item.Unlocked, owned) << what;
+        // The shop may be hidden: the lock's own switch is what the entry sets.
+        EXPECT_EQ(item.SkinLockedMark->ActiveSelf(), !owned) << what;
+        ExpectColor(item.SkinPreview->Color(), owned ? WHITE : GREY, what + " preview");
+        if (owned) {
+            EXPECT_EQ(item.SkinSelected, applied) << what;
+            EXPECT_EQ(item.SkinSelectedMark->Enabled(), applied) << what;
+            ExpectColor(item.SkinPreviewBorder->Color(), applied ? SELECTED_BLUE : WHITE,
+                        what + " border");
+        }
+    }
+    ScreensWorld w;
+};
+
+TEST_F(SkinsTest, FirstLaunchOwnsAndAppliesSkinZeroAndLocksTheRest) {
+    BuildingSkinner& s = skinner();
+    const std::vector<BuildingSkin>& skins = Catalogue();
+    ASSERT_TRUE(s.IsShopCreated());
+    EXPECT_EQ(s.selectedSkin, 0);
+    ASSERT_EQ(s.buildingSkins.size(), skins.size());
+    EXPECT_EQ(FacadeTexture(), skins[0].SkinTexture);
+    EXPECT_EQ(s.rubleMaterial->MainTexture(), skins[0].SkinTexture);
+    EXPECT_EQ(s.skyCenter->GetSprite(), skins[0].SkinSky);
+    EXPECT_EQ(s.skyLeft->GetSprite(), skins[0].SkinSky);
+    EXPECT_EQ(s.skyRight->GetSprite(), skins[0].SkinSky);
+
+    // One entry per skin, in catalogue order, named by index.
+    std::vector<SkinItem*> items;
+    for (SkinItem* item : s.SkinShopItemRoot->GetComponentsInChildren<SkinItem>(true)) {
+        if (!item->gameObject().IsTemplate()) {
+            items.push_back(item);
+        }
+    }
+    ASSERT_EQ(items.size(), skins.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items[i]->SkinId, static_cast<int>(i));
+        EXPECT_EQ(items[i]->gameObject().Name(), "Item (" + std::to_string(i) + ")");
+        EXPECT_EQ(TextOf(items[i]->SkinName), skins[i].Name);
+        EXPECT_EQ(items[i]->SkinPreview->GetSprite(), skins[i].SkinPreview);
+        ExpectEntry(*items[i], i == 0, i == 0);
+    }
+    const BuildingSkin* applied = s.GetSelectedBuildingData();
+    ASSERT_NE(applied, nullptr);
+    EXPECT_EQ(applied->SkinId, 0);
+    EXPECT_EQ(s.GetBuildingSkinData(static_cast<int>(skins.size())), nullptr);
+}
+
+TEST_F(SkinsTest, TheHomeShopButtonOpensTheShop) {
+    w.Click("Shop");
+    EXPECT_EQ(gc().CurrentState, GameState::SkinShop);
+    EXPECT_TRUE(Shown(ui().SkinShopUIRoot));
+    EXPECT_FALSE(Shown(ui().HomeUIRoot));
+    EXPECT_TRUE(Shown(ObjectRef<GameObject>(&Item(0).gameObject())));
+}
+
+TEST_F(SkinsTest, PriceLabelsFollowPriceAndType) {
+    const int ruby = FirstRubySkin(500);
+    ASSERT_GE(ruby, 0) << "the catalogue has a Ruby skin priced 500";
+    BuildingSkin coin;
+    coin.SkinId = 1;
+    coin.Price = 100;
+    BuildingSkin freeRuby = Catalogue()[static_cast<std::size_t>(ruby)];
+    freeRuby.Price = 0;
+    struct Case {
+        BuildingSkin skin;
+        std::string text;
+        glm::vec4 color;
+        glm::vec4 outline;
+    };
+    SkinItem& entry = Item(1);
+    const glm::vec4 laidOut = entry.SkinPrice->OutlineColor();
+    const std::vector<Case> cases = {
+        {Catalogue()[0], "Free", WHITE, {0.5f, 0.5f, 0.5f, 1.0f}},
+        {Catalogue()[static_cast<std::size_t>(ruby)],
+         "<sprite=1> 500",
+         {1.0f, 0xA1 / 255.0f, 0xA1 / 255.0f, 1.0f},
+         {1.0f, 0.0f, 0.0f, 1.0f}},
+        // A coin price after a Ruby one gets the laid-out outline back.
+        {coin, "<sprite=0> 100", {1.0f, 0xED / 255.0f, 0.0f, 1.0f}, laidOut},
+        // Free wins over the type.
+        {freeRuby, "Free", WHITE, {0.5f, 0.5f, 0.5f, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        entry.UpdateItemData(c.skin);
+        EXPECT_EQ(TextOf(entry.SkinPrice), c.text);
+        ExpectColor(entry.SkinPrice->Color(), c.color, c.text + " colour");
+        ExpectColor(entry.SkinPrice->OutlineColor(), c.outline, c.text + " outline");
+        ExpectColor(entry.SkinName->OutlineColor(), WHITE, c.text + " name outline");
+    }
+}
+
+TEST_F(SkinsTest, AnUnownedFreeSkinAsksToBuyAtZero) {
+    BuildingSkin gift = Catalogue()[2];
+    gift.Price = 0;
+    SkinItem& entry = Item(2);
+    entry.UpdateItemData(gift);
+    ASSERT_FALSE(entry.Unlocked);
+    entry.SelectSkin();
+    PopUpDialogController& d = w.dialogs();
+    EXPECT_TRUE(Shown(d.BuyDialog));
+    EXPECT_EQ(TextOf(d.BuyDialogMessage), "BUY " + gift.Name + " FOR <sprite=0>0 ?");
+    EXPECT_EQ(skinner().selectedSkin, 0) << "nothing is applied before the purchase";
+}
+
+TEST_F(SkinsTest, TooFewCoinsBuyNothing) {
+    const BuildingSkin& skin = Catalogue()[1];
+    gc().SetMyCoins(skin.Price - 1);
+    ui().ShowSkinShop();
+    Item(1).SelectSkin();
+    PopUpDialogController& d = w.dialogs();
+    EXPECT_TRUE(Shown(d.GenericDialog));
+    EXPECT_FALSE(Shown(d.BuyDialog));
+    EXPECT_EQ(TextOf(d.GenericDialogMessage), "NOT ENOUGH COINS");
+    EXPECT_FALSE(GameServices::Instance()->GetSkinsOwnedStatus("1"));
+    EXPECT_EQ(gc().MyCoins(), skin.Price - 1);
+    EXPECT_EQ(skinner().selectedSkin, 0);
+}
+
+TEST_F(SkinsTest, BuyingWithExactlyThePriceRestylesEverythingAtOnce) {
+    const int id = FirstRubySkin(500);
+    ASSERT_GE(id, 0);
+    const BuildingSkin& skin = Catalogue()[static_cast<std::size_t>(id)];
+    // A floor of the ring whose front face was trimmed by a cut draws with its own copy.
+    GameObject* floor = GameObject::Find("Floor 3");
+    ASSERT_NE(floor, nullptr);
+    MeshRenderer& trimmed = *floor->GetComponent<Building>()->FrontRenderer;
+    trimmed.GetMaterial().SetTextureScale({0.5f, 1.0f});
+    ASSERT_TRUE(trimmed.HasOwnMaterial());
+    std::vector<int> clouds;
+    Subscription cloudSub =
+        BuildingSkinner::ChangeCloud.Subscribe([&](int c) { clouds.push_back(c); });
+
+    gc().SetMyCoins(skin.Price);
+    w.Click("Shop");
+    w.StepSeconds(1.1);  // the coin chip and home button slide in
+    ASSERT_TRUE(Shown(ObjectRef<GameObject>(&Item(id).gameObject())));
+    w.Click("Item (" + std::to_string(id) + ")");
+    PopUpDialogController& d = w.dialogs();
+    ASSERT_TRUE(Shown(d.BuyDialog));
+    EXPECT_EQ(TextOf(d.BuyDialogMessage), "BUY " + skin.Name + " FOR <sprite=0>500 ?");
+    w.StepSeconds(0.6);
+    w.Click("Buy Dialog Confirm");
+
+    EXPECT_EQ(gc().MyCoins(), 0);
+    EXPECT_TRUE(GameServices::Instance()->GetSkinsOwnedStatus(std::to_string(id)));
+    EXPECT_EQ(TextOf(d.GenericDialogMessage), skin.Name + " Unlocked");
+    BuildingSkinner& s = skinner();
+    EXPECT_EQ(s.selectedSkin, id);
+    EXPECT_EQ(StoredSkin(), id);
+    EXPECT_EQ(FacadeTexture(), skin.SkinTexture);
+    EXPECT_EQ(s.defaultBuildingMaterial.back()->MainTexture(), skin.SkinTexture) << "the base";
+    EXPECT_EQ(s.rubleMaterial->MainTexture(), skin.SkinTexture);
+    EXPECT_EQ(trimmed.GetMaterial().MainTexture(), skin.SkinTexture);
+    EXPECT_FLOAT_EQ(trimmed.GetMaterial().TextureScale().x, 0.5f) << "the cut stays";
+    EXPECT_EQ(s.skyCenter->GetSprite(), skin.SkinSky);
+    EXPECT_EQ(clouds, std::vector<int>{skin.SkinCloudId});
+    ExpectEntry(Item(id), true, true);
+    ExpectEntry(Item(0), true, false);
+
+    // The shop's label counts down from the old balance over half a second.
+    w.StepSeconds(0.25);
+    const std::string mid = TextOf(ui().SkinShopCoins);
+    ASSERT_EQ(mid.rfind("<sprite=0>", 0), 0u) << mid;
+    const int shown = std::stoi(mid.substr(10));
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(shown, skin.Price);
+    w.StepSeconds(0.35);
+    EXPECT_EQ(TextOf(ui().SkinShopCoins), "<sprite=0>0");
+}
+
+TEST_F(SkinsTest, TappingAnOwnedSkinAppliesItWithoutADialog) {
+    const BuildingSkin& skin = Catalogue()[3];
+    // Owned through an earlier purchase.
+    gc().SelectedSkinData = Catalogue()[0];
+    GameServices::Instance()->AddOwnedSkin("3", 0);
+    ui().ShowSkinShop();
+    w.StepSeconds(1.1);
+    ExpectEntry(Item(3), true, false);
+    w.Click("Item (3)");
+    EXPECT_FALSE(Shown(ui().PopUpDialogRoot));
+    EXPECT_EQ(skinner().selectedSkin, 3);
+    EXPECT_EQ(StoredSkin(), 3);
+    EXPECT_EQ(FacadeTexture(), skin.SkinTexture);
+    ExpectEntry(Item(3), true, true);
+    ExpectEntry(Item(0), true, false);
+    // And back: the first skin is owned from the start.
+    w.Click("Item (0)");
+    EXPECT_EQ(StoredSkin(), 0);
+    ExpectEntry(Item(0), true, true);
+    ExpectEntry(Item(3), true, false);
+}
+
+// The stored skin is reapplied when a later scene builds its shop; one outside the catalogue
+// falls back to the free look.
+TEST_F(SkinsTest, TheStoredSkinIsReappliedAfterAReload) {
+    struct Case {
+        std::int64_t stored;
+        int applied;
+        bool warned;
+    };
+    const int count = static_cast<int>(Catalogue().size());
+    gc().SelectedSkinData = Catalogue()[0];
+    GameServices::Instance()->AddOwnedSkin("4", 0);
+    for (const Case& c : {Case{4, 4, false}, Case{count, 0, true}, Case{-1, 0, true}}) {
+        GameEnvironment::Get().preferences().SetInt("latestSkin", c.stored);
+        Log::SetCapture(true);
+        w.world().LoadScene(0);
+        w.WaitForScene();
+        BuildingSkinner& s = skinner();
+        EXPECT_TRUE(s.IsShopCreated());
+        EXPECT_EQ(s.selectedSkin, c.applied) << "stored " << c.stored;
+        EXPECT_EQ(FacadeTexture(), Catalogue()[static_cast<std::size_t>(c.applied)].SkinTexture);
+        EXPECT_EQ(Log::Contains("not in the catalogue"), c.warned) << "stored " << c.stored;
+        ExpectEntry(Item(c.applied), true, true);
+    }
+}
+
+TEST(SkinCatalogueTest, EntriesAreAuthoredConsistently) {
+    const auto held = SkinCatalogue::Skins();
+    const std::vector<BuildingSkin>& skins = *held;
+    ASSERT_GE(skins.size(), 12u);
+    ASSERT_LE(skins.size(), 21u);
+    int rubies = 0;
+    for (std::size_t i = 0; i < skins.size(); ++i) {
+        const BuildingSkin& s = skins[i];
+        EXPECT_EQ(s.SkinId, static_cast<int>(i));
+        EXPECT_FALSE(s.Name.empty());
+        if (i == 0) {
+            EXPECT_EQ(s.Price, 0);
+        } else {
+            EXPECT_GE(s.Price, 100) << s.Name;
+            EXPECT_LE(s.Price, 2500) << s.Name;
+        }
+        rubies += s.SkinType == BuildingSkinType::Ruby ? 1 : 0;
+        ASSERT_NE(s.SkinTexture, nullptr);
+        ASSERT_NE(s.SkinPreview, nullptr);
+        ASSERT_NE(s.SkinSky, nullptr);
+        EXPECT_GE(s.SkinParkId, 0);
+        EXPECT_LE(s.SkinParkId, 3);
+        EXPECT_GE(s.SkinCloudId, 0);
+        EXPECT_LE(s.SkinCloudId, 2);
+        for (std::size_t j = 0; j < i; ++j) {
+            EXPECT_NE(skins[j].SkinTexture, s.SkinTexture);
+            EXPECT_NE(skins[j].Name, s.Name);
+        }
+    }
+    EXPECT_GE(rubies, 2);
+    EXPECT_LE(rubies, 3);
+}
+
+TEST(SkinCatalogueTest, TheTexturesAreSharedWhileHeldAndMadeAgainAfter) {
+    auto first = SkinCatalogue::Skins();
+    const TexturePtr facade = (*first)[1].SkinTexture;
+    EXPECT_EQ(SkinCatalogue::Skins()->at(1).SkinTexture, facade);
+    first.reset();
+    const auto again = SkinCatalogue::Skins();
+    EXPECT_NE(again->at(1).SkinTexture, facade);
+    EXPECT_EQ(again->at(1).SkinTexture->Pixels(), facade->Pixels());
+}
+
+TEST(SkinCatalogueTest, ThePreviewShowsTheFacadeOnAClearBackground) {
+    const auto held = SkinCatalogue::Skins();
+    const BuildingSkin& s = (*held)[1];
+    const Texture2D& p = *s.SkinPreview->texture;
+    EXPECT_EQ(p.GetPixel(0, 0).a, 0) << "corners stay clear";
+    EXPECT_EQ(p.GetPixel(p.Width() - 1, p.Height() - 1).a, 0);
+    // The middle of the front face is drawn from the skin's own facade.
+    const glm::u8vec4 mid = p.GetPixel(p.Width() / 3, p.Height() / 3);
+    EXPECT_EQ(mid.a, 255);
+    bool found = false;
+    const Texture2D& f = *s.SkinTexture;
+    for (int y = 0; y < f.Height() && !found; ++y) {
+        for (int x = 0; x < f.Width() && !found; ++x) {
+            found = f.GetPixel(x, y) == mid;
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
+}  // namespace
+}  // namespace hr
