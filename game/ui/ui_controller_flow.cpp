@@ -16,6 +16,7 @@
 #include "game/scenery/cam_follow.h"
 #include "game/services/game_services.h"
 #include "game/ui/ui_controller.h"
+#include "game/ui/ui_refs.h"
 #include "game/ui/widgets.h"
 
 namespace hr {
@@ -31,12 +32,6 @@ constexpr float TITLE_POP_SECONDS = 1.0f;
 constexpr float SLIDE_SECONDS = 1.0f;
 constexpr float ZOOM_FROM = 0.001f;
 constexpr float ZOOM_SECONDS = 0.5f;
-
-void SetActive(const ObjectRef<GameObject>& object, bool active) {
-    if (GameObject* go = object.Get()) {
-        go->SetActive(active);
-    }
-}
 
 }  // namespace
 

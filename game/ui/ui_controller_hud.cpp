@@ -11,6 +11,7 @@
 #include "game/core/game_controller.h"
 #include "game/core/stack_timer.h"
 #include "game/ui/ui_controller.h"
+#include "game/ui/ui_refs.h"
 #include "game/ui/widgets.h"
 
 namespace hr {
@@ -27,18 +28,6 @@ constexpr int COUNTDOWN_FROM = 3;
 constexpr float COUNTDOWN_STEP_SECONDS = 1.0f;
 constexpr glm::vec3 COUNTDOWN_PUNCH{1.05f, 1.05f, 1.05f};
 constexpr float COUNTDOWN_PUNCH_SECONDS = 0.5f;
-
-void SetActive(const ObjectRef<GameObject>& object, bool active) {
-    if (GameObject* go = object.Get()) {
-        go->SetActive(active);
-    }
-}
-
-void SetText(const ObjectRef<Label>& label, const std::string& text) {
-    if (Label* l = label.Get()) {
-        l->SetText(text);
-    }
-}
 
 // Seconds to one decimal place, halves to even, in their shortest form: 29.9, 30, 0.1.
 std::string TenthsText(float seconds) {

@@ -14,6 +14,7 @@
 #include "game/services/game_services.h"
 #include "game/ui/popup_dialog_controller.h"
 #include "game/ui/ui_controller.h"
+#include "game/ui/ui_refs.h"
 
 namespace hr {
 
@@ -31,18 +32,6 @@ constexpr int RATE_PROMPT_EVERY = 15;
 constexpr int RATE_DIALOG_ID = 3;
 // The countdown's fill loses a fifth of each frame, so it empties in five seconds.
 constexpr float SECOND_CHANCE_SECONDS = 5.0f;
-
-void SetActive(const ObjectRef<GameObject>& object, bool active) {
-    if (GameObject* go = object.Get()) {
-        go->SetActive(active);
-    }
-}
-
-void SetText(const ObjectRef<Label>& label, const std::string& text) {
-    if (Label* l = label.Get()) {
-        l->SetText(text);
-    }
-}
 
 }  // namespace
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/ui/label.h"
+
+namespace hr {
+
+// Screens hold their parts by reference; a part the layout left out is simply skipped.
+inline void SetActive(const ObjectRef<GameObject>& object, bool active) {
+    if (GameObject* go = object.Get()) {
+        go->SetActive(active);
+    }
+}
+
+inline void SetText(const ObjectRef<Label>& label, const std::string& text) {
+    if (Label* l = label.Get()) {
+        l->SetText(text);
+    }
+}
+
+}  // namespace hr
