@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/screen_capture.h"
 #include "engine/render/window.h"
+#include "tests/game/game_window.h"
 #include "game/core/stack_original.h"
 #include "game/scenery/park_generator.h"
 #include "game/ui/building_skinner.h"
@@ -43,14 +44,8 @@ TEST(ParksWindowTest, EveryParkIdGrowsAVisibleLawnOnTheUncoveredStrip) {
     for (int parkId = 0; parkId < 4; ++parkId) {
         SCOPED_TRACE(parkId);
         test::GameWorld gw;
-        WindowOptions options;
-        options.vsync = false;
-        options.useWindowInput = false;
-        std::string error;
-        std::unique_ptr<Window> window = Window::Open(options, error);
-        ASSERT_TRUE(window) << "a window with GL 3.3 core is needed (run under xvfb-run): "
-                            << error;
-        window->Attach(gw.world());
+        test::GameWindow window(gw);
+        ASSERT_TRUE(window.Ok()) << window.Error();
         std::filesystem::create_directories(OUT_DIR);
 
         BuildingSkinner& skinner =
@@ -71,18 +66,7 @@ TEST(ParksWindowTest, EveryParkIdGrowsAVisibleLawnOnTheUncoveredStrip) {
         e.SpawnTile();
         ParkGenerator& gen = *under.GetComponent<ParkGenerator>();
 
-        auto shot = [&](int frames) {
-            TexturePtr last;
-            for (int i = 0; i < frames; ++i) {
-                window->PumpEvents();
-                gw.Step();
-                if (i + 1 == frames) {
-                    last = CaptureScreen();
-                }
-                window->Present();
-            }
-            return last;
-        };
+        auto shot = [&](int frames) { return window.Frames(frames); };
         TexturePtr before = shot(1);
         ASSERT_TRUE(before);
         const int bare = LawnPixels(*before, skin.SkinParkColor);
@@ -94,7 +78,6 @@ TEST(ParksWindowTest, EveryParkIdGrowsAVisibleLawnOnTheUncoveredStrip) {
         EXPECT_LT(bare, 50);
         EXPECT_GT(LawnPixels(*after, skin.SkinParkColor), 1500);
         EXPECT_EQ(gen.ParkPropertiesRoot->transform().ChildCount(), 1);
-        window.reset();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/render/screen_capture.h"
 #include "engine/render/window.h"
+#include "tests/game/game_window.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
@@ -53,35 +54,19 @@ float Brightness(Rgba p) {
 class ResultsWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WindowOptions options;  // 540 x 960
-        options.vsync = false;
-        options.useWindowInput = false;
-        std::string error;
-        window = Window::Open(options, error);
-        ASSERT_TRUE(window) << "a window with GL 3.3 core is needed (run under xvfb-run): "
-                            << error;
-        window->Attach(w.world());
-        std::filesystem::create_directories(OUT_DIR);
+        window = std::make_unique<test::GameWindow>(w);
+        ASSERT_TRUE(window->Ok()) << window->Error();
     }
     void TearDown() override { window.reset(); }
 
     // Runs `seconds` of frames through the window and saves the last one.
     TexturePtr Shot(const std::string& name, double seconds = 0.7) {
-        const int frames = static_cast<int>(seconds * 60.0) + 1;
-        TexturePtr shot;
-        for (int i = 0; i < frames; ++i) {
-            window->PumpEvents();
-            w.Step();
-            if (i + 1 == frames) {
-                shot = CaptureScreen();
-            }
-            window->Present();
-        }
+        TexturePtr shot = window->Frames(static_cast<int>(seconds * 60.0) + 1);
         EXPECT_TRUE(shot);
         if (shot) {
             EXPECT_EQ(shot->Width(), 540);
             EXPECT_EQ(shot->Height(), 960);
-            EXPECT_TRUE(SavePng(std::string(OUT_DIR) + "/" + name + ".png", *shot));
+            EXPECT_TRUE(test::SaveShot(*shot, std::string(OUT_DIR) + "/" + name + ".png"));
         }
         return shot;
     }
@@ -99,7 +84,7 @@ protected:
 
     static constexpr const char* OUT_DIR = "screens";
     test::ScreensWorld w;
-    std::unique_ptr<Window> window;  // goes before the world it draws
+    std::unique_ptr<test::GameWindow> window;  // goes before the world it draws
 };
 
 TEST_F(ResultsWindowTest, EveryDialogPanelDrawsItsCardOverADarkenedScreen) {

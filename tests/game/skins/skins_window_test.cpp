@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/render/screen_capture.h"
 #include "engine/render/window.h"
+#include "tests/game/game_window.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -21,54 +22,19 @@
 namespace hr::test {
 namespace {
 
-using Rgba = glm::u8vec4;
-
-bool Near(Rgba a, Rgba b, int tolerance) {
-    const glm::ivec4 d = glm::abs(glm::ivec4(a) - glm::ivec4(b));
-    return d.r <= tolerance && d.g <= tolerance && d.b <= tolerance;
-}
-
-std::filesystem::path OutputDir() {
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::current_path() : exe.parent_path();
-}
-
-Rgba At(const Texture2D& shot, glm::vec2 canvasPoint) {
-    const glm::vec2 px = Canvas::CanvasToScreen(canvasPoint);
-    return shot.GetPixel(static_cast<int>(px.x), static_cast<int>(px.y));
-}
-
 class SkinsWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WindowOptions options;
-        options.width = 540;
-        options.height = 960;
-        options.vsync = false;
-        options.useWindowInput = false;
-        std::string error;
-        window = Window::Open(options, error);
-        ASSERT_TRUE(window) << "a window with GL 3.3 core is needed (run under xvfb-run): "
-                            << error;
-        window->Attach(w.world());
+        window = std::make_unique<GameWindow>(w);
+        ASSERT_TRUE(window->Ok()) << window->Error();
     }
     void TearDown() override { window.reset(); }
 
     TexturePtr Shoot(const std::string& name, double seconds) {
-        TexturePtr shot;
-        const int frames = std::max(2, static_cast<int>(seconds * 60.0));
-        for (int i = 0; i < frames; ++i) {
-            window->PumpEvents();
-            w.Step();
-            if (i + 1 == frames) {
-                shot = CaptureScreen();
-            }
-            window->Present();
-        }
+        TexturePtr shot = window->Frames(std::max(2, static_cast<int>(seconds * 60.0)));
         EXPECT_TRUE(shot);
         if (shot) {
-            EXPECT_TRUE(SavePng((OutputDir() / ("skins_" + name + ".png")).string(), *shot));
+            EXPECT_TRUE(SaveShot(*shot, "skins_" + name + ".png"));
         }
         return shot;
     }
@@ -77,7 +43,7 @@ protected:
     }
 
     ScreensWorld w;
-    std::unique_ptr<Window> window;  // goes before the world it draws
+    std::unique_ptr<GameWindow> window;  // goes before the world it draws
 };
 
 TEST_F(SkinsWindowTest, TheShopMarksTheAppliedSkinAndASkinRestylesTheScene) {

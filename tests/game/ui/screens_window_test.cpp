@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/render/screen_capture.h"
 #include "engine/render/window.h"
+#include "tests/game/game_window.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
@@ -32,18 +33,6 @@ Rgba ToRgba(glm::vec4 c) {
     return Rgba(glm::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
-bool Near(Rgba a, Rgba b, int tolerance) {
-    const glm::ivec4 d = glm::abs(glm::ivec4(a) - glm::ivec4(b));
-    return d.r <= tolerance && d.g <= tolerance && d.b <= tolerance;
-}
-
-// Beside the test program, in the build folder, however the test is started.
-std::filesystem::path OutputDir() {
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::current_path() : exe.parent_path();
-}
-
 UiRect RectOf(const GameObject& object) {
     return object.GetComponent<RectTransform>()->WorldRect();
 }
@@ -53,48 +42,21 @@ protected:
     void SetUp() override { Open(540, 960); }
     void Open(int width, int height) {
         window.reset();
-        WindowOptions options;
-        options.width = width;
-        options.height = height;
-        options.vsync = false;
-        options.useWindowInput = false;
-        std::string error;
-        window = Window::Open(options, error);
-        ASSERT_TRUE(window) << "a window with GL 3.3 core is needed (run under xvfb-run): "
-                            << error;
-        window->Attach(w.world());
+        window = std::make_unique<GameWindow>(w, width, height);
+        ASSERT_TRUE(window->Ok()) << window->Error();
     }
     void TearDown() override { window.reset(); }
 
     // Draws `frames` frames and keeps the last one.
     TexturePtr Shoot(const std::string& name, int frames = 2) {
-        TexturePtr shot;
-        for (int i = 0; i < frames; ++i) {
-            window->PumpEvents();
-            w.Step();
-            shot = CaptureScreen();
-            window->Present();
-        }
+        TexturePtr shot = window->Frames(frames);
         EXPECT_TRUE(shot);
         if (shot) {
-            EXPECT_TRUE(SavePng((OutputDir() / ("screens_" + name + ".png")).string(), *shot));
+            EXPECT_TRUE(SaveShot(*shot, "screens_" + name + ".png"));
         }
         return shot;
     }
-    void Run(double seconds) {
-        const int frames = static_cast<int>(seconds * 60.0 + 0.5);
-        for (int i = 0; i < frames; ++i) {
-            window->PumpEvents();
-            w.Step();
-            window->Present();
-        }
-    }
-
-    // The colour at a canvas point.
-    static Rgba At(const Texture2D& shot, glm::vec2 canvasPoint) {
-        const glm::vec2 px = Canvas::CanvasToScreen(canvasPoint);
-        return shot.GetPixel(static_cast<int>(px.x), static_cast<int>(px.y));
-    }
+    void Run(double seconds) { window->Frames(static_cast<int>(seconds * 60.0 + 0.5)); }
     // How many pixels inside the rectangle are near `color`.
     static int Count(const Texture2D& shot, const UiRect& rect, Rgba color, int tolerance = 24) {
         const glm::ivec2 lo = glm::ivec2(Canvas::CanvasToScreen(rect.min));
@@ -117,7 +79,7 @@ protected:
     }
 
     ScreensWorld w;
-    std::unique_ptr<Window> window;  // goes before the world it draws
+    std::unique_ptr<GameWindow> window;  // goes before the world it draws
 };
 
 const Rgba WHITE(255, 255, 255, 255);
