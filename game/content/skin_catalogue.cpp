@@ -16,7 +16,8 @@ constexpr Rgb RGB(int r, int g, int b) {
                static_cast<std::uint8_t>(b), 255);
 }
 
-constexpr glm::vec4 LAWN{0.0f, 1.0f, 0.0f, 1.0f};
+// A garden green that sits well beside the props (the record's default is pure green).
+constexpr glm::vec4 LAWN{0.40f, 0.74f, 0.30f, 1.0f};
 constexpr glm::vec4 WHITE{1.0f, 1.0f, 1.0f, 1.0f};
 
 struct SkinLook {
