@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <span>
 #include <string_view>
 
 namespace hr {
@@ -46,6 +47,8 @@ public:
 
     // "TimeServerTimeoutMs" -> "HIGHRISE_TIME_SERVER_TIMEOUT_MS".
     static std::string EnvName(std::string_view key);
+    // Every key a settings file, the environment or --set may give.
+    static std::span<const std::string_view> Keys();
 
     const std::string& TimeServerUrl() const { return timeServerUrl_; }
     int TimeServerTimeoutMs() const { return timeServerTimeoutMs_; }

@@ -28,26 +28,26 @@ bool FlatRecord::Remove(std::string_view key) {
     return std::erase_if(fields_, [&](const Field& f) { return f.key == key; }) > 0;
 }
 
-std::optional<std::string> FlatRecord::Text(std::string_view key) const {
-    const Field* f = Find(key);
+namespace {
+// The field's value when it holds that kind; nothing for an absent key or the other kind.
+template <typename T>
+std::optional<T> ValueOf(const FlatRecord::Field* f) {
     if (f == nullptr) {
         return std::nullopt;
     }
-    if (const auto* s = std::get_if<std::string>(&f->value)) {
-        return *s;
+    if (const auto* v = std::get_if<T>(&f->value)) {
+        return *v;
     }
     return std::nullopt;
 }
+}  // namespace
+
+std::optional<std::string> FlatRecord::Text(std::string_view key) const {
+    return ValueOf<std::string>(Find(key));
+}
 
 std::optional<std::int64_t> FlatRecord::Int(std::string_view key) const {
-    const Field* f = Find(key);
-    if (f == nullptr) {
-        return std::nullopt;
-    }
-    if (const auto* i = std::get_if<std::int64_t>(&f->value)) {
-        return *i;
-    }
-    return std::nullopt;
+    return ValueOf<std::int64_t>(Find(key));
 }
 
 std::string FlatRecord::TextOr(std::string_view key, std::string_view fallback) const {

@@ -14,19 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* ENV_KEYS[] = {
-    "TimeServerUrl",
-    "TimeServerTimeoutMs",
-    "StorePageLink",
-    "RateUrl",
-    "DataDir",
-    "CloudDir",
-    "Offline",
-    "PlayerName",
-    "DefaultLeaderboardId",
-    "PlatformIds",
-};
-
 // Settings read from a temporary config folder with no HIGHRISE_* variables in the way.
 class SettingsTest : public ::testing::Test {
 protected:
@@ -34,7 +21,7 @@ protected:
         Log::SetCapture(true);
         Log::ClearCaptured();
         root_ = test::MakeTempDir("highrise-settings");
-        for (const char* key : ENV_KEYS) {
+        for (std::string_view key : Settings::Keys()) {
             env_.Set(Settings::EnvName(key), std::nullopt);
         }
         env_.Set("XDG_CONFIG_HOME", (root_ / "config").string());
