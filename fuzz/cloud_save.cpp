@@ -9,14 +9,16 @@
 HR_FUZZ_TARGET(cloud_save) {
     using namespace hr;
     using Status = LocalGameServices::SaveFile::Status;
-    const LocalGameServices::SaveFile file = LocalGameServices::ParseSaveFile(fuzz::Text(data, size));
+    const LocalGameServices::SaveFile file =
+        LocalGameServices::ParseSaveFile(fuzz::Text(data, size));
     HR_FUZZ_CHECK((file.status == Status::Ok) == file.problem.empty());
     if (file.status != Status::Ok) {
         return;
     }
     HR_FUZZ_CHECK(file.metadata.playedTime.count() >= 0);
     HR_FUZZ_CHECK(file.data.size() <= size);
-    if (const std::optional<SavedData> d = SavedData::FromJson(GameServices::FromBytes(file.data))) {
+    if (const std::optional<SavedData> d =
+            SavedData::FromJson(GameServices::FromBytes(file.data))) {
         (void)d->HasProgress();
         (void)d->HoldsMoreThan(SavedData{});
     }

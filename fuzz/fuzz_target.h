@@ -39,28 +39,28 @@ inline std::string_view Text(const std::uint8_t* data, std::size_t size) {
 }  // namespace hr::fuzz
 
 // A broken promise of the code under test: stop here, so the input is kept as a crash.
-#define HR_FUZZ_CHECK(condition)                                                  \
-    do {                                                                          \
-        if (!(condition)) {                                                       \
-            std::fprintf(stderr, "fuzz check failed at %s:%d: %s\n", __FILE__,   \
-                         __LINE__, #condition);                                   \
-            std::abort();                                                         \
-        }                                                                         \
+#define HR_FUZZ_CHECK(condition)                                                         \
+    do {                                                                                 \
+        if (!(condition)) {                                                              \
+            std::fprintf(stderr, "fuzz check failed at %s:%d: %s\n", __FILE__, __LINE__, \
+                         #condition);                                                    \
+            std::abort();                                                                \
+        }                                                                                \
     } while (false)
 
 #ifdef HR_FUZZ_LIBFUZZER
-#define HR_FUZZ_TARGET(name)                                                              \
-    static void FuzzOne_##name(const std::uint8_t* data, std::size_t size);              \
+#define HR_FUZZ_TARGET(name)                                                            \
+    static void FuzzOne_##name(const std::uint8_t* data, std::size_t size);             \
     extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) { \
-        static const bool prepared = (::hr::fuzz::Prepare(), true);                      \
-        (void)prepared;                                                                   \
-        FuzzOne_##name(data, size);                                                       \
-        return 0;                                                                         \
-    }                                                                                     \
+        static const bool prepared = (::hr::fuzz::Prepare(), true);                     \
+        (void)prepared;                                                                 \
+        FuzzOne_##name(data, size);                                                     \
+        return 0;                                                                       \
+    }                                                                                   \
     static void FuzzOne_##name(const std::uint8_t* data, std::size_t size)
 #else
-#define HR_FUZZ_TARGET(name)                                                 \
-    static void FuzzOne_##name(const std::uint8_t* data, std::size_t size); \
+#define HR_FUZZ_TARGET(name)                                                            \
+    static void FuzzOne_##name(const std::uint8_t* data, std::size_t size);             \
     static const bool registered_##name = ::hr::fuzz::Register(#name, &FuzzOne_##name); \
     static void FuzzOne_##name(const std::uint8_t* data, std::size_t size)
 #endif

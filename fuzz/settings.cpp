@@ -1,6 +1,6 @@
 // The settings file.
-#include "engine/platform/application.h"
 #include "engine/platform/settings.h"
+#include "engine/platform/application.h"
 #include "fuzz/fuzz_target.h"
 
 HR_FUZZ_TARGET(settings) {

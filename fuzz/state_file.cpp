@@ -4,6 +4,7 @@
 
 HR_FUZZ_TARGET(state_file) {
     std::string error;
-    const bool readable = hr::LocalGameServices::IsReadableState(hr::fuzz::Text(data, size), &error);
+    const bool readable =
+        hr::LocalGameServices::IsReadableState(hr::fuzz::Text(data, size), &error);
     HR_FUZZ_CHECK(readable == error.empty());
 }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <climits>
-#include <limits>
 #include <cmath>
 #include <ctime>
+#include <limits>
 #include <map>
 #include <random>
 #include <system_error>
@@ -84,8 +84,8 @@ using SaveFile = LocalGameServices::SaveFile;
 // Moves an unreadable file out of the way under a dated name that no scan reads as a version.
 // Where it went, or nothing (logged) when it cannot be moved.
 std::optional<fs::path> MoveAside(const fs::path& file, const std::string& why) {
-    const std::string base = file.string() + std::string(LocalGameServices::SET_ASIDE_MARK) +
-                             Stamp(Application::Now());
+    const std::string base =
+        file.string() + std::string(LocalGameServices::SET_ASIDE_MARK) + Stamp(Application::Now());
     fs::path target = base;
     std::error_code ec;
     for (int n = 2; fs::symlink_status(target, ec).type() != fs::file_type::not_found; ++n) {
@@ -133,8 +133,7 @@ bool ScanVersions(const fs::path& dir, const std::string& ourDevice, std::vector
         std::optional<std::string> content;
         if (ec || size > MAX_FILE_BYTES) {
             parsed.problem = "larger than " + std::to_string(MAX_FILE_BYTES) + " bytes";
-        } else if (content = AtomicFile::Read(entry.path(), MAX_FILE_BYTES, &readError);
-                   !content) {
+        } else if (content = AtomicFile::Read(entry.path(), MAX_FILE_BYTES, &readError); !content) {
             Log::Warning("skipping saved game: " + readError);
             continue;
         } else {
@@ -142,8 +141,8 @@ bool ScanVersions(const fs::path& dir, const std::string& ourDevice, std::vector
         }
         // Only this computer writes its own file, and whole: there is nothing to wait for.
         if (parsed.status == SaveFile::Status::Incomplete && device != ourDevice) {
-            Log::Warning("skipping saved game " + entry.path().string() + " for now: " +
-                         parsed.problem);
+            Log::Warning("skipping saved game " + entry.path().string() +
+                         " for now: " + parsed.problem);
             continue;
         }
         if (parsed.status != SaveFile::Status::Ok) {
@@ -744,7 +743,8 @@ namespace {
 // not fit, makes the whole file unreadable rather than a wrong or undefined value.
 std::int64_t IntOf(const json& v) {
     if (v.is_number_unsigned() &&
-        v.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        v.get<std::uint64_t>() >
+            static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
         throw std::runtime_error("a number is too large");
     }
     if (!v.is_number_integer()) {

@@ -474,10 +474,12 @@ void GameServices::MergeCloudData(const std::vector<std::uint8_t>& bytes) {
         if (CloudIsNewer(*cloud, *local)) {
             if (local->HoldsMoreThan(*cloud)) {
                 const std::string key = KeepCopy(ReplacedCopyKey(), *localText);
-                Log::Warning("a newer cloud copy replaces progress it does not hold; kept it as \"" +
-                             key + "\"");
-                Tell("Newer progress from another computer was loaded. The progress it replaced "
-                     "was kept as a copy.");
+                Log::Warning(
+                    "a newer cloud copy replaces progress it does not hold; kept it as \"" + key +
+                    "\"");
+                Tell(
+                    "Newer progress from another computer was loaded. The progress it replaced "
+                    "was kept as a copy.");
             }
             Store(*cloud, cloudAt);
         }

@@ -409,7 +409,6 @@ TEST_F(GameServicesTest, UnreadableStateIsMovedAsideAndStartsEmpty) {
     EXPECT_EQ(SignedIn("pc")->EventCount("Drops"), 2);
 }
 
-
 TEST_F(GameServicesTest, UnreadableVersionsAreMovedAsideNotWrittenOver) {
     auto services = SignedIn("pc");
     const fs::path dir = cloud_ / "slot";
@@ -510,9 +509,10 @@ TEST_F(GameServicesTest, SignInRemovesTheTemporariesOfThisComputersInterruptedSa
     };
     const Temp temps[] = {
         {"." + id + ".hrsave.tmp-999999999-3", false, true},  // its process is gone
-        {"." + id + ".hrsave.tmp-" + own + "-0", false, true},  // this process has no save under way
-        {"." + id + ".hrsave.tmp-1-0", false, false},           // a live process may be writing
-        {"." + id + ".hrsave.tmp-1-1", true, true},             // ...but not for an hour
+        {"." + id + ".hrsave.tmp-" + own + "-0", false,
+         true},                                        // this process has no save under way
+        {"." + id + ".hrsave.tmp-1-0", false, false},  // a live process may be writing
+        {"." + id + ".hrsave.tmp-1-1", true, true},    // ...but not for an hour
         {".0123456789abcdef.hrsave.tmp-999999999-3", false, false},  // another computer's
         {id + ".hrsave", false, false},
     };

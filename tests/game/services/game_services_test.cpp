@@ -615,7 +615,6 @@ TEST(ProgressAcrossComputers, APurchaseTravelsThroughTheSharedCloudFolder) {
     Application::SetClock({});
 }
 
-
 // ---------------------------------------------------------------- merging without loss
 
 // A version of the cloud copy as another computer's local platform writes it.
@@ -724,7 +723,8 @@ struct ReplaceCase {
     bool kept;
 };
 
-class ReplacedRecords : public ServicesFixture, public ::testing::WithParamInterface<ReplaceCase> {};
+class ReplacedRecords : public ServicesFixture,
+                        public ::testing::WithParamInterface<ReplaceCase> {};
 
 SavedData LocalWith(const std::function<void(SavedData&)>& change) {
     SavedData d = SampleRecord("202401010000000000", 5, "Player");
@@ -754,8 +754,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceCase{"AHigherBest", LocalWith([](SavedData& d) { d.BestTimerScore = 3; }), true},
         ReplaceCase{"ASkinTheCopyLacks", LocalWith([](SavedData& d) { d.SkinsOwned = "0|9"; }),
                     true},
-        ReplaceCase{"AModeTheCopyLacks",
-                    LocalWith([](SavedData& d) { d.ActiveGameModes = "0|1"; }), true},
+        ReplaceCase{"AModeTheCopyLacks", LocalWith([](SavedData& d) { d.ActiveGameModes = "0|1"; }),
+                    true},
         ReplaceCase{"TheSameProgress", LocalWith([](SavedData&) {}), false},
         ReplaceCase{"LessOfEverything", LocalWith([](SavedData& d) { d.UserCoins = 1; }), false}),
     [](const ::testing::TestParamInfo<ReplaceCase>& info) { return std::string(info.param.name); });
@@ -813,14 +813,21 @@ TEST_P(UnreadableCloudCopies, AreSetAsideAndTheNewRecordWrittenBeside) {
     EXPECT_NE(notices[0].find("cloud/kept-1"), std::string::npos) << notices[0];
 }
 
+std::string UnreadableCaseName(const ::testing::TestParamInfo<std::string>& info) {
+    static const char* const NAMES[] = {"CutShort",   "NotText",      "NotUtf8",
+                                        "TwoToThe40", "DeeplyNested", "ShortTimeStamp"};
+    return NAMES[info.index];
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Boot, UnreadableCloudCopies,
-    ::testing::Values(R"({"TimeStamp":"202401010000000000","UserCoins":)",  // cut short
+    ::testing::Values(R"({"TimeStamp":"202401010000000000","UserCoins":)",
                       "\x1f\x8b garbled \x01\x02",
                       "{\"TimeStamp\":\"2024010100000000\xff\xfe\",\"UserCoins\":1}",
                       R"({"TimeStamp":"202401010000000000","UserCoins":1099511627776})",
                       "{\"a\":" + std::string(10000, '[') + std::string(10000, ']') + "}",
-                      R"({"TimeStamp":"20240101","UserCoins":5})"));
+                      R"({"TimeStamp":"20240101","UserCoins":5})"),
+    UnreadableCaseName);
 
 TEST_F(GameServicesTest, ACopyThatCannotBeSetAsideIsNotWrittenOverAtBoot) {
     FakeGameServices& f = MakeEnvironment();
@@ -839,7 +846,7 @@ TEST(ProgressAcrossComputers, EveryDamagedCopyInTheCloudFolderIsKept) {
     struct Case {
         const char* what;
         std::string content;
-        bool ours;      // written under this computer's own name
+        bool ours;  // written under this computer's own name
         bool movedAside;
     };
     const std::string header = R"({"format":1,"savedAt":1717236000000,"size":)";

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/ui/label.h"
 #include "engine/platform/settings.h"
+#include "engine/ui/label.h"
 #include "game/services/game_environment.h"
 #include "game/services/game_services.h"
 #include "game/ui/popup_dialog_controller.h"
