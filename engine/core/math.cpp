@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace hr {
 
@@ -65,5 +66,21 @@ std::string Shortest(F value) {
 
 std::string ShortestDecimal(double value) { return Shortest(value); }
 std::string ShortestDecimal(float value) { return Shortest(value); }
+
+int SaturatingAdd(int a, int b) {
+    int sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) {
+        return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+    }
+    return sum;
+}
+
+int SaturatingSub(int a, int b) {
+    int difference = 0;
+    if (__builtin_sub_overflow(a, b, &difference)) {
+        return b < 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+    }
+    return difference;
+}
 
 }  // namespace hr

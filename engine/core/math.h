@@ -30,6 +30,11 @@ glm::vec3 QuatToEuler(const glm::quat& q);
 // Rounds half to even, as the game's width fractions and clock labels require.
 double RoundHalfToEven(double value);
 
+// a + b and a - b held at the ends of int's range instead of wrapping, so that a coin sum at
+// the limit stays there.
+int SaturatingAdd(int a, int b);
+int SaturatingSub(int a, int b);
+
 // Shortest decimal text of a float ("30", "29.9", "2.5").
 std::string ShortestDecimal(double value);
 std::string ShortestDecimal(float value);

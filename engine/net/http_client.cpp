@@ -53,27 +53,7 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const std::size_t n = size * count;
-    const std::string_view raw(data, n);
-    auto& headers = t->result->headers;
-    if (raw.starts_with("HTTP/")) {
-        // A new response (after a redirect or a 100 Continue): only the final one counts.
-        headers.clear();
-        return n;
-    }
-    if (!raw.empty() && (raw.front() == ' ' || raw.front() == '\t')) {
-        // An old-style folded line continues the previous header.
-        if (!headers.empty()) {
-            headers.back().second += ' ';
-            headers.back().second += Trim(raw);
-        }
-        return n;
-    }
-    const std::size_t colon = raw.find(':');
-    if (colon == std::string_view::npos) {
-        return n;  // the blank line ending the headers, or junk
-    }
-    headers.emplace_back(std::string(Trim(raw.substr(0, colon))),
-                         std::string(Trim(raw.substr(colon + 1))));
+    t->result->AddHeaderLine(std::string_view(data, n));
     return n;
 }
 
@@ -107,6 +87,28 @@ std::optional<std::string> HttpResult::HeaderValue(std::string_view name) const 
         }
     }
     return std::nullopt;
+}
+
+void HttpResult::AddHeaderLine(std::string_view raw) {
+    if (raw.starts_with("HTTP/")) {
+        // A new response (after a redirect or a 100 Continue): only the final one counts.
+        headers.clear();
+        return;
+    }
+    if (!raw.empty() && (raw.front() == ' ' || raw.front() == '\t')) {
+        // An old-style folded line continues the previous header.
+        if (!headers.empty()) {
+            headers.back().second += ' ';
+            headers.back().second += Trim(raw);
+        }
+        return;
+    }
+    const std::size_t colon = raw.find(':');
+    if (colon == std::string_view::npos) {
+        return;  // the blank line ending the headers, or junk
+    }
+    headers.emplace_back(std::string(Trim(raw.substr(0, colon))),
+                         std::string(Trim(raw.substr(colon + 1))));
 }
 
 std::vector<std::string> HttpResult::HeaderValues(std::string_view name) const {

@@ -41,6 +41,10 @@ public:
     std::optional<std::string> HeaderValue(std::string_view name) const;
     // Every header with this name, in the order received.
     std::vector<std::string> HeaderValues(std::string_view name) const;
+    // Takes one raw header line as it came off the wire (a status line starts the headers of
+    // a new response afresh; a folded line continues the last header; other lines without a
+    // colon are ignored).
+    void AddHeaderLine(std::string_view line);
 
     HttpFailure failure = HttpFailure::None;
     // 0 when no response arrived. Kept (with headers and body) for error statuses too.

@@ -54,6 +54,14 @@ struct SavedGameOpened {
     bool isNew = true;
     // Versions found in the cloud folder; more than one means a conflict was resolved.
     int versionCount = 0;
+    // Unreadable versions the open found and moved out of the way (where each was kept), so
+    // that no commit writes over them.
+    std::vector<std::string> setAside;
+};
+
+struct SavedGameSetAside {
+    ServiceResult result;
+    std::string keptAs;  // where the version was kept
 };
 
 struct SavedGameRead {
@@ -108,6 +116,11 @@ public:
                                  std::chrono::milliseconds playedTime, Completion done) = 0;
     // Closes without writing.
     virtual void CloseSavedGame(SavedGameHandle handle) = 0;
+    // For content the game cannot read: moves the version this handle read out of the way,
+    // under a dated name no later open takes for a version, and closes the handle. The version
+    // is then neither used nor written over; a later open finds the next one.
+    virtual void SetAsideSavedGame(SavedGameHandle handle,
+                                   std::function<void(const SavedGameSetAside&)> done) = 0;
 
     // ---- achievements, by platform id
     virtual void UnlockAchievement(const std::string& id, Completion done = {}) = 0;

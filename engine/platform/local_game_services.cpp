@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <ctime>
+#include <limits>
 #include <map>
 #include <random>
 #include <system_error>
@@ -28,12 +29,20 @@ namespace {
 
 constexpr std::int64_t SAVE_FORMAT = 1;
 constexpr std::string_view HEADER_KEYS[] = {"format", "description", "playedMs", "savedAt", "size"};
+// The state file nests achievements and boards by id, and a board's entries in a list.
+constexpr int MAX_STATE_DEPTH = 6;
+constexpr std::size_t MAX_DEVICE_ID_BYTES = 64;
+// A saved time later than this ahead of the clock is taken as unknown, not as the newest.
+constexpr auto MAX_FUTURE = std::chrono::hours(24);
+// Milliseconds that still fit the clock's nanoseconds (about the year 2255).
+constexpr std::int64_t MAX_TIME_MS = 9'000'000'000'000;
 
 std::int64_t ToMs(TimePoint t) {
     return std::chrono::duration_cast<milliseconds>(t.time_since_epoch()).count();
 }
+// Times come from files: one out of the clock's range must not wrap.
 TimePoint FromMs(std::int64_t ms) {
-    return TimePoint(milliseconds(ms));
+    return TimePoint(milliseconds(std::clamp(ms, -MAX_TIME_MS, MAX_TIME_MS)));
 }
 
 std::string Stamp(TimePoint t) {
@@ -70,40 +79,34 @@ struct Version {
     fs::file_time_type writeTime{};
 };
 
-// The whole file, or nothing (logged) when it is not a complete version.
-std::optional<Version> ReadVersion(const fs::path& file) {
-    std::string error;
-    auto content = AtomicFile::Read(file, &error);
-    if (!content) {
-        Log::Warning("skipping saved game: " + error);
+using SaveFile = LocalGameServices::SaveFile;
+
+// Moves an unreadable file out of the way under a dated name that no scan reads as a version.
+// Where it went, or nothing (logged) when it cannot be moved.
+std::optional<fs::path> MoveAside(const fs::path& file, const std::string& why) {
+    const std::string base =
+        file.string() + std::string(LocalGameServices::SET_ASIDE_MARK) + Stamp(Application::Now());
+    fs::path target = base;
+    std::error_code ec;
+    for (int n = 2; fs::symlink_status(target, ec).type() != fs::file_type::not_found; ++n) {
+        target = base + "-" + std::to_string(n);
+    }
+    fs::rename(file, target, ec);
+    if (ec) {
+        Log::Warning("the unreadable saved game " + file.string() +
+                     " cannot be moved aside: " + ec.message());
         return std::nullopt;
     }
-    const std::size_t newline = content->find('\n');
-    if (newline == std::string::npos) {
-        Log::Warning("skipping damaged saved game " + file.string() + ": no header");
-        return std::nullopt;
-    }
-    JsonReadResult header = Json::Read(std::string_view(*content).substr(0, newline), HEADER_KEYS);
-    const std::size_t bodySize = content->size() - newline - 1;
-    if (!header || header.record->IntOr("format", 0) != SAVE_FORMAT ||
-        header.record->IntOr("size", -1) != static_cast<std::int64_t>(bodySize)) {
-        // Most likely a sync tool still copying it in.
-        Log::Warning("skipping damaged or incomplete saved game " + file.string());
-        return std::nullopt;
-    }
-    Version v;
-    v.file = file;
-    v.device = file.stem().string();
-    v.metadata.description = header.record->TextOr("description", "");
-    v.metadata.playedTime =
-        milliseconds(std::max<std::int64_t>(0, header.record->IntOr("playedMs", 0)));
-    v.metadata.savedAt = FromMs(header.record->IntOr("savedAt", 0));
-    v.data.assign(content->begin() + static_cast<std::ptrdiff_t>(newline) + 1, content->end());
-    return v;
+    AtomicFile::SyncDir(file.parent_path());
+    Log::Warning("the saved game " + file.string() + " is unreadable (" + why + "); kept it as " +
+                 target.string());
+    return target;
 }
 
-// Every complete version in `dir`; a missing folder has none.
-bool ScanVersions(const fs::path& dir, std::vector<Version>& out, std::string& error) {
+// Every complete version in `dir`; a missing folder has none. Unreadable versions are moved
+// aside (into `setAside`), except one that may still be arriving from another computer.
+bool ScanVersions(const fs::path& dir, const std::string& ourDevice, std::vector<Version>& out,
+                  std::vector<std::string>& setAside, std::string& error) {
     std::error_code ec;
     if (!fs::exists(dir, ec)) {
         return true;
@@ -113,6 +116,7 @@ bool ScanVersions(const fs::path& dir, std::vector<Version>& out, std::string& e
         error = "cannot read " + dir.string() + ": " + ec.message();
         return false;
     }
+    constexpr std::size_t MAX_FILE_BYTES = LocalGameServices::MAX_SAVE_BYTES + 4096;
     for (const fs::directory_entry& entry : it) {
         const std::string name = entry.path().filename().string();
         if (name.starts_with('.') || !name.ends_with(LocalGameServices::SAVE_EXTENSION)) {
@@ -122,18 +126,46 @@ bool ScanVersions(const fs::path& dir, std::vector<Version>& out, std::string& e
         if (!entry.is_regular_file(ec) || entry.is_symlink(ec)) {
             continue;
         }
+        const std::string device = entry.path().stem().string();
+        SaveFile parsed;
         const std::uintmax_t size = entry.file_size(ec);
-        if (ec || size > LocalGameServices::MAX_SAVE_BYTES + 4096) {
-            Log::Warning("skipping saved game " + entry.path().string() + ": too large");
+        std::string readError;
+        std::optional<std::string> content;
+        if (ec || size > MAX_FILE_BYTES) {
+            parsed.problem = "larger than " + std::to_string(MAX_FILE_BYTES) + " bytes";
+        } else if (content = AtomicFile::Read(entry.path(), MAX_FILE_BYTES, &readError); !content) {
+            Log::Warning("skipping saved game: " + readError);
+            continue;
+        } else {
+            parsed = LocalGameServices::ParseSaveFile(*content);
+        }
+        // Only this computer writes its own file, and whole: there is nothing to wait for.
+        if (parsed.status == SaveFile::Status::Incomplete && device != ourDevice) {
+            Log::Warning("skipping saved game " + entry.path().string() +
+                         " for now: " + parsed.problem);
             continue;
         }
-        if (auto v = ReadVersion(entry.path())) {
-            v->size = size;
-            v->writeTime = entry.last_write_time(ec);
-            out.push_back(std::move(*v));
+        if (parsed.status != SaveFile::Status::Ok) {
+            if (auto kept = MoveAside(entry.path(), parsed.problem)) {
+                setAside.push_back(kept->string());
+            }
+            continue;
         }
+        Version v;
+        v.file = entry.path();
+        v.device = device;
+        v.metadata = std::move(parsed.metadata);
+        v.data = std::move(parsed.data);
+        v.size = size;
+        v.writeTime = entry.last_write_time(ec);
+        out.push_back(std::move(v));
     }
     return true;
+}
+
+// The saved time for choosing between versions; one far in the future counts as unknown.
+std::int64_t OrderMs(const Version& v) {
+    return v.metadata.savedAt > Application::Now() + MAX_FUTURE ? 0 : ToMs(v.metadata.savedAt);
 }
 
 const Version* Choose(const std::vector<Version>& versions, ConflictPolicy policy,
@@ -153,9 +185,9 @@ const Version* Choose(const std::vector<Version>& versions, ConflictPolicy polic
     auto key = [&](const Version& v) {
         const bool ours = v.device == ourDevice;
         return policy == ConflictPolicy::LongestPlaytime
-                   ? std::make_tuple(v.metadata.playedTime.count(), ToMs(v.metadata.savedAt), ours,
+                   ? std::make_tuple(v.metadata.playedTime.count(), OrderMs(v), ours,
                                      v.file.filename().string())
-                   : std::make_tuple(ToMs(v.metadata.savedAt), v.metadata.playedTime.count(), ours,
+                   : std::make_tuple(OrderMs(v), v.metadata.playedTime.count(), ours,
                                      v.file.filename().string());
     };
     return &*std::ranges::max_element(
@@ -173,6 +205,7 @@ struct Seen {
 struct LocalGameServices::State {
     struct OpenSave {
         std::string name;
+        fs::path chosen;  // the version read, if any
         std::vector<std::uint8_t> data;
         // Other computers' versions seen at open. The commit was made from what the game read,
         // so it replaces them all; each is removed unless it changed in the meantime.
@@ -210,6 +243,10 @@ LocalGameServices::LocalGameServices(const Settings& settings, FrameDispatcher& 
       dispatcher_(dispatcher),
       state_(std::make_unique<State>()),
       alive_(std::make_shared<bool>(true)) {
+    const fs::path dataDir = settings_.DataDir();
+    for (std::string_view file : {STATE_FILE, DEVICE_ID_FILE}) {
+        AtomicFile::RemoveStaleTemporaries(dataDir, file);
+    }
     LoadState();
 }
 
@@ -233,6 +270,40 @@ void LocalGameServices::Finish(const Completion& done, ServiceResult result) {
     }
 }
 
+// ---------------------------------------------------------------- version files
+
+LocalGameServices::SaveFile LocalGameServices::ParseSaveFile(std::string_view content) {
+    SaveFile out;
+    const std::size_t newline = content.find('\n');
+    if (newline == std::string_view::npos) {
+        out.problem = "no header";
+        return out;
+    }
+    JsonReadResult header = Json::Read(content.substr(0, newline), HEADER_KEYS);
+    if (!header) {
+        out.problem = "the header is unreadable: " + header.error;
+        return out;
+    }
+    const FlatRecord& h = *header.record;
+    const std::size_t bodySize = content.size() - newline - 1;
+    if (h.IntOr("format", 0) != SAVE_FORMAT) {
+        out.status = SaveFile::Status::Incomplete;
+        out.problem = "not a format this game knows";
+        return out;
+    }
+    if (h.IntOr("size", -1) != static_cast<std::int64_t>(bodySize)) {
+        out.status = SaveFile::Status::Incomplete;
+        out.problem = "not as long as its header says";
+        return out;
+    }
+    out.status = SaveFile::Status::Ok;
+    out.metadata.description = h.TextOr("description", "");
+    out.metadata.playedTime = milliseconds(std::max<std::int64_t>(0, h.IntOr("playedMs", 0)));
+    out.metadata.savedAt = FromMs(h.IntOr("savedAt", 0));
+    out.data.assign(content.begin() + static_cast<std::ptrdiff_t>(newline) + 1, content.end());
+    return out;
+}
+
 // ---------------------------------------------------------------- sign-in
 
 void LocalGameServices::Initialise() {
@@ -246,7 +317,7 @@ void LocalGameServices::Initialise() {
     }
     if (problem.empty()) {
         const fs::path idFile = settings_.DataDir() / DEVICE_ID_FILE;
-        std::string id = AtomicFile::Read(idFile).value_or("");
+        std::string id = AtomicFile::Read(idFile, MAX_DEVICE_ID_BYTES).value_or("");
         while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) {
             id.pop_back();
         }
@@ -259,6 +330,7 @@ void LocalGameServices::Initialise() {
             }
         }
         s.deviceId = id;
+        RemoveStaleTemporaries();
     }
     Log::Info(problem.empty() ? "signing in as the local player" : problem);
     const bool ok = problem.empty();
@@ -276,6 +348,24 @@ void LocalGameServices::Initialise() {
             OnSignInFailed.Raise();
         }
     });
+}
+
+void LocalGameServices::RemoveStaleTemporaries() {
+    // A killed write leaves its temporary beside this computer's versions, where a sync tool
+    // would carry it to every other computer.
+    const std::string ours = state_->deviceId + std::string(SAVE_EXTENSION);
+    std::error_code ec;
+    int removed = 0;
+    for (fs::directory_iterator it(settings_.CloudDir(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (it->is_directory(ec) && !it->is_symlink(ec)) {
+            removed += AtomicFile::RemoveStaleTemporaries(it->path(), ours);
+        }
+    }
+    if (removed > 0) {
+        Log::Info("removed " + std::to_string(removed) +
+                  " temporary files left in the cloud folder by an interrupted save");
+    }
 }
 
 bool LocalGameServices::IsInitialised() const {
@@ -330,7 +420,8 @@ void LocalGameServices::OpenSavedGame(const std::string& name, ConflictPolicy po
     }
     std::vector<Version> versions;
     std::string error;
-    if (!ScanVersions(settings_.CloudDir() / name, versions, error)) {
+    if (!ScanVersions(settings_.CloudDir() / name, state_->deviceId, versions, out.setAside,
+                      error)) {
         out.result = {ServiceStatus::IoError, error};
         Log::Warning(error);
         deliver();
@@ -341,6 +432,7 @@ void LocalGameServices::OpenSavedGame(const std::string& name, ConflictPolicy po
     slot.name = name;
     for (const Version& v : versions) {
         if (&v == chosen) {
+            slot.chosen = v.file;
             slot.data = v.data;
         }
         if (v.device != state_->deviceId) {
@@ -437,6 +529,27 @@ void LocalGameServices::CommitSavedGame(SavedGameHandle handle, std::span<const 
 
 void LocalGameServices::CloseSavedGame(SavedGameHandle handle) {
     state_->open.erase(handle);
+}
+
+void LocalGameServices::SetAsideSavedGame(SavedGameHandle handle,
+                                          std::function<void(const SavedGameSetAside&)> done) {
+    SavedGameSetAside out;
+    auto it = state_->open.find(handle);
+    if (it == state_->open.end()) {
+        out.result = {ServiceStatus::NotOpen, "the saved game is not open"};
+    } else if (!state_->signedIn) {
+        out.result = {ServiceStatus::NotSignedIn, "not signed in"};
+    } else if (it->second.chosen.empty()) {
+        out.result = {ServiceStatus::InvalidArgument, "the saved game has no version to set aside"};
+    } else if (auto kept = MoveAside(it->second.chosen, "the game cannot read it")) {
+        out.keptAs = kept->string();
+        state_->open.erase(it);
+    } else {
+        out.result = {ServiceStatus::IoError, "cannot move " + it->second.chosen.string()};
+    }
+    if (done) {
+        Later([done = std::move(done), out = std::move(out)] { done(out); });
+    }
 }
 
 // ---------------------------------------------------------------- achievements
@@ -608,52 +721,120 @@ void LocalGameServices::LoadState() {
         return;
     }
     std::string error;
-    auto text = AtomicFile::Read(file, &error);
+    auto text = AtomicFile::Read(file, MAX_STATE_BYTES, &error);
     State fresh;
-    try {
-        if (!text) {
-            throw std::runtime_error(error);
-        }
-        const json doc = json::parse(*text);
-        const json achievements = doc.value("achievements", json::object());
-        const json boards = doc.value("leaderboards", json::object());
-        const json events = doc.value("events", json::object());
-        for (const auto& [id, a] : achievements.items()) {
-            State::Achievement& out = fresh.achievements[id];
-            out.steps = a.value("steps", 0);
-            out.totalSteps = a.value("totalSteps", 0);
-            out.percent = a.value("percent", 0.0);
-            out.unlocked = a.value("unlocked", false);
-            out.unlockedAt = a.value("unlockedAt", std::int64_t{0});
-        }
-        for (const auto& [id, b] : boards.items()) {
-            State::Board& out = fresh.boards[id];
-            const json best = b.value("best", json::object());
-            const json top = b.value("top", json::array());
-            for (const auto& [player, score] : best.items()) {
-                out.best[player] = score.get<std::int64_t>();
-            }
-            for (const json& e : top) {
-                out.top.push_back({e.at("player").get<std::string>(),
-                                   e.at("score").get<std::int64_t>(),
-                                   FromMs(e.at("date").get<std::int64_t>())});
-            }
-        }
-        for (const auto& [id, n] : events.items()) {
-            fresh.events[id] = n.get<std::int64_t>();
-        }
-    } catch (const std::exception& e) {
+    if (!text || !ParseState(*text, fresh, error)) {
         // Keep the damaged file for a look later instead of writing over it.
         fs::path aside = file;
         aside += ".corrupt-" + Stamp(Application::Now());
         fs::rename(file, aside, ec);
-        Log::Warning("achievements and scores were unreadable (" + std::string(e.what()) +
-                     "); moved to " + aside.string() + " and starting afresh");
+        Log::Warning("achievements and scores were unreadable (" + error + "); moved to " +
+                     aside.string() + " and starting afresh");
         return;
     }
     state_->achievements = std::move(fresh.achievements);
     state_->boards = std::move(fresh.boards);
     state_->events = std::move(fresh.events);
+}
+
+namespace {
+
+// Checked reads of the state file's fields: a value of the wrong kind, or a number that does
+// not fit, makes the whole file unreadable rather than a wrong or undefined value.
+std::int64_t IntOf(const json& v) {
+    if (v.is_number_unsigned() &&
+        v.get<std::uint64_t>() >
+            static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        throw std::runtime_error("a number is too large");
+    }
+    if (!v.is_number_integer()) {
+        throw std::runtime_error(std::string("expected an integer, found ") + v.type_name());
+    }
+    return v.get<std::int64_t>();
+}
+int SmallIntOf(const json& v) {
+    return static_cast<int>(std::clamp<std::int64_t>(IntOf(v), INT_MIN, INT_MAX));
+}
+const json& FieldOr(const json& object, const char* key, const json& fallback) {
+    if (!object.is_object()) {
+        throw std::runtime_error(std::string("expected an object, found ") + object.type_name());
+    }
+    auto it = object.find(key);
+    return it != object.end() ? *it : fallback;
+}
+double NumberOf(const json& v) {
+    if (!v.is_number()) {
+        throw std::runtime_error(std::string("expected a number, found ") + v.type_name());
+    }
+    return v.get<double>();
+}
+bool BoolOf(const json& v) {
+    if (!v.is_boolean()) {
+        throw std::runtime_error(std::string("expected true or false, found ") + v.type_name());
+    }
+    return v.get<bool>();
+}
+std::string TextOf(const json& v) {
+    if (!v.is_string()) {
+        throw std::runtime_error(std::string("expected text, found ") + v.type_name());
+    }
+    return v.get<std::string>();
+}
+
+}  // namespace
+
+bool LocalGameServices::ParseState(std::string_view text, State& out, std::string& error) {
+    if (!Json::WithinDepth(text, MAX_STATE_DEPTH)) {
+        error = "nested deeper than " + std::to_string(MAX_STATE_DEPTH) + " levels";
+        return false;
+    }
+    try {
+        const json doc = json::parse(text);
+        const json none = json::object();
+        const json zero = 0;
+        const json no = false;
+        const json emptyList = json::array();
+        for (const auto& [id, a] : FieldOr(doc, "achievements", none).items()) {
+            State::Achievement& entry = out.achievements[id];
+            entry.steps = SmallIntOf(FieldOr(a, "steps", zero));
+            entry.totalSteps = SmallIntOf(FieldOr(a, "totalSteps", zero));
+            entry.percent = NumberOf(FieldOr(a, "percent", zero));
+            entry.unlocked = BoolOf(FieldOr(a, "unlocked", no));
+            entry.unlockedAt = IntOf(FieldOr(a, "unlockedAt", zero));
+        }
+        for (const auto& [id, b] : FieldOr(doc, "leaderboards", none).items()) {
+            State::Board& board = out.boards[id];
+            for (const auto& [player, score] : FieldOr(b, "best", none).items()) {
+                board.best[player] = IntOf(score);
+            }
+            const json& top = FieldOr(b, "top", emptyList);
+            if (!top.is_array()) {
+                throw std::runtime_error("a board's entries are not a list");
+            }
+            for (const json& e : top) {
+                board.top.push_back({TextOf(FieldOr(e, "player", json())),
+                                     IntOf(FieldOr(e, "score", json())),
+                                     FromMs(IntOf(FieldOr(e, "date", json())))});
+            }
+        }
+        for (const auto& [id, n] : FieldOr(doc, "events", none).items()) {
+            out.events[id] = IntOf(n);
+        }
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+    return true;
+}
+
+bool LocalGameServices::IsReadableState(std::string_view text, std::string* error) {
+    State state;
+    std::string why;
+    const bool ok = ParseState(text, state, why);
+    if (error != nullptr) {
+        *error = why;
+    }
+    return ok;
 }
 
 bool LocalGameServices::SaveState(std::string& error) {

@@ -18,6 +18,8 @@ class FrameDispatcher;
 // computer: <cloud>/<name>/<device id>.hrsave, a JSON header line followed by the bytes, each
 // written atomically. A sync tool may bring in other computers' versions; opening resolves
 // them by the given policy, and the next commit replaces them all with this computer's.
+// Opening moves unreadable versions aside as <file>.unreadable-<date> (never read as a
+// version again); sign-in removes this computer's temporaries that a killed write left.
 // Achievements, leaderboards and events live in <data dir>/game_services.json.
 class LocalGameServices final : public GameServicesPlatform {
 public:
@@ -25,7 +27,30 @@ public:
     static constexpr std::string_view STATE_FILE = "game_services.json";
     static constexpr std::string_view DEVICE_ID_FILE = "device_id";
     static constexpr std::size_t MAX_SAVE_BYTES = 16 * 1024 * 1024;
+    static constexpr std::size_t MAX_STATE_BYTES = 8 * 1024 * 1024;
     static constexpr std::size_t MAX_LEADERBOARD_ENTRIES = 100;
+    static constexpr std::string_view SET_ASIDE_MARK = ".unreadable-";
+
+    // One version file of a saved game as ParseSaveFile reads it.
+    struct SaveFile {
+        enum class Status {
+            Ok,
+            // Unreadable: no header, a header that is not one, or too large.
+            Damaged,
+            // Not the size its header says, or a format this game does not know: a sync tool
+            // may still be copying it in, or a newer game wrote it.
+            Incomplete,
+        };
+        Status status = Status::Damaged;
+        std::string problem;  // why, when not Ok
+        SavedGameMetadata metadata;
+        std::vector<std::uint8_t> data;
+    };
+    // The text of a version file: a JSON header line, then the bytes.
+    static SaveFile ParseSaveFile(std::string_view content);
+    // Whether `text` reads as the state file (achievements, leaderboards, events); `error`
+    // says why not.
+    static bool IsReadableState(std::string_view text, std::string* error = nullptr);
 
     // Completions go to the current World's next frame.
     explicit LocalGameServices(const Settings& settings);
@@ -54,6 +79,8 @@ public:
                          const std::string& description, std::chrono::milliseconds playedTime,
                          Completion done) override;
     void CloseSavedGame(SavedGameHandle handle) override;
+    void SetAsideSavedGame(SavedGameHandle handle,
+                           std::function<void(const SavedGameSetAside&)> done) override;
 
     void UnlockAchievement(const std::string& id, Completion done = {}) override;
     void IncrementAchievement(const std::string& id, int steps, Completion done = {}) override;
@@ -83,7 +110,9 @@ private:
     void Finish(const Completion& done, ServiceResult result);
     // Success, or why a request for `name` is refused.
     ServiceResult CheckReady(const std::string& name) const;
+    void RemoveStaleTemporaries();
     void LoadState();
+    static bool ParseState(std::string_view text, State& out, std::string& error);
     bool SaveState(std::string& error);
     void UnlockNow(const std::string& id);
     std::string PlayerForScores() const;

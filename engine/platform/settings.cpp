@@ -13,6 +13,7 @@
 #include "engine/platform/user_dirs.h"
 #include "engine/store/atomic_file.h"
 #include "engine/store/data_paths.h"
+#include "engine/store/json.h"
 
 namespace hr {
 namespace {
@@ -32,6 +33,13 @@ constexpr std::string_view KEYS[] = {
 constexpr std::string_view PLATFORM_ID_PREFIX = "PlatformIds.";
 constexpr int MAX_TIMEOUT_MS = 60000;
 constexpr std::size_t MAX_NAME_BYTES = 64;
+// Settings are a handful of keys, one of them an object of ids: nothing needs more.
+constexpr std::size_t MAX_FILE_BYTES = 1024 * 1024;
+constexpr int MAX_DEPTH = 4;
+
+bool IsFolderKey(std::string_view key) {
+    return key == "DataDir" || key == "CloudDir";
+}
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -122,9 +130,14 @@ public:
             s.timeServerTimeoutMs_ = *ms;
             return true;
         }
-        if (key == "DataDir" || key == "CloudDir") {
+        if (IsFolderKey(key)) {
             if (value.empty()) {
                 error = "expected a folder";
+                return false;
+            }
+            // A relative folder would follow whatever the working directory happens to be.
+            if (!std::filesystem::path(value).is_absolute()) {
+                error = "expected an absolute folder path";
                 return false;
             }
             (key == "DataDir" ? s.dataDir_ : s.cloudDir_) = std::filesystem::path(value);
@@ -161,6 +174,10 @@ public:
 private:
     // A JSON object of name -> id, merged over the ids already known.
     static bool ApplyIds(Settings& s, std::string_view value, std::string& error) {
+        if (!Json::WithinDepth(value, 1)) {
+            error = "expected a JSON object of name to id";
+            return false;
+        }
         nlohmann::json doc = nlohmann::json::parse(value.begin(), value.end(), nullptr, false);
         if (doc.is_discarded() || !doc.is_object()) {
             error = "expected a JSON object of name to id";
@@ -200,27 +217,37 @@ void Settings::LoadFile(const std::filesystem::path& file) {
         return;  // defaults
     }
     std::string readError;
-    auto text = AtomicFile::Read(file, &readError);
+    auto text = AtomicFile::Read(file, MAX_FILE_BYTES, &readError);
     if (!text) {
         Log::Warning("ignoring settings: " + readError);
         return;
     }
+    LoadJson(*text, file.string());
+}
+
+void Settings::LoadJson(std::string_view text, const std::string& source) {
+    if (!Json::WithinDepth(text, MAX_DEPTH)) {
+        Log::Warning("ignoring settings file " + source + ": nested deeper than " +
+                     std::to_string(MAX_DEPTH) + " levels");
+        return;
+    }
     nlohmann::json doc;
     try {
-        doc = nlohmann::json::parse(*text);
+        doc = nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {
-        Log::Warning("ignoring malformed settings file " + file.string() + ": " + e.what());
+        Log::Warning("ignoring malformed settings file " + source + ": " + e.what());
         return;
     }
     if (!doc.is_object()) {
-        Log::Warning("ignoring settings file " + file.string() + ": it is not a JSON object");
+        Log::Warning("ignoring settings file " + source + ": it is not a JSON object");
         return;
     }
     for (const auto& [key, value] : doc.items()) {
         std::string error = "wrong type of value";
-        auto entry = EntryText(value);
+        // A folder is text: `false` must not become a folder named "false".
+        auto entry = IsFolderKey(key) && !value.is_string() ? std::nullopt : EntryText(value);
         if (!entry || !SettingsWriter::Apply(*this, key, *entry, error)) {
-            Log::Warning(file.string() + ": ignoring " + key + ": " + error);
+            Log::Warning(source + ": ignoring " + key + ": " + error);
         }
     }
 }

@@ -12,13 +12,14 @@ namespace hr {
 // The game's settings, in rising order of precedence:
 //   1. defaults,
 //   2. $XDG_CONFIG_HOME/highrise/settings.json (else ~/.config/highrise/settings.json), a JSON
-//      object of key -> value; a missing file means defaults, a malformed one is logged and
-//      ignored, and a bad entry is logged and skipped,
+//      object of key -> value; a missing file means defaults, a malformed, oversized or deeply
+//      nested one is logged and ignored, and a bad entry is logged and skipped,
 //   3. environment: HIGHRISE_<UPPER_SNAKE_KEY>, e.g. HIGHRISE_TIME_SERVER_URL,
 //   4. the command line, through Set (--set Key=value, --data-dir DIR).
 //
 // Keys: TimeServerUrl ("" = use the device clock), TimeServerTimeoutMs (1000), StorePageLink
-// and RateUrl ("" = not configured), DataDir (see DataPaths), CloudDir (<DataDir>/cloud),
+// and RateUrl ("" = not configured), DataDir (after --data-dir and $HIGHRISE_DATA_DIR, see
+// DataPaths), CloudDir (<DataDir>/cloud; both folders are absolute paths given as text),
 // Offline (false), PlayerName ("" = the system user), DefaultLeaderboardId (""), PlatformIds
 // (a JSON object of achievement/leaderboard name -> platform id; an unmapped name is its own
 // id; "PlatformIds.<name>" sets one entry).
@@ -44,6 +45,8 @@ public:
     bool Set(std::string_view key, std::string_view value);
     // "Key=value".
     bool SetAssignment(std::string_view assignment);
+    // Applies the text of a settings file; `source` names it in the warnings.
+    void LoadJson(std::string_view text, const std::string& source);
 
     // "TimeServerTimeoutMs" -> "HIGHRISE_TIME_SERVER_TIMEOUT_MS".
     static std::string EnvName(std::string_view key);

@@ -1,7 +1,11 @@
 #include "engine/render/window.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -23,6 +27,32 @@ constexpr int VSYNC_PROBE_FRAMES = 30;
 
 double Seconds(std::uint64_t ticks) {
     return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define HR_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HR_LEAK_CHECKED 1
+#endif
+#endif
+
+// Under the leak checker only: Mesa's drivers lose some memory of their own when they are
+// unloaded as the display closes, and an unloaded library cannot be named in the report (so
+// no suppression can match it). Kept loaded to the end, that memory stays reachable and the
+// report holds only what could be ours. (A driver then reads its settings, such as
+// MESA_GL_VERSION_OVERRIDE, once per process rather than once per window.)
+void KeepGlDriversLoaded() {
+#ifdef HR_LEAK_CHECKED
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            if (info->dlpi_name != nullptr && std::strstr(info->dlpi_name, "_dri.so") != nullptr) {
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
+#endif
 }
 }  // namespace
 
@@ -79,11 +109,13 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
         error = std::string("could not open a window with OpenGL (") + SDL_GetError() + ")";
         return nullptr;
     }
+    KeepGlDriversLoaded();  // the window's visual already started the driver
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (w->context_ == nullptr) {
         error = std::string("OpenGL 3.3 core is not available (") + SDL_GetError() + ")";
         return nullptr;
     }
+    KeepGlDriversLoaded();
     if (epoxy_gl_version() < 33) {
         error = "OpenGL 3.3 core is not available (the driver offers " +
                 std::to_string(epoxy_gl_version() / 10) + "." +

@@ -1,12 +1,17 @@
 #include "engine/store/atomic_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <cstring>
+#include <limits>
+#include <system_error>
 
 namespace hr {
 namespace {
@@ -84,10 +89,26 @@ bool AtomicFile::Write(const std::filesystem::path& path, std::span<const std::u
 }
 
 std::optional<std::string> AtomicFile::Read(const std::filesystem::path& path, std::string* error) {
+    return Read(path, std::numeric_limits<std::size_t>::max(), error);
+}
+
+std::optional<std::string> AtomicFile::Read(const std::filesystem::path& path, std::size_t maxBytes,
+                                            std::string* error) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         SetError(error, "cannot open " + path.string(), errno);
         return std::nullopt;
+    }
+    auto tooLarge = [&] {
+        ::close(fd);
+        if (error != nullptr) {
+            *error = path.string() + " is larger than " + std::to_string(maxBytes) + " bytes";
+        }
+        return std::nullopt;
+    };
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        return tooLarge();
     }
     std::string data;
     char buffer[16384];
@@ -104,6 +125,10 @@ std::optional<std::string> AtomicFile::Read(const std::filesystem::path& path, s
         }
         if (n == 0) {
             break;
+        }
+        // It may grow while it is read.
+        if (static_cast<std::size_t>(n) > maxBytes - data.size()) {
+            return tooLarge();
         }
         data.append(buffer, static_cast<std::size_t>(n));
     }
@@ -129,6 +154,43 @@ bool AtomicFile::SyncDir(const std::filesystem::path& dir, std::string* error) {
 bool AtomicFile::IsTemporaryName(std::string_view fileName) {
     return !fileName.empty() && fileName.front() == '.' &&
            fileName.find(TEMP_MARK) != std::string_view::npos;
+}
+
+int AtomicFile::RemoveStaleTemporaries(const std::filesystem::path& dir,
+                                       std::string_view fileName) {
+    namespace fs = std::filesystem;
+    constexpr auto STALE_AGE = std::chrono::hours(1);
+    // ".<file name>.tmp-<pid>-<n>", as Write names them.
+    const std::string prefix = "." + std::string(fileName) + std::string(TEMP_MARK);
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    if (ec) {
+        return 0;
+    }
+    int removed = 0;
+    for (const fs::directory_entry& entry : it) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix) || !entry.is_regular_file(ec) || entry.is_symlink(ec)) {
+            continue;
+        }
+        const std::string_view rest = std::string_view(name).substr(prefix.size());
+        long pid = 0;
+        const auto [end, err] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+        if (err != std::errc() || end == rest.data() || *end != '-') {
+            continue;  // not a name Write makes
+        }
+        const bool gone = pid <= 0 || pid > std::numeric_limits<pid_t>::max() ||
+                          (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+        const fs::file_time_type written = entry.last_write_time(ec);
+        const bool old = !ec && fs::file_time_type::clock::now() - written > STALE_AGE;
+        if ((gone || pid == ::getpid() || old) && fs::remove(entry.path(), ec)) {
+            ++removed;
+        }
+    }
+    if (removed > 0) {
+        SyncDir(dir);
+    }
+    return removed;
 }
 
 }  // namespace hr

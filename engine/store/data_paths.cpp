@@ -49,7 +49,8 @@ std::filesystem::path DataPaths::DataDir(const std::filesystem::path& commandLin
     if (!commandLineDir.empty()) {
         return commandLineDir;
     }
-    if (auto dir = EnvPath("HIGHRISE_DATA_DIR"); !dir.empty()) {
+    // Relative, it would follow the working directory (the settings warn about it).
+    if (auto dir = EnvPath("HIGHRISE_DATA_DIR"); dir.is_absolute()) {
         return dir;
     }
     if (auto xdg = XdgDir("XDG_DATA_HOME"); !xdg.empty()) {

@@ -11,8 +11,9 @@ namespace hr {
 //   2. $HIGHRISE_DATA_DIR,
 //   3. $XDG_DATA_HOME/highrise,
 //   4. ~/.local/share/highrise.
+// (The settings put their DataDir between 2 and 3.)
 // Config directory: $XDG_CONFIG_HOME/highrise, else ~/.config/highrise.
-// Relative XDG values are ignored, as the XDG base directory rules require.
+// Relative values of these variables are ignored, as the XDG base directory rules require.
 class DataPaths {
 public:
     static std::filesystem::path DataDir(const std::filesystem::path& commandLineDir = {});

@@ -112,6 +112,10 @@ std::optional<FlatRecord::Value> ToFieldValue(const json& v) {
 
 // Parses without letting an exception escape; `error` says what went wrong.
 std::optional<json> ParseObject(std::string_view text, std::string& error) {
+    if (!Json::WithinDepth(text, Json::MAX_RECORD_DEPTH)) {
+        error = "nested deeper than " + std::to_string(Json::MAX_RECORD_DEPTH) + " levels";
+        return std::nullopt;
+    }
     json doc;
     try {
         doc = json::parse(text.begin(), text.end());
@@ -127,6 +131,32 @@ std::optional<json> ParseObject(std::string_view text, std::string& error) {
 }
 
 }  // namespace
+
+bool Json::WithinDepth(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) {
+                return false;
+            }
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
 
 std::string Json::Write(const FlatRecord& record) {
     json doc = json::object();

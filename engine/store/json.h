@@ -71,11 +71,21 @@ struct JsonReadResult {
 };
 
 struct Json {
+    // How deep a record's text may nest. A record is one flat object; the margin lets a reader
+    // skip a nested value it does not know without refusing the whole record.
+    static constexpr int MAX_RECORD_DEPTH = 8;
+
+    // True when no array or object in `text` lies deeper than `maxDepth` (the outermost value
+    // is depth 1). Counts brackets outside strings without parsing, so that a hostile file is
+    // refused before any recursive code sees it.
+    static bool WithinDepth(std::string_view text, int maxDepth);
+
     // Compact JSON with the fields in record order. Text is escaped as JSON requires; bytes that
     // are not valid UTF-8 are replaced with U+FFFD rather than failing the whole write.
     static std::string Write(const FlatRecord& record);
 
-    // Reads a JSON object in any key order. Every text, integer or boolean (as 0/1) field is
+    // Reads a JSON object in any key order; text nested deeper than MAX_RECORD_DEPTH is an
+    // error. Every text, integer or boolean (as 0/1) field is
     // kept in document order; fields of any other type are skipped.
     static JsonReadResult Read(std::string_view text);
 

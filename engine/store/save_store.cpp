@@ -55,6 +55,20 @@ std::optional<std::string> SaveStore::LoadText(std::string_view key) const {
     return LoadString(key, Kind::Text);
 }
 
+std::optional<std::string> SaveStore::LoadAsText(std::string_view key) const {
+    auto row = db_.QueryRow("SELECT value FROM saves WHERE key = ?", {std::string(key)});
+    if (!row || row->empty()) {
+        return std::nullopt;
+    }
+    if (auto* text = std::get_if<std::string>(&(*row)[0])) {
+        return std::move(*text);
+    }
+    if (const auto* number = std::get_if<std::int64_t>(&(*row)[0])) {
+        return std::to_string(*number);
+    }
+    return std::string();  // NULL cannot be stored; an empty value is the nearest
+}
+
 std::optional<FlatRecord> SaveStore::LoadRecord(std::string_view key) const {
     auto text = LoadString(key, Kind::Record);
     if (!text) {

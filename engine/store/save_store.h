@@ -28,6 +28,9 @@ public:
     std::optional<std::string> LoadText(std::string_view key) const;
     // A stored record that no longer parses is logged and reads as nothing.
     std::optional<FlatRecord> LoadRecord(std::string_view key) const;
+    // The value under `key` whatever kind it was stored as: text and records as their bytes,
+    // integers in decimal. For keeping what a row holds when it is not what a reader expects.
+    std::optional<std::string> LoadAsText(std::string_view key) const;
 
 private:
     enum class Kind : std::int64_t { Int = 1, Text = 2, Record = 3 };

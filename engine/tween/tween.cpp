@@ -1,6 +1,9 @@
 #include "engine/tween/tween.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -11,7 +14,7 @@
 
 namespace hr {
 
-enum class ValueKind { Plain, Int, Rotation, Punch, None };
+enum class ValueKind { Plain, Rotation, Punch, None };
 
 struct TweenData {
     std::uint64_t id = 0;
@@ -220,7 +223,6 @@ private:
 
     static glm::vec4 Value(const TweenData& d, float e, float raw) {
         switch (d.kind) {
-            case ValueKind::Int: return glm::round(d.from + d.change * e);
             case ValueKind::Punch: {
                 if (raw >= 1.0f) {
                     return d.from;
@@ -490,11 +492,22 @@ Tween Tweens::Color(GameObject& target, std::function<glm::vec4()> get,
 
 Tween Tweens::Int(GameObject& target, std::function<int()> get, std::function<void(int)> set,
                   int to, float duration) {
+    // The tween runs the eased share of the way (0 to 1); the value is counted from the exact
+    // ends in 64 bits, since a float holds a large count (a coin balance) only roughly.
+    auto from = std::make_shared<std::int64_t>(0);
     TweenData& d = MakeValue(
         target, duration,
-        [g = std::move(get)] { return glm::vec4(static_cast<float>(g()), 0, 0, 0); },
-        [s = std::move(set)](const glm::vec4& v) { s(static_cast<int>(std::lround(v.x))); },
-        glm::vec4(static_cast<float>(to), 0, 0, 0), ValueKind::Int);
+        [g = std::move(get), from] {
+            *from = g();
+            return glm::vec4(0.0f);
+        },
+        [s = std::move(set), from, to](const glm::vec4& v) {
+            const double change = static_cast<double>(to - *from);
+            const std::int64_t value = *from + std::llround(change * static_cast<double>(v.x));
+            s(static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                        std::numeric_limits<int>::max())));
+        },
+        glm::vec4(1.0f, 0, 0, 0));
     return Handle(Sys(), d);
 }
 

@@ -1,5 +1,6 @@
 #include "game/core/game_controller.h"
 
+#include "engine/core/math.h"
 #include "engine/store/preference_store.h"
 #include "game/services/game_environment.h"
 #include "game/services/game_services.h"
@@ -112,7 +113,7 @@ void GameController::SetBestScore(int score) {
 }
 
 void GameController::GetBonusCoins() {
-    SetMyCoins(MyCoins() + AdBonusCoins);
+    SetMyCoins(SaturatingAdd(MyCoins(), AdBonusCoins));
     OnGetBonusCoins.Raise();
 }
 
@@ -147,12 +148,12 @@ void GameController::BuySkin(const std::string& skinId, int skinPrice) {
 }
 
 void GameController::AddStack() {
-    CurrentCoins += StackBonusCoins;
+    CurrentCoins = SaturatingAdd(CurrentCoins, StackBonusCoins);
     OnStackAdded.Raise();
 }
 
 void GameController::AddCombo() {
-    CurrentCoins += ComboBonusCoins;
+    CurrentCoins = SaturatingAdd(CurrentCoins, ComboBonusCoins);
     OnStackCombo.Raise();
 }
 

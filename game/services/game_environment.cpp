@@ -1,11 +1,11 @@
 #include "game/services/game_environment.h"
 
 #include <stdexcept>
+#include <system_error>
 
 #include "engine/core/log.h"
 #include "engine/platform/local_game_services.h"
 #include "engine/platform/settings.h"
-#include "engine/store/data_paths.h"
 #include "engine/store/database.h"
 #include "engine/store/preference_store.h"
 #include "engine/store/save_store.h"
@@ -20,7 +20,13 @@ std::unique_ptr<GameEnvironment> GameEnvironment::Create(const Options& options)
     env->settings_ =
         std::make_unique<Settings>(options.ignoreSettingsFile ? Settings() : Settings::Load());
     Settings& s = *env->settings_;
-    s.SetDataDir(DataPaths::DataDir(options.dataDir));
+    // The command line comes first; otherwise the settings' DataDir (the environment's over the
+    // file's) and then the usual place, as Settings::DataDir resolves it.
+    if (!options.dataDir.empty()) {
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(options.dataDir, ec);
+        s.SetDataDir(ec ? options.dataDir : absolute);
+    }
     for (const auto& [key, value] : options.settings) {
         s.Set(key, value);
     }

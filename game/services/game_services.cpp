@@ -4,11 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
+#include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/math.h"
 #include "engine/platform/application.h"
 #include "engine/platform/game_services_platform.h"
 #include "engine/platform/settings.h"
+#include "engine/store/json.h"
 #include "engine/store/save_store.h"
 #include "game/services/game_environment.h"
 #include "game/services/network_time.h"
@@ -45,6 +49,51 @@ constexpr const char* LEADERBOARDS[] = {"Top Classic Mode", "Top Flip Mode", "To
 // How the local platform picks between versions of the cloud copy; the record's own time
 // stamp decides the merge afterwards.
 constexpr ConflictPolicy CLOUD_POLICY = ConflictPolicy::MostRecentlySaved;
+
+using TimePoint = std::chrono::system_clock::time_point;
+
+// A moment this far past the clock is a wrong clock or a forged copy, not the newest record.
+constexpr auto MAX_FUTURE = std::chrono::hours(24);
+// Unreadable cloud versions set aside in one boot load before it gives up and goes on locally.
+constexpr int MAX_SET_ASIDE = 8;
+// Milliseconds that still fit the clock's nanoseconds (about the year 2255).
+constexpr std::int64_t MAX_TIME_MS = 9'000'000'000'000;
+
+// A "yyyyMMddHHmmssffff" time stamp read as a moment of this device's local time.
+std::optional<TimePoint> StampInstant(const SavedData& d) {
+    if (!d.HasWellFormedTimeStamp()) {
+        return std::nullopt;
+    }
+    auto field = [&](std::size_t at, std::size_t digits) {
+        return std::stoi(d.TimeStamp.substr(at, digits));
+    };
+    std::tm fields{};
+    fields.tm_year = field(0, 4) - 1900;
+    fields.tm_mon = field(4, 2) - 1;
+    fields.tm_mday = field(6, 2);
+    fields.tm_hour = field(8, 2);
+    fields.tm_min = field(10, 2);
+    fields.tm_sec = field(12, 2);
+    fields.tm_isdst = -1;
+    const std::time_t t = std::mktime(&fields);
+    if (t == static_cast<std::time_t>(-1)) {
+        return std::nullopt;
+    }
+    return std::chrono::system_clock::from_time_t(t) +
+           std::chrono::microseconds(100 * field(14, 4));
+}
+
+std::int64_t ToMs(TimePoint t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+}
+
+// A moment that is not later than now plus a day; nothing otherwise.
+std::optional<TimePoint> Plausible(std::optional<TimePoint> t) {
+    if (t && *t > Application::Now() + MAX_FUTURE) {
+        return std::nullopt;
+    }
+    return t;
+}
 
 }  // namespace
 
@@ -86,21 +135,43 @@ std::string GameServices::DamagedCopyKey() {
     return std::string(SAVE_KEY) + ".damaged-" + GetCurrentTimeStamp();
 }
 
-void GameServices::SetDamagedRecordAside(const std::string& text, const std::string& why) {
+std::string GameServices::ReplacedCopyKey() {
+    return std::string(SAVE_KEY) + ".replaced-" + GetCurrentTimeStamp();
+}
+
+std::string GameServices::KeepCopy(const std::string& base, const std::string& text) {
     SaveStore& saves = GameEnvironment::Get().saves();
-    // An earlier damaged copy from the same moment is not written over either.
-    const std::string base = DamagedCopyKey();
+    // An earlier copy from the same moment is not written over either.
     std::string key = base;
     for (int n = 2; saves.HasKey(key); ++n) {
         key = base + "-" + std::to_string(n);
     }
     saves.SaveText(key, text);
+    return key;
+}
+
+void GameServices::SetDamagedRecordAside(const std::string& text, const std::string& why) {
+    const std::string key = KeepCopy(DamagedCopyKey(), text);
     Log::Warning("the stored progress record could not be read (" + why + "); kept it as \"" + key +
                  "\"");
 }
 
+void GameServices::Tell(std::string notice) {
+    Log::Info("the player is told: " + notice);
+    notices_.push_back(std::move(notice));
+}
+
+std::vector<std::string> GameServices::TakeNotices() {
+    return std::exchange(notices_, {});
+}
+
+std::optional<std::string> GameServices::StoredText() {
+    // A row stored as another kind still holds the record's bytes.
+    return GameEnvironment::Get().saves().LoadAsText(SAVE_KEY);
+}
+
 bool GameServices::LoadRecord() {
-    const std::optional<std::string> text = GameEnvironment::Get().saves().LoadText(SAVE_KEY);
+    const std::optional<std::string> text = StoredText();
     if (!text) {
         return false;
     }
@@ -112,20 +183,41 @@ bool GameServices::LoadRecord() {
     return true;
 }
 
-void GameServices::Store(const SavedData& data) {
-    GameEnvironment::Get().saves().SaveText(SAVE_KEY, data.ToJson());
+void GameServices::Store(const SavedData& data, std::optional<TimePoint> at) {
+    SaveStore& saves = GameEnvironment::Get().saves();
+    saves.SaveText(SAVE_KEY, data.ToJson());
+    // Written second: after a crash in between, the time stamp no longer matches and the
+    // instant is read from the time stamp instead.
+    if (at) {
+        FlatRecord instant;
+        instant.Set("TimeStamp", data.TimeStamp).Set("UtcMs", ToMs(*at));
+        saves.SaveRecord(SAVE_INSTANT_KEY, instant);
+    } else {
+        saves.DeleteKey(SAVE_INSTANT_KEY);
+    }
+}
+
+std::optional<TimePoint> GameServices::StoredInstant(const SavedData& local) {
+    const std::optional<FlatRecord> instant =
+        GameEnvironment::Get().saves().LoadRecord(SAVE_INSTANT_KEY);
+    if (instant && instant->Text("TimeStamp") == local.TimeStamp) {
+        if (const std::optional<std::int64_t> ms = instant->Int("UtcMs");
+            ms && *ms >= 0 && *ms <= MAX_TIME_MS) {
+            return TimePoint(std::chrono::milliseconds(*ms));
+        }
+    }
+    // Stamped on this device before instants were kept: its own local time.
+    return StampInstant(local);
 }
 
 void GameServices::CheckLocalData() {
-    SaveStore& saves = GameEnvironment::Get().saves();
-    if (saves.HasKey(SAVE_KEY)) {
-        const std::optional<std::string> text = saves.LoadText(SAVE_KEY);
-        std::string error = "not text";
-        if (text && SavedData::FromJson(*text, &error)) {
+    if (const std::optional<std::string> text = StoredText()) {
+        std::string error;
+        if (SavedData::FromJson(*text, &error)) {
             OnBootDataLoaded.Raise();
             return;
         }
-        SetDamagedRecordAside(text.value_or(""), error);
+        SetDamagedRecordAside(*text, error);
     }
     CreateInitialData();
 }
@@ -141,7 +233,7 @@ void GameServices::CreateInitialData() {
     d.SkinsOwned = "0";
     d.ActiveGameModes = "0";
     MySavedData = d;
-    Store(d);
+    Store(d, Application::Now());
     AttemptCloudSave();
     OnBootDataLoaded.Raise();
 }
@@ -149,9 +241,8 @@ void GameServices::CreateInitialData() {
 template <typename F>
 void GameServices::Change(F&& change) {
     if (!LoadRecord()) {
-        SaveStore& saves = GameEnvironment::Get().saves();
-        if (saves.HasKey(SAVE_KEY)) {
-            SetDamagedRecordAside(saves.LoadText(SAVE_KEY).value_or(""), "it no longer parses");
+        if (const std::optional<std::string> text = StoredText()) {
+            SetDamagedRecordAside(*text, "it no longer parses");
         }
         Log::Warning("no readable progress record to change; starting from a fresh one");
         MySavedData = SavedData{};
@@ -162,7 +253,7 @@ void GameServices::Change(F&& change) {
     }
     MySavedData.TimeStamp = GetCurrentTimeStamp();
     change(MySavedData);
-    Store(MySavedData);
+    Store(MySavedData, Application::Now());
 }
 
 int GameServices::GetUserCoins() {
@@ -212,7 +303,7 @@ void GameServices::SetBestTimerScore(int score) {
 void GameServices::AddOwnedSkin(const std::string& skinId, int skinPrice) {
     Change([&](SavedData& d) {
         d.SkinsOwned += "|" + skinId;
-        d.UserCoins -= skinPrice;
+        d.UserCoins = SaturatingSub(d.UserCoins, skinPrice);
     });
     const int owned = static_cast<int>(SplitIdList(MySavedData.SkinsOwned).size());
     AttemptCloudSave();
@@ -227,7 +318,7 @@ bool GameServices::GetSkinsOwnedStatus(const std::string& skinId) {
 void GameServices::UnlockMode(int modeId, int modePrice) {
     Change([&](SavedData& d) {
         d.ActiveGameModes += "|" + std::to_string(modeId);
-        d.UserCoins -= modePrice;
+        d.UserCoins = SaturatingSub(d.UserCoins, modePrice);
     });
     AttemptCloudSave();
     OnModeUnlocked.Raise();
@@ -291,6 +382,7 @@ void GameServices::OnLoginUnsuccess() {
 
 void GameServices::LoadGameFromCloud() {
     if (Platform().IsSignedIn()) {
+        setAsideThisLoad_ = 0;
         OpenSavedGame();
     }
 }
@@ -305,10 +397,18 @@ void GameServices::OpenSavedGame() {
                              });
 }
 
+void GameServices::NoteSetAside(const std::vector<std::string>& keptAs) {
+    for (const std::string& place : keptAs) {
+        Tell("A saved game that could not be read was kept as " + place + ".");
+    }
+}
+
 void GameServices::OpenSavedGameCallback(const SavedGameOpened& opened) {
+    NoteSetAside(opened.setAside);
     if (opened.result.error.empty() && opened.result.Ok()) {
         Log::Info("Saved game opened successfully!");
         MySavedGame = opened.handle;
+        cloudSavedAt_ = opened.metadata.savedAt;
         ReadSavedGame(opened.handle);
     } else {
         Log::Info("Open saved game failed with error: " + opened.result.error);
@@ -353,31 +453,73 @@ void GameServices::MergeCloudData(const std::vector<std::uint8_t>& bytes) {
         cloud.reset();
     }
     if (!cloud) {
-        // A cloud copy we cannot read must not cost the local progress: boot goes on locally.
-        Log::Warning("the cloud copy of the progress record is not readable (" + error +
-                     "); keeping the local record");
-        CheckLocalData();
+        // It may be the only copy there is: kept aside, never written over.
+        Log::Warning("the cloud copy of the progress record is not readable (" + error + ")");
+        SetAsideCloudCopy();
         return;
     }
-    SaveStore& saves = GameEnvironment::Get().saves();
-    if (!saves.HasKey(SAVE_KEY)) {
-        Store(*cloud);
+    const std::optional<TimePoint> cloudAt =
+        cloudSavedAt_ != TimePoint{} ? cloudSavedAt_ : StampInstant(*cloud);
+    const std::optional<std::string> localText = StoredText();
+    std::string localError;
+    const std::optional<SavedData> local =
+        localText ? SavedData::FromJson(*localText, &localError) : std::nullopt;
+    if (!localText) {
+        Store(*cloud, cloudAt);
+    } else if (!local) {
+        SetDamagedRecordAside(*localText, localError);
+        Store(*cloud, cloudAt);
     } else {
-        const std::optional<std::string> localText = saves.LoadText(SAVE_KEY);
-        std::string localError = "not text";
-        std::optional<SavedData> local =
-            localText ? SavedData::FromJson(*localText, &localError) : std::nullopt;
-        if (!local) {
-            SetDamagedRecordAside(localText.value_or(""), localError);
-            Store(*cloud);
-        } else {
-            MySavedData = *local;
-            if (ConvertToDouble(cloud->TimeStamp) > ConvertToDouble(local->TimeStamp)) {
-                Store(*cloud);
+        MySavedData = *local;
+        if (CloudIsNewer(*cloud, *local)) {
+            if (local->HoldsMoreThan(*cloud)) {
+                const std::string key = KeepCopy(ReplacedCopyKey(), *localText);
+                Log::Warning(
+                    "a newer cloud copy replaces progress it does not hold; kept it as \"" + key +
+                    "\"");
+                Tell(
+                    "Newer progress from another computer was loaded. The progress it replaced "
+                    "was kept as a copy.");
             }
+            Store(*cloud, cloudAt);
         }
     }
     OnBootDataLoaded.Raise();
+}
+
+bool GameServices::CloudIsNewer(const SavedData& cloud, const SavedData& local) {
+    if (cloud.TimeStamp == local.TimeStamp) {
+        return false;  // our own copy, or one made from it: the same change
+    }
+    if (!cloud.HasProgress() && local.HasProgress()) {
+        return false;  // a fresh install somewhere else, not newer progress
+    }
+    const std::optional<TimePoint> cloudAt =
+        Plausible(cloudSavedAt_ != TimePoint{} ? cloudSavedAt_ : StampInstant(cloud));
+    const std::optional<TimePoint> localAt = Plausible(StoredInstant(local));
+    return cloudAt && (!localAt || *cloudAt > *localAt);
+}
+
+void GameServices::SetAsideCloudCopy() {
+    if (MySavedGame == 0 || ++setAsideThisLoad_ > MAX_SET_ASIDE) {
+        CheckLocalData();
+        return;
+    }
+    ObjectRef<GameServices> self(this);
+    Platform().SetAsideSavedGame(MySavedGame, [self](const SavedGameSetAside& done) {
+        if (!self) {
+            return;
+        }
+        if (!done.result.Ok()) {
+            Log::Warning("the unreadable cloud copy could not be set aside: " + done.result.error);
+            self->CheckLocalData();
+            return;
+        }
+        self->MySavedGame = 0;
+        self->NoteSetAside({done.keptAs});
+        // Another version may be readable; the boot load ends there or in CheckLocalData.
+        self->OpenSavedGame();
+    });
 }
 
 void GameServices::AttemptCloudSave() {
@@ -404,6 +546,7 @@ void GameServices::AttemptCloudSave() {
 }
 
 void GameServices::WriteSaveGameCallback(const SavedGameOpened& opened) {
+    NoteSetAside(opened.setAside);
     if (opened.result.error.empty() && opened.result.Ok()) {
         MySavedGame = opened.handle;
         AttemptCloudSave();

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,17 @@ struct SavedGameOpened;
 struct SavedGameRead;
 struct ServiceResult;
 
+// When the cloud copy replaces the local record (newer wins whole):
+// - the moments compared are instants: the cloud copy's from its saved-game header (else its
+//   time stamp read as this device's local time), the local record's as stored beside it when
+//   it changed; equal time stamps are one and the same change;
+// - a moment later than now plus a day is not taken as newer (nor a local one as older);
+// - a copy without any progress (a fresh install's) never replaces a record that has some;
+// - a replaced record that held something the copy lacks is kept under ReplacedCopyKey() and
+//   the player is told.
+// A cloud copy that cannot be read is set aside on the platform (the player is told where)
+// and the next version, if any, is read instead.
+
 // Owns the progress record: local reads and changes, the cloud copy and its merge at boot,
 // achievements and leaderboards. Survives scene reloads.
 class GameServices : public ComponentOf<GameServices>, public Singleton<GameServices> {
@@ -25,6 +37,8 @@ public:
     static constexpr std::string_view SAVE_KEY = "PlayerSavedData";
     static constexpr std::string_view CLOUD_SAVE_NAME = "stackgame02";
     static constexpr std::string_view LOCAL_USER_ID = "Player";
+    // Beside the record: the instant of its last change, with the time stamp it belongs to.
+    static constexpr std::string_view SAVE_INSTANT_KEY = "PlayerSavedData.changedAt";
 
     static inline Event<> OnBootDataLoaded;
     static inline Event<> OnSkinAcquired;
@@ -93,17 +107,35 @@ public:
 
     // Key under which a local record that no longer parses is kept for inspection.
     static std::string DamagedCopyKey();
+    // Key under which a local record replaced by a newer cloud copy is kept, when it held
+    // something the copy lacks.
+    static std::string ReplacedCopyKey();
+
+    // What the player must be told once (a copy kept aside, progress replaced), oldest first;
+    // taking them empties the list. The home screen shows them.
+    std::vector<std::string> TakeNotices();
 
 private:
     void OpenSavedGameCallback(const SavedGameOpened& opened);
     void ReadCompleted(const SavedGameRead& read);
     void WriteSaveGameCallback(const SavedGameOpened& opened);
     void MergeCloudData(const std::vector<std::uint8_t>& bytes);
+    bool CloudIsNewer(const SavedData& cloud, const SavedData& local);
+    // An unreadable cloud copy goes aside on the platform, then the boot load reads on.
+    void SetAsideCloudCopy();
+    void NoteSetAside(const std::vector<std::string>& keptAs);
+    // The stored record's text whatever kind of value holds it; nothing when absent.
+    std::optional<std::string> StoredText();
     // Loads the stored record into MySavedData; false when it is absent or damaged.
     bool LoadRecord();
-    void Store(const SavedData& data);
+    // Saves the record, and the instant of its change when known.
+    void Store(const SavedData& data, std::optional<std::chrono::system_clock::time_point> at);
+    std::optional<std::chrono::system_clock::time_point> StoredInstant(const SavedData& local);
+    // Saves `text` under `base`, or base-2, base-3... when taken; returns the key used.
+    std::string KeepCopy(const std::string& base, const std::string& text);
     // Keeps a copy of a stored record that no longer parses, so nothing is lost silently.
     void SetDamagedRecordAside(const std::string& text, const std::string& why);
+    void Tell(std::string notice);
     template <typename F>
     void Change(F&& change);
     void Unlock(std::string_view name);
@@ -111,6 +143,10 @@ private:
 
     Subscription signedIn_;
     Subscription signInFailed_;
+    // The opened cloud copy's save time from the platform; the epoch when it gave none.
+    std::chrono::system_clock::time_point cloudSavedAt_{};
+    int setAsideThisLoad_ = 0;
+    std::vector<std::string> notices_;
 };
 
 }  // namespace hr

@@ -1,5 +1,7 @@
 #include "game/services/network_time.h"
 
+#include <curl/curl.h>
+
 #include <array>
 #include <cctype>
 #include <utility>
@@ -13,6 +15,8 @@ constexpr std::array<std::string_view, 7> DAY_NAMES = {"Sun", "Mon", "Tue", "Wed
                                                        "Thu", "Fri", "Sat"};
 constexpr std::array<std::string_view, 12> MONTH_NAMES = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr int MIN_YEAR = 1970;
+constexpr int MAX_YEAR = 2200;
 
 // Names are compared as the invariant culture does: ignoring letter case.
 int FindName(std::string_view text, const auto& names) {
@@ -54,7 +58,8 @@ NetworkTime::NetworkTime(std::string url, std::chrono::milliseconds timeout, Fet
 }
 
 std::optional<NetworkTime::TimePoint> NetworkTime::ParseHttpDate(std::string_view text) {
-    // "ddd, dd MMM yyyy HH:mm:ss 'GMT'": every field has a fixed width.
+    // "ddd, dd MMM yyyy HH:mm:ss 'GMT'": every field has a fixed width. libcurl reads many more
+    // forms than this one, so the shape is checked first and its fields compared afterwards.
     constexpr std::string_view SHAPE = "ddd, dd MMM yyyy HH:mm:ss GMT";
     if (text.size() != SHAPE.size()) {
         return std::nullopt;
@@ -74,23 +79,33 @@ std::optional<NetworkTime::TimePoint> NetworkTime::ParseHttpDate(std::string_vie
     const int hour = Digits(text, 17, 2);
     const int minute = Digits(text, 20, 2);
     const int second = Digits(text, 23, 2);
-    if (weekday < 0 || month < 0 || day < 0 || year < 0 || hour < 0 || hour > 23 || minute < 0 ||
-        minute > 59 || second < 0 || second > 59) {
+    // A date outside these years is a broken server or clock, not the time.
+    if (weekday < 0 || month < 0 || day < 0 || year < MIN_YEAR || year > MAX_YEAR || hour < 0 ||
+        minute < 0 || second < 0) {
+        return std::nullopt;
+    }
+    const std::string copy(text);  // libcurl wants a terminated string
+    const time_t parsed = curl_getdate(copy.c_str(), nullptr);
+    if (parsed < 0) {
         return std::nullopt;
     }
     using namespace std::chrono;
-    const year_month_day date{std::chrono::year(year), std::chrono::month(month + 1),
-                              std::chrono::day(static_cast<unsigned>(day))};
-    if (!date.ok()) {
+    const sys_seconds instant{seconds(parsed)};
+    // libcurl rolls fields over (31 Nov is 1 Dec, second 60 the next minute): the instant must
+    // give back exactly the fields written, and a weekday that contradicts the date makes the
+    // text a different, invalid date.
+    const sys_days days = floor<std::chrono::days>(instant);
+    const year_month_day date(days);
+    const hh_mm_ss<seconds> time(instant - days);
+    if (date.year() != std::chrono::year(year) ||
+        date.month() != std::chrono::month(static_cast<unsigned>(month + 1)) ||
+        date.day() != std::chrono::day(static_cast<unsigned>(day)) ||
+        time.hours().count() != hour || time.minutes().count() != minute ||
+        time.seconds().count() != second ||
+        std::chrono::weekday(days).c_encoding() != static_cast<unsigned>(weekday)) {
         return std::nullopt;
     }
-    const sys_days days(date);
-    // A weekday that contradicts the date makes the text a different, invalid date.
-    if (std::chrono::weekday(days).c_encoding() != static_cast<unsigned>(weekday)) {
-        return std::nullopt;
-    }
-    return time_point_cast<system_clock::duration>(days + hours(hour) + minutes(minute) +
-                                                   seconds(second));
+    return time_point_cast<system_clock::duration>(instant);
 }
 
 NetworkTime::TimePoint NetworkTime::Now() const {

@@ -40,7 +40,8 @@ public:
     TimePoint Now() const;
 
     // "Sun, 06 Nov 1994 08:49:37 GMT" exactly (English names, two-digit day, 24-hour time,
-    // the weekday matching the date), read as UTC. Nothing for any other text.
+    // the weekday matching the date, a year from 1970 to 2200), read as UTC. Nothing for any
+    // other text.
     static std::optional<TimePoint> ParseHttpDate(std::string_view text);
 
 private:

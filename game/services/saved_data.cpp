@@ -1,5 +1,6 @@
 #include "game/services/saved_data.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -97,6 +98,41 @@ bool SavedData::HasWellFormedTimeStamp() const {
         }
     }
     return true;
+}
+
+namespace {
+// An entry of `list` other than the default id "0" (or nothing) that `other` does not hold.
+bool HasEntryBeyond(std::string_view list, std::string_view other) {
+    for (const std::string& entry : SplitIdList(list)) {
+        if (!entry.empty() && entry != "0" && !IdListContains(other, entry)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::array<std::int32_t, 4> Bests(const SavedData& d) {
+    return {d.BestClassicScore, d.BestFlipScore, d.BestProScore, d.BestTimerScore};
+}
+}  // namespace
+
+bool SavedData::HasProgress() const {
+    const auto bests = Bests(*this);
+    return UserCoins != 0 || TotalCoins != 0 ||
+           std::any_of(bests.begin(), bests.end(), [](std::int32_t b) { return b != 0; }) ||
+           HasEntryBeyond(SkinsOwned, "") || HasEntryBeyond(ActiveGameModes, "");
+}
+
+bool SavedData::HoldsMoreThan(const SavedData& other) const {
+    const auto mine = Bests(*this);
+    const auto theirs = Bests(other);
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+        if (mine[i] > theirs[i]) {
+            return true;
+        }
+    }
+    return UserCoins > other.UserCoins || HasEntryBeyond(SkinsOwned, other.SkinsOwned) ||
+           HasEntryBeyond(ActiveGameModes, other.ActiveGameModes);
 }
 
 std::vector<std::string> SplitIdList(std::string_view list) {

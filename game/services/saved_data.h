@@ -29,6 +29,12 @@ struct SavedData {
     static std::optional<SavedData> FromJson(std::string_view text, std::string* error = nullptr);
     // A time stamp of exactly 18 digits, as the cloud merge compares them.
     bool HasWellFormedTimeStamp() const;
+    // Anything beyond a fresh install's values: coins, a best score, or a skin or mode besides
+    // the default ones.
+    bool HasProgress() const;
+    // Something `other` lacks: more coins, a higher best in any mode, or a skin or mode that
+    // `other` does not list.
+    bool HoldsMoreThan(const SavedData& other) const;
 };
 
 // Splits an id list at every "|".

@@ -138,6 +138,9 @@ public:
     void ShowDialog(int diaologId);
     void CloseDialog();
     void CloseDialogImmediately();
+    // What the progress services must tell the player (a copy kept aside, progress replaced),
+    // once, in the message dialog.
+    void ShowNotices();
 
     // ---- skin shop and mode unlocks (ui_controller_unlocks.cpp)
     void ShowSkinShop();

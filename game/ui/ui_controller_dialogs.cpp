@@ -6,6 +6,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/label.h"
 #include "game/services/ads_manager.h"
+#include "game/services/game_services.h"
 #include "game/ui/popup_dialog_controller.h"
 #include "game/ui/ui_controller.h"
 
@@ -58,6 +59,24 @@ void UIController::ShowDialog(int diaologId) {
     }
     // Granted inside the call: OnGetBonusCoins puts the bonus message into this overlay.
     ads->ShowRewardedAd(AdsManager::REWARD_BONUS_COINS);
+}
+
+void UIController::ShowNotices() {
+    GameServices* services = GameServices::Instance();
+    PopUpDialogController* dialogs = DialogsOf(PopUpDialogRoot.Get());
+    if (services == nullptr || dialogs == nullptr) {
+        return;  // they wait for a home screen that can show them
+    }
+    const std::vector<std::string> notices = services->TakeNotices();
+    if (notices.empty()) {
+        return;
+    }
+    std::string text;
+    for (const std::string& notice : notices) {
+        text += (text.empty() ? "" : "\n") + notice;
+    }
+    ShowDialog(-1);  // the overlay, with the message below in it
+    dialogs->ShowGenericDialog(text);
 }
 
 void UIController::CloseDialog() {

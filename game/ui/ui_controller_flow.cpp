@@ -78,6 +78,7 @@ void UIController::ShowHomeUI() {
     if (Label* version = VersionCode.Get()) {
         version->SetText("Version " + std::string(Application::Version()));
     }
+    ShowNotices();
 }
 
 void UIController::RefreshModeButtons() {

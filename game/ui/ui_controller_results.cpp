@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/math.h"
 #include "engine/core/world.h"
 #include "engine/platform/application.h"
 #include "engine/tween/tween.h"
@@ -62,10 +63,11 @@ void UIController::ShowResult() {
     SetText(ResultBestScore, "best " + std::to_string(game->CurrentBestScore()));
     SetText(ResultScore, std::to_string(game->CurrentScore()));
 
-    // The payout is stored before any animation; the counts below only show it.
+    // The payout is stored before any animation; the counts below only show it. A balance at
+    // the limit stays there rather than wrapping to a debt.
     coinsToAdd_ = game->CurrentCoins;
     totalCoins_ = game->MyCoins();
-    game->SetMyCoins(totalCoins_ + coinsToAdd_);
+    game->SetMyCoins(SaturatingAdd(totalCoins_, coinsToAdd_));
 
     SetText(ResultAddedCoins, "  +" + std::to_string(coinsToAdd_));
     SetText(ResultTotalCoins, "<sprite=0>" + std::to_string(totalCoins_));
@@ -90,7 +92,7 @@ void UIController::ShowResult() {
         .OnUpdate([this] { UpdateCoinsResult(); });
     Tweens::Int(
         self, [this] { return totalCoins_; }, [this](int v) { totalCoins_ = v; },
-        totalCoins_ + coinsToAdd_, COUNT_TIME)
+        SaturatingAdd(totalCoins_, coinsToAdd_), COUNT_TIME)
         .SetDelay(COUNT_DELAY)
         .OnUpdate([this] { UpdateCoinsResult(); });
 
@@ -152,7 +154,7 @@ void UIController::GetBonusCoins() {
         return;
     }
     // The home label still shows the balance from before the reward.
-    totalCoins_ = game->MyCoins() - game->AdBonusCoins;
+    totalCoins_ = SaturatingSub(game->MyCoins(), game->AdBonusCoins);
     Tweens::Int(
         gameObject(), [this] { return totalCoins_; }, [this](int v) { totalCoins_ = v; },
         game->MyCoins(), HOME_COUNT_TIME)

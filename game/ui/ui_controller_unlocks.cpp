@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/math.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/label.h"
 #include "game/core/game_controller.h"
@@ -53,7 +54,7 @@ void UIController::RefreshSkinShopCoins() {
     }
     const int price = game->SelectedSkinData ? game->SelectedSkinData->Price : 0;
     // Count down from the balance before the purchase.
-    totalCoins_ = game->MyCoins() + price;
+    totalCoins_ = SaturatingAdd(game->MyCoins(), price);
     Tweens::Int(
         gameObject(), [this] { return totalCoins_; }, [this](int v) { totalCoins_ = v; },
         game->MyCoins(), SHOP_COUNT_TIME)

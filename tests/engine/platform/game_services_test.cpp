@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
+#include <iterator>
 
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
@@ -404,6 +407,150 @@ TEST_F(GameServicesTest, UnreadableStateIsMovedAsideAndStartsEmpty) {
     EXPECT_FALSE(fs::exists(file));
     services->IncrementEvent("Drops", 2);
     EXPECT_EQ(SignedIn("pc")->EventCount("Drops"), 2);
+}
+
+TEST_F(GameServicesTest, UnreadableVersionsAreMovedAsideNotWrittenOver) {
+    auto services = SignedIn("pc");
+    const fs::path dir = cloud_ / "slot";
+    fs::create_directories(dir);
+    const std::string ours = services->DeviceId() + ".hrsave";
+    struct File {
+        std::string name;
+        std::string content;
+        bool movedAside;
+    };
+    const File files[] = {
+        {ours, "{\"format\":1,\"size\":99}\n{}", true},  // only we write it, so it is damage
+        {"other.hrsave", "no header at all", true},
+        {"arriving.hrsave", "{\"format\":1,\"size\":99}\n{}", false},
+        {"newer-game.hrsave", "{\"format\":2,\"size\":2}\n{}", false},
+    };
+    for (const File& f : files) {
+        std::ofstream(dir / f.name, std::ios::binary) << f.content;
+    }
+    SavedGameOpened opened = Open(*services, "slot");
+    ASSERT_TRUE(opened.result.Ok());
+    EXPECT_TRUE(opened.isNew);
+    ASSERT_EQ(opened.setAside.size(), 2u);
+    for (const File& f : files) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(fs::exists(dir / f.name), !f.movedAside);
+    }
+    for (const std::string& kept : opened.setAside) {
+        EXPECT_NE(kept.find(".hrsave.unreadable-"), std::string::npos) << kept;
+        std::ifstream in(kept, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_TRUE(bytes == files[0].content || bytes == files[1].content) << kept;
+    }
+    // The commit writes beside the kept files and leaves the ones it could not read.
+    ASSERT_TRUE(Commit(*services, opened.handle, {'o', 'k'}, "", 0s).Ok());
+    EXPECT_EQ(FilesIn(dir).size(), 5u);
+    EXPECT_EQ(Open(*services, "slot").versionCount, 1);
+}
+
+TEST_F(GameServicesTest, AVersionTheGameCannotReadIsSetAsideAndTheNextOneRead) {
+    auto home = SignedIn("home");
+    auto laptop = SignedIn("laptop");
+    // Saved without seeing each other, so both versions stay.
+    SavedGameOpened laptopOpen = Open(*laptop, "career");
+    SaveAt(*home, "career", {'o', 'l', 'd'}, 1s, now_);
+    now_ += 100s;
+    ASSERT_TRUE(Commit(*laptop, laptopOpen.handle, {'?', '?'}, "", 1s).Ok());
+
+    SavedGameOpened opened = Open(*home, "career");
+    ASSERT_EQ(Read(*home, opened.handle).data, (Bytes{'?', '?'}));
+    SavedGameSetAside aside = Await<SavedGameSetAside>(
+        [&](auto done) { home->SetAsideSavedGame(opened.handle, std::move(done)); });
+    ASSERT_TRUE(aside.result.Ok()) << aside.result.error;
+    EXPECT_FALSE(home->IsOpen(opened.handle));
+    EXPECT_NE(aside.keptAs.find(laptop->DeviceId() + ".hrsave.unreadable-"), std::string::npos);
+    EXPECT_TRUE(fs::exists(aside.keptAs));
+
+    SavedGameOpened again = Open(*home, "career");
+    EXPECT_EQ(again.versionCount, 1);
+    EXPECT_EQ(Read(*home, again.handle).data, (Bytes{'o', 'l', 'd'}));
+    // Nothing to set aside without a version, nor on a closed handle.
+    SavedGameOpened empty = Open(*home, "empty");
+    EXPECT_EQ(Await<SavedGameSetAside>([&](auto done) {
+                  home->SetAsideSavedGame(empty.handle, std::move(done));
+              }).result.status,
+              ServiceStatus::InvalidArgument);
+    EXPECT_EQ(Await<SavedGameSetAside>([&](auto done) {
+                  home->SetAsideSavedGame(opened.handle, std::move(done));
+              }).result.status,
+              ServiceStatus::NotOpen);
+}
+
+TEST_F(GameServicesTest, AVersionSavedFarInTheFutureIsNotTakenAsTheNewest) {
+    auto home = SignedIn("home");
+    auto laptop = SignedIn("laptop");
+    const Application::TimePoint start = now_;
+    SavedGameOpened laptopOpen = Open(*laptop, "career");
+    SaveAt(*home, "career", {'h'}, 1s, start + 30h);  // a clock a day and more ahead
+    now_ = start;
+    ASSERT_TRUE(Commit(*laptop, laptopOpen.handle, {'l'}, "", 1s).Ok());
+    auto third = SignedIn("third");
+    EXPECT_EQ(Read(*third, Open(*third, "career").handle).data, (Bytes{'l'}));
+    now_ = start + 10h;  // now within a day of it
+    EXPECT_EQ(Read(*third, Open(*third, "career").handle).data, (Bytes{'h'}));
+}
+
+TEST_F(GameServicesTest, SignInRemovesTheTemporariesOfThisComputersInterruptedSaves) {
+    auto first = SignedIn("pc");
+    const std::string id = first->DeviceId();
+    first.reset();
+    const fs::path slot = cloud_ / "stackgame02";
+    fs::create_directories(slot);
+    const std::string own = std::to_string(getpid());
+    struct Temp {
+        std::string name;
+        bool old;
+        bool removed;
+    };
+    const Temp temps[] = {
+        {"." + id + ".hrsave.tmp-999999999-3", false, true},  // its process is gone
+        {"." + id + ".hrsave.tmp-" + own + "-0", false,
+         true},                                        // this process has no save under way
+        {"." + id + ".hrsave.tmp-1-0", false, false},  // a live process may be writing
+        {"." + id + ".hrsave.tmp-1-1", true, true},    // ...but not for an hour
+        {".0123456789abcdef.hrsave.tmp-999999999-3", false, false},  // another computer's
+        {id + ".hrsave", false, false},
+    };
+    for (const Temp& t : temps) {
+        std::ofstream(slot / t.name) << "partial";
+        if (t.old) {
+            fs::last_write_time(slot / t.name, fs::file_time_type::clock::now() - 2h);
+        }
+    }
+    std::ofstream(tw_.dataDir() / "pc" / ".game_services.json.tmp-999999999-0") << "partial";
+
+    auto services = SignedIn("pc");
+    for (const Temp& t : temps) {
+        EXPECT_EQ(fs::exists(slot / t.name), !t.removed) << t.name;
+    }
+    EXPECT_FALSE(fs::exists(tw_.dataDir() / "pc" / ".game_services.json.tmp-999999999-0"));
+}
+
+TEST_F(GameServicesTest, StateFilesTooDeepOrTooLargeAreMovedAsideNotRead) {
+    const std::string cases[] = {
+        "{\"achievements\":" + std::string(100000, '[') + std::string(100000, ']') + "}",
+        "{\"leaderboards\":{\"b\":{\"top\":[{\"player\":\"a\",\"score\":1e300,\"date\":0}]}}}",
+        "{\"events\":{\"Drops\":1},\"pad\":\"" +
+            std::string(LocalGameServices::MAX_STATE_BYTES, ' ') + "\"}",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(0, 40));
+        fs::create_directories(tw_.dataDir() / "pc");
+        const fs::path file = tw_.dataDir() / "pc" / LocalGameServices::STATE_FILE;
+        std::ofstream(file) << text;
+        Log::ClearCaptured();
+        auto services = SignedIn("pc");
+        EXPECT_EQ(services->EventCount("Drops"), 0);
+        EXPECT_TRUE(services->Leaderboard("b").empty());
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_TRUE(Log::Contains("moved to"));
+        fs::remove_all(tw_.dataDir() / "pc");
+    }
 }
 
 }  // namespace

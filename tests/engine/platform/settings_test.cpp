@@ -168,6 +168,63 @@ TEST_F(SettingsTest, BadValuesAreRefusedAndKeepTheOldValue) {
     EXPECT_TRUE(s.PlatformIds().empty());
 }
 
+TEST_F(SettingsTest, FoldersMustBeAbsolutePathsGivenAsText) {
+    struct Case {
+        std::string file;
+        const char* refused;
+    };
+    const Case cases[] = {
+        {R"({"CloudDir": false})", "CloudDir"},
+        {R"({"CloudDir": 12})", "CloudDir"},
+        {R"({"CloudDir": {"path": "/x"}})", "CloudDir"},
+        {R"({"CloudDir": "relative/cloud"})", "CloudDir"},
+        {R"({"DataDir": true})", "DataDir"},
+        {R"({"DataDir": "saves"})", "DataDir"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        WriteSettings(c.file);
+        Log::ClearCaptured();
+        Settings s = Settings::Load();
+        EXPECT_EQ(s.DataDir(), root_ / "data" / "highrise");
+        EXPECT_EQ(s.CloudDir(), root_ / "data" / "highrise" / "cloud");
+        EXPECT_TRUE(Log::Contains(c.refused));
+    }
+    // The environment and the command line are held to the same.
+    WriteSettings(R"({"DataDir": "/from/the/file"})");
+    test::ScopedEnv env;
+    env.Set("HIGHRISE_CLOUD_DIR", "cloud-here");
+    env.Set("HIGHRISE_DATA_DIR", "data-here");
+    Log::ClearCaptured();
+    Settings s = Settings::Load();
+    EXPECT_TRUE(Log::Contains("HIGHRISE_CLOUD_DIR"));
+    EXPECT_TRUE(Log::Contains("HIGHRISE_DATA_DIR"));
+    EXPECT_EQ(s.DataDir(), fs::path("/from/the/file"));
+    EXPECT_EQ(s.CloudDir(), fs::path("/from/the/file/cloud"));
+    EXPECT_FALSE(s.Set("CloudDir", "false"));
+    EXPECT_EQ(s.CloudDir(), fs::path("/from/the/file/cloud"));
+}
+
+TEST_F(SettingsTest, DeepOrHugeFilesAreRefusedWithOneWarning) {
+    std::string deep = R"({"Offline": true, "PlatformIds": )";
+    for (int i = 0; i < 100000; ++i) {
+        deep += R"({"a":)";
+    }
+    deep += "1" + std::string(100000, '}') + "}";
+    const std::string huge =
+        R"({"Offline": true, "PlayerName": ")" + std::string(2 * 1024 * 1024, 'a') + "\"}";
+    for (const std::string& text : {deep, huge}) {
+        WriteSettings(text);
+        Log::ClearCaptured();
+        Settings s = Settings::Load();
+        EXPECT_FALSE(s.Offline());
+        EXPECT_TRUE(s.PlatformIds().empty());
+        ASSERT_EQ(Log::Captured().size(), 1u);
+        EXPECT_EQ(Log::Captured().back().level, LogLevel::Warning);
+        EXPECT_TRUE(Log::Contains(Settings::DefaultFile().string()));
+    }
+}
+
 TEST(SettingsNames, EnvironmentNamesAreUpperSnakeCase) {
     EXPECT_EQ(Settings::EnvName("TimeServerUrl"), "HIGHRISE_TIME_SERVER_URL");
     EXPECT_EQ(Settings::EnvName("TimeServerTimeoutMs"), "HIGHRISE_TIME_SERVER_TIMEOUT_MS");

@@ -96,6 +96,37 @@ TEST(Json, MalformedTextIsAnErrorNotACrash) {
     }
 }
 
+TEST(Json, NestingIsBoundedBeforeAnythingIsParsed) {
+    const std::string deep = "{\"a\":" + std::string(Json::MAX_RECORD_DEPTH - 1, '[') + "1" +
+                             std::string(Json::MAX_RECORD_DEPTH - 1, ']') + ",\"b\":2}";
+    JsonReadResult atLimit = Json::Read(deep);
+    ASSERT_TRUE(atLimit.Ok()) << atLimit.error;
+    EXPECT_EQ(atLimit.record->Int("b"), 2);  // the nested value is skipped
+
+    const std::string deeper = "{\"a\":" + std::string(Json::MAX_RECORD_DEPTH, '[') + "1" +
+                               std::string(Json::MAX_RECORD_DEPTH, ']') + "}";
+    JsonReadResult over = Json::Read(deeper);
+    EXPECT_FALSE(over.Ok());
+    EXPECT_NE(over.error.find("nested"), std::string::npos) << over.error;
+
+    struct Case {
+        std::string text;
+        int depth;
+        bool within;
+    };
+    const Case cases[] = {
+        {R"({"a":"[[[[[[[[[[","b":"\"{{{{{{"})", 1, true},  // brackets in text do not count
+        {"[[]]", 1, false},
+        {"[[]][[]]", 2, true},
+        {"]]]]{", 1, true},  // stray closers do not buy depth
+        {"]]]]{{", 1, false},
+        {std::string(1000000, '{'), 100, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Json::WithinDepth(c.text, c.depth), c.within) << c.text.substr(0, 40);
+    }
+}
+
 TEST(Json, WantedKeyOfWrongTypeIsAnError) {
     constexpr std::array<std::string_view, 1> KEYS = {"score"};
     const char* cases[] = {

@@ -219,6 +219,7 @@ TEST(DataPaths, ResolutionOrder) {
         {"then home", "", std::nullopt, std::nullopt, "/home/p", "/home/p/.local/share/highrise"},
         {"relative XDG is ignored", "", std::nullopt, "rel", "/home/p",
          "/home/p/.local/share/highrise"},
+        {"relative HIGHRISE_DATA_DIR is ignored", "", "rel", "/xdg", "/home/p", "/xdg/highrise"},
         {"empty values count as unset", "", "", "", "/home/p", "/home/p/.local/share/highrise"},
     };
     for (const Case& c : cases) {

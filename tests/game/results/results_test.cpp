@@ -1,3 +1,4 @@
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,25 @@ TEST(ResultTest, ThePayoutIsStoredAtOnceAndTheLabelsCountIt) {
         }
         EXPECT_EQ(gc.MyCoins(), c.end) << "the counts only show the payout";
     }
+}
+
+TEST(ResultTest, CoinsAtTheLimitStayThereInsteadOfWrapping) {
+    constexpr int MAX = std::numeric_limits<int>::max();
+    ScreensWorld w;
+    GameController& gc = w.controller();
+    gc.SetMyCoins(MAX - 1);
+    w.StartClassicRun();
+    EndRun(gc, 2);
+    EXPECT_EQ(GameServices::Instance()->GetUserCoins(), MAX);
+    w.StepSeconds(3.5);
+    EXPECT_EQ(TextOf(w.ui().ResultTotalCoins), "<sprite=0>" + std::to_string(MAX));
+
+    gc.GetBonusCoins();
+    EXPECT_EQ(gc.MyCoins(), MAX);
+    gc.CurrentCoins = MAX;
+    gc.AddStack();
+    gc.AddCombo();
+    EXPECT_EQ(gc.CurrentCoins, MAX);
 }
 
 TEST(ResultTest, TheScreenShowsTheRunAndTheModesBest) {

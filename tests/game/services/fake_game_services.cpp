@@ -59,6 +59,7 @@ void FakeGameServices::OpenSavedGame(const std::string& name, ConflictPolicy,
     if (out.result.Ok()) {
         out.handle = ++lastHandle_;
         out.isNew = !cloud.has_value();
+        out.metadata.savedAt = cloudSavedAt;
         open_[out.handle] = true;
     }
     Later([done = std::move(done), out] { done(out); });
@@ -96,6 +97,22 @@ void FakeGameServices::CommitSavedGame(SavedGameHandle handle, std::span<const s
 
 void FakeGameServices::CloseSavedGame(SavedGameHandle handle) {
     open_.erase(handle);
+}
+
+void FakeGameServices::SetAsideSavedGame(SavedGameHandle handle,
+                                         std::function<void(const SavedGameSetAside&)> done) {
+    calls.push_back("set aside");
+    SavedGameSetAside out;
+    out.result = Result(IsOpen(handle) ? setAsideError : "not open");
+    if (out.result.Ok()) {
+        const std::vector<std::uint8_t> body = cloud.value_or(std::vector<std::uint8_t>{});
+        keptAside.emplace_back(body.begin(), body.end());
+        cloud.reset();
+        cloudSavedAt = {};
+        open_.erase(handle);
+        out.keptAs = "cloud/kept-" + std::to_string(keptAside.size());
+    }
+    Later([done = std::move(done), out] { done(out); });
 }
 
 void FakeGameServices::UnlockAchievement(const std::string& id, Completion) {

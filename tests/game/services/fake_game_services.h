@@ -22,13 +22,18 @@ public:
     std::string openError;
     std::string readError;
     std::string writeError;
+    std::string setAsideError;
+    // The saved game's save time as the platform reports it at open; the epoch = none.
+    std::chrono::system_clock::time_point cloudSavedAt{};
 
-    // ---- what reached it: "init", "open <name>", "read", "commit", "unlock <id>",
+    // ---- what reached it: "init", "open <name>", "read", "commit", "set aside", "unlock <id>",
     // "score <board> <n>", "board <id>", "achievements"
     std::vector<std::string> calls;
     std::vector<std::string> unlocks;
     // Every committed body, as text.
     std::vector<std::string> commits;
+    // Every body set aside, as text.
+    std::vector<std::string> keptAside;
 
     FakeGameServices();
     ~FakeGameServices() override;
@@ -57,6 +62,8 @@ public:
                          const std::string& description, std::chrono::milliseconds playedTime,
                          Completion done) override;
     void CloseSavedGame(SavedGameHandle handle) override;
+    void SetAsideSavedGame(SavedGameHandle handle,
+                           std::function<void(const SavedGameSetAside&)> done) override;
 
     void UnlockAchievement(const std::string& id, Completion done = {}) override;
     void IncrementAchievement(const std::string& id, int steps, Completion done = {}) override;

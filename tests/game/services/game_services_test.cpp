@@ -2,14 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/store/json.h"
 #include "engine/store/save_store.h"
 #include "tests/game/services/services_fixture.h"
+#include "tests/support/zone_scope.h"
 
 namespace hr::test {
 namespace {
@@ -606,6 +613,334 @@ TEST(ProgressAcrossComputers, APurchaseTravelsThroughTheSharedCloudFolder) {
         EXPECT_EQ(gs.GetActiveModes(), (Strings{"0", "2"}));
     });
     Application::SetClock({});
+}
+
+// ---------------------------------------------------------------- merging without loss
+
+// A version of the cloud copy as another computer's local platform writes it.
+void WriteVersion(const std::filesystem::path& cloudDir, const std::string& device,
+                  Application::TimePoint savedAt, const std::string& body) {
+    const std::filesystem::path dir = cloudDir / GameServices::CLOUD_SAVE_NAME;
+    std::filesystem::create_directories(dir);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(savedAt.time_since_epoch()).count();
+    std::ofstream(dir / (device + ".hrsave"), std::ios::binary)
+        << R"({"format":1,"description":"Highrise progress","playedMs":0,"savedAt":)" << ms
+        << R"(,"size":)" << body.size() << "}\n"
+        << body;
+}
+
+TEST(ProgressAcrossComputers, AFreshInstallThatStartedBeforeTheSyncDoesNotWipeProgress) {
+    TempDir cloud, laptop, desktop, desktopCloud;
+    Application::TimePoint now = LocalTime(2024, 6, 1, 12, 0, 0);
+    Application::SetClock([&] { return now; });
+    Launch(laptop.path, cloud.path, "Ada", [](GameServices& gs) {
+        gs.SaveUserCoins(7);
+        gs.AddOwnedSkin("3", 0);
+        gs.SetBestClassicScore(40);
+    });
+    // The desktop starts before the sync has brought the laptop's copy: a fresh record, which
+    // the sync then delivers to the laptop as the newest version.
+    now += 5min;
+    Launch(desktop.path, desktopCloud.path, "Ada", [](GameServices&) {});
+    std::filesystem::copy(desktopCloud.path / GameServices::CLOUD_SAVE_NAME,
+                          cloud.path / GameServices::CLOUD_SAVE_NAME,
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
+    now += 5min;
+    Launch(laptop.path, cloud.path, "Ada", [](GameServices& gs) {
+        EXPECT_EQ(gs.GetUserCoins(), 7);
+        EXPECT_TRUE(gs.GetSkinsOwnedStatus("3"));
+        EXPECT_EQ(gs.GetBestClassicScore(), 40);
+        EXPECT_TRUE(gs.TakeNotices().empty());
+        gs.SaveUserCoins(8);
+    });
+    // The desktop then takes the laptop's progress over its own empty record.
+    now += 5min;
+    Launch(desktop.path, cloud.path, "Ada", [](GameServices& gs) {
+        EXPECT_EQ(gs.GetUserCoins(), 8);
+        EXPECT_EQ(gs.GetBestClassicScore(), 40);
+    });
+    Application::SetClock({});
+}
+
+TEST(ProgressAcrossComputers, TheNewerChangeWinsWhateverZoneEachComputerIsIn) {
+    TempDir cloud, laptop, desktop;
+    Application::TimePoint now = LocalTime(2024, 6, 1, 12, 0, 0);
+    Application::SetClock([&] { return now; });
+    {
+        ZoneScope ahead("AEST-10");  // its clock texts read ten hours later than the desktop's
+        Launch(laptop.path, cloud.path, "Ada", [](GameServices& gs) { gs.SaveUserCoins(10); });
+    }
+    now += 1h;
+    {
+        ZoneScope utc("UTC0");
+        Launch(desktop.path, cloud.path, "Ada", [](GameServices& gs) {
+            EXPECT_EQ(gs.GetUserCoins(), 10);
+            gs.SaveUserCoins(17);
+        });
+    }
+    now += 1h;
+    {
+        ZoneScope ahead("AEST-10");
+        Launch(laptop.path, cloud.path, "Ada", [](GameServices& gs) {
+            EXPECT_EQ(gs.GetUserCoins(), 17);
+            gs.SaveUserCoins(18);
+        });
+    }
+    now += 1h;
+    ZoneScope utc("UTC0");
+    Launch(desktop.path, cloud.path, "Ada",
+           [](GameServices& gs) { EXPECT_EQ(gs.GetUserCoins(), 18); });
+    Application::SetClock({});
+}
+
+TEST(ProgressAcrossComputers, ACopyStampedFarInTheFutureIsNotTakenAsNewer) {
+    TempDir cloud, laptop;
+    Application::TimePoint now = LocalTime(2024, 6, 1, 12, 0, 0);
+    Application::SetClock([&] { return now; });
+    Launch(laptop.path, cloud.path, "Ada", [](GameServices& gs) { gs.SaveUserCoins(9); });
+    std::filesystem::remove_all(cloud.path / GameServices::CLOUD_SAVE_NAME);
+    WriteVersion(cloud.path, "0123456789abcdef", LocalTime(2099, 1, 1, 0, 0, 0),
+                 SampleRecord("209901010000000000", 1, "Mallory").ToJson());
+    now += 1min;
+    Launch(laptop.path, cloud.path, "Ada", [](GameServices& gs) {
+        EXPECT_EQ(gs.GetUserCoins(), 9);
+        gs.SaveUserCoins(10);
+    });
+    // A copy from within a day ahead is a clock a little off, and still counts.
+    std::filesystem::remove_all(cloud.path / GameServices::CLOUD_SAVE_NAME);
+    WriteVersion(cloud.path, "0123456789abcdef", now + 20h,
+                 SampleRecord("202406020801000000", 30, "Ada").ToJson());
+    Launch(laptop.path, cloud.path, "Ada",
+           [](GameServices& gs) { EXPECT_EQ(gs.GetUserCoins(), 30); });
+    Application::SetClock({});
+}
+
+struct ReplaceCase {
+    const char* name;
+    SavedData local;
+    bool kept;
+};
+
+class ReplacedRecords : public ServicesFixture,
+                        public ::testing::WithParamInterface<ReplaceCase> {};
+
+SavedData LocalWith(const std::function<void(SavedData&)>& change) {
+    SavedData d = SampleRecord("202401010000000000", 5, "Player");
+    change(d);
+    return d;
+}
+
+TEST_P(ReplacedRecords, AreKeptWhenTheyHeldMoreAndThePlayerIsToldOnce) {
+    const ReplaceCase& c = GetParam();
+    // Newer, with 5 coins, a Classic best of 44, the skins 0|7 and the modes 0|2.
+    const std::string cloudCopy = SampleRecord("202402020000000000", 5, "Ada").ToJson();
+    FakeGameServices& f = MakeEnvironment();
+    f.cloud = Bytes(cloudCopy);
+    StoreRecord(c.local);
+    GameServices& gs = Boot();
+    EXPECT_EQ(StoredText(), cloudCopy);
+    EXPECT_EQ(Saves().LoadText(GameServices::ReplacedCopyKey()),
+              c.kept ? std::optional<std::string>(c.local.ToJson()) : std::nullopt);
+    EXPECT_EQ(gs.TakeNotices().size(), c.kept ? 1u : 0u);
+    EXPECT_TRUE(gs.TakeNotices().empty()) << "told once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Merge, ReplacedRecords,
+    ::testing::Values(
+        ReplaceCase{"MoreCoins", LocalWith([](SavedData& d) { d.UserCoins = 900; }), true},
+        ReplaceCase{"AHigherBest", LocalWith([](SavedData& d) { d.BestTimerScore = 3; }), true},
+        ReplaceCase{"ASkinTheCopyLacks", LocalWith([](SavedData& d) { d.SkinsOwned = "0|9"; }),
+                    true},
+        ReplaceCase{"AModeTheCopyLacks", LocalWith([](SavedData& d) { d.ActiveGameModes = "0|1"; }),
+                    true},
+        ReplaceCase{"TheSameProgress", LocalWith([](SavedData&) {}), false},
+        ReplaceCase{"LessOfEverything", LocalWith([](SavedData& d) { d.UserCoins = 1; }), false}),
+    [](const ::testing::TestParamInfo<ReplaceCase>& info) { return std::string(info.param.name); });
+
+struct InstantCase {
+    const char* name;
+    Application::TimePoint cloudSavedAt;
+    bool cloudWins;
+};
+
+class CloudInstants : public ServicesFixture, public ::testing::WithParamInterface<InstantCase> {};
+
+TEST_P(CloudInstants, DecideOverTheTimeStampsTextAndAFarFutureOneDoesNot) {
+    const InstantCase& c = GetParam();
+    FakeGameServices& f = MakeEnvironment();
+    f.signInSucceeds = false;
+    GameServices& gs = Boot();
+    gs.SaveUserCoins(3);  // the local change, at the fixture's 7:08:09
+    const std::string local = StoredText().value_or("");
+    // The copy's own stamp reads older than the local one; its saved-game header says when.
+    const std::string cloudCopy = SampleRecord("202401010000000000", 5, "Ada").ToJson();
+    f.signInSucceeds = true;
+    f.cloud = Bytes(cloudCopy);
+    f.cloudSavedAt = c.cloudSavedAt;
+    gs.ShowAchievements();  // signs in, and the boot load runs again
+    Settle();
+    EXPECT_EQ(boots, 2);
+    EXPECT_EQ(StoredText(), c.cloudWins ? cloudCopy : local);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Merge, CloudInstants,
+    ::testing::Values(InstantCase{"SavedAMinuteAfter", LocalTime(2024, 3, 5, 7, 9, 9), true},
+                      InstantCase{"SavedAMinuteBefore", LocalTime(2024, 3, 5, 7, 7, 9), false},
+                      InstantCase{"SavedTwoDaysAhead", LocalTime(2024, 3, 7, 7, 8, 9), false}),
+    [](const ::testing::TestParamInfo<InstantCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- unreadable copies are kept
+
+class UnreadableCloudCopies : public ServicesFixture,
+                              public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(UnreadableCloudCopies, AreSetAsideAndTheNewRecordWrittenBeside) {
+    const std::string& body = GetParam();
+    FakeGameServices& f = MakeEnvironment();
+    f.cloud = Bytes(body);
+    GameServices& gs = Boot();
+    EXPECT_EQ(f.keptAside, Strings{body});
+    EXPECT_EQ(boots, 1);
+    // The fresh record went to the cloud beside the kept copy, not over it.
+    ASSERT_EQ(f.commits.size(), 1u);
+    EXPECT_EQ(SavedData::FromJson(f.commits[0])->UserCoins, 0);
+    const Strings notices = gs.TakeNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("cloud/kept-1"), std::string::npos) << notices[0];
+}
+
+std::string UnreadableCaseName(const ::testing::TestParamInfo<std::string>& info) {
+    static const char* const NAMES[] = {"CutShort",   "NotText",      "NotUtf8",
+                                        "TwoToThe40", "DeeplyNested", "ShortTimeStamp"};
+    return NAMES[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boot, UnreadableCloudCopies,
+    ::testing::Values(R"({"TimeStamp":"202401010000000000","UserCoins":)",
+                      "\x1f\x8b garbled \x01\x02",
+                      "{\"TimeStamp\":\"2024010100000000\xff\xfe\",\"UserCoins\":1}",
+                      R"({"TimeStamp":"202401010000000000","UserCoins":1099511627776})",
+                      "{\"a\":" + std::string(10000, '[') + std::string(10000, ']') + "}",
+                      R"({"TimeStamp":"20240101","UserCoins":5})"),
+    UnreadableCaseName);
+
+TEST_F(GameServicesTest, ACopyThatCannotBeSetAsideIsNotWrittenOverAtBoot) {
+    FakeGameServices& f = MakeEnvironment();
+    f.cloud = Bytes("not json");
+    f.setAsideError = "read-only folder";
+    StoreRecord(LOCAL);
+    Boot();
+    EXPECT_EQ(boots, 1);
+    EXPECT_EQ(StoredText(), LOCAL.ToJson());
+    EXPECT_TRUE(f.commits.empty());
+    EXPECT_TRUE(Log::Contains("read-only folder"));
+}
+
+// Each case is a cloud folder holding one file, as a player could find it on a fresh install.
+TEST(ProgressAcrossComputers, EveryDamagedCopyInTheCloudFolderIsKept) {
+    struct Case {
+        const char* what;
+        std::string content;
+        bool ours;  // written under this computer's own name
+        bool movedAside;
+    };
+    const std::string header = R"({"format":1,"savedAt":1717236000000,"size":)";
+    auto version = [&](const std::string& body) {
+        return header + std::to_string(body.size()) + "}\n" + body;
+    };
+    const std::string garbage(10 * 1024 * 1024, '\x9c');
+    const Case cases[] = {
+        {"zero length", "", false, true},
+        {"no header", "garbled bytes", false, true},
+        {"a header that is not JSON", "{format:1}\n{}", false, true},
+        {"garbled body", version("{\"TimeStamp\":"), false, true},
+        {"not UTF-8", version("{\"UserCoins\":\"\xc3\x28\"}"), false, true},
+        {"2^40 coins", version(R"({"TimeStamp":"202406010000000000","UserCoins":1099511627776})"),
+         false, true},
+        {"deeply nested", version(std::string(10000, '[') + std::string(10000, ']')), false, true},
+        {"10 MB of garbage", version(garbage), false, true},
+        {"17 MB of garbage", std::string(17 * 1024 * 1024, 'x'), false, true},
+        {"shorter than its header says, still arriving", header + "99}\n{}", false, false},
+        {"our own, cut short", header + "99}\n{}", true, true},
+        {"our own, zero length", "", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir cloud, computer;
+        const std::string device = c.ours ? "00000000000000aa" : "00000000000000bb";
+        std::filesystem::create_directories(computer.path);
+        std::ofstream(computer.path / "device_id") << "00000000000000aa\n";
+        const std::filesystem::path dir = cloud.path / GameServices::CLOUD_SAVE_NAME;
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / (device + ".hrsave"), std::ios::binary) << c.content;
+
+        Strings notices;
+        Launch(computer.path, cloud.path, "Ada", [&](GameServices& gs) {
+            EXPECT_EQ(gs.GetUserCoins(), 0);  // a fresh record
+            gs.SaveUserCoins(4);
+            notices = gs.TakeNotices();
+        });
+        // The damaged bytes are still in the cloud folder, whole, beside the new record.
+        bool found = false;
+        std::string keptAs;
+        for (const auto& e : std::filesystem::directory_iterator(dir)) {
+            const std::string name = e.path().filename().string();
+            if (name == "00000000000000aa.hrsave") {
+                continue;
+            }
+            std::ifstream in(e.path(), std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+            found = found || bytes == c.content;
+            keptAs = e.path().string();
+        }
+        EXPECT_TRUE(found);
+        EXPECT_TRUE(std::filesystem::exists(dir / "00000000000000aa.hrsave"));
+        if (c.movedAside) {
+            EXPECT_NE(keptAs.find(".hrsave.unreadable-"), std::string::npos) << keptAs;
+            ASSERT_EQ(notices.size(), 1u);
+            EXPECT_NE(notices[0].find(keptAs), std::string::npos) << notices[0];
+        } else {
+            EXPECT_EQ(keptAs, (dir / (device + ".hrsave")).string());
+            EXPECT_TRUE(notices.empty());
+        }
+    }
+    Application::SetClock({});
+}
+
+// ---------------------------------------------------------------- a record under another kind
+
+TEST_F(GameServicesTest, ARecordStoredUnderAnotherKindIsReadOrKeptByteForByte) {
+    MakeEnvironment().signInSucceeds = false;
+    // Stored as a record row: the same JSON text, so the progress is there to read.
+    FlatRecord asRecord;
+    asRecord.Set("TimeStamp", "202401010000000000").Set("UserCoins", 55).Set("SkinsOwned", "0|4");
+    ASSERT_TRUE(Saves().SaveRecord(GameServices::SAVE_KEY, asRecord));
+    Boot();
+    EXPECT_EQ(services->GetUserCoins(), 55);
+    EXPECT_TRUE(services->GetSkinsOwnedStatus("4"));
+
+    // An integer row is no record: its value is kept, not an empty text.
+    ASSERT_TRUE(Saves().SaveInt(GameServices::SAVE_KEY, 12345));
+    services->SaveUserCoins(1);
+    EXPECT_EQ(Saves().LoadText(GameServices::DamagedCopyKey()), "12345");
+    EXPECT_EQ(services->GetUserCoins(), 1);
+}
+
+// ---------------------------------------------------------------- coins at the edge
+
+TEST_F(GameServicesTest, PurchasesAtTheLowerLimitStayThere) {
+    MakeEnvironment().signInSucceeds = false;
+    Boot();
+    services->SaveUserCoins(std::numeric_limits<int>::min() + 3);
+    services->AddOwnedSkin("4", 10);
+    EXPECT_EQ(services->GetUserCoins(), std::numeric_limits<int>::min());
+    services->UnlockMode(2, 10);
+    EXPECT_EQ(services->GetUserCoins(), std::numeric_limits<int>::min());
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "game/services/game_services.h"
 #include "tests/support/harness.h"
 #include "tests/support/silent_port.h"
+#include "tests/support/zone_scope.h"
 
 namespace hr {
 namespace {
@@ -76,29 +77,6 @@ private:
     std::atomic<int> requests_ = 0;
 };
 
-// Puts the process in another time zone for the length of a scope.
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* tz) {
-        if (const char* old = std::getenv("TZ")) {
-            old_ = old;
-        }
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~ZoneScope() {
-        if (old_) {
-            setenv("TZ", old_->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-
-private:
-    std::optional<std::string> old_;
-};
-
 // A device clock fixed far from the server's date, so the two cannot be confused.
 class NetworkTimeTest : public ::testing::Test {
 protected:
@@ -141,6 +119,15 @@ TEST(HttpDate, ParsesOnlyTheFixedLengthForm) {
         {"Sun, 06 Xyz 1994 08:49:37 GMT", std::nullopt},
         {"Sun, 0x Nov 1994 08:49:37 GMT", std::nullopt},
         {"", std::nullopt},
+        // Years outside 1970 to 2200 are a broken clock, and must not wrap or overflow.
+        {"Tue, 19 Jan 2038 03:14:08 GMT", sys_days(year(2038) / January / 19) + 3h + 14min + 8s},
+        {"Wed, 31 Dec 2200 23:59:59 GMT", sys_days(year(2200) / December / 31) + 23h + 59min + 59s},
+        {"Wed, 31 Dec 1969 23:59:59 GMT", std::nullopt},
+        {"Sun, 31 Dec 1899 23:59:59 GMT", std::nullopt},
+        {"Mon, 01 Jan 0001 00:00:00 GMT", std::nullopt},
+        {"Thu, 01 Jan 2201 00:00:00 GMT", std::nullopt},
+        {"Thu, 01 Jan 2263 00:00:00 GMT", std::nullopt},
+        {"Fri, 31 Dec 9999 23:59:59 GMT", std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(NetworkTime::ParseHttpDate(c.text), c.expected) << '"' << c.text << '"';
@@ -160,7 +147,7 @@ TEST_F(NetworkTimeTest, ServerDateIsUniversalTimeShownInTheLocalZone) {
     };
     for (const Zone z :
          {Zone{"UTC0", 6, 8, 49}, Zone{"NPT-5:45", 6, 14, 34}, Zone{"HST10", 5, 22, 49}}) {
-        ZoneScope zone(z.tz);
+        test::ZoneScope zone(z.tz);
         const std::tm local = Application::ToLocal(At(server.Url("/")).Now());
         EXPECT_EQ(local.tm_year + 1900, 1994) << z.tz;
         EXPECT_EQ(local.tm_mon + 1, 11) << z.tz;
