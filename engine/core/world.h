@@ -151,10 +151,14 @@ private:
     void DestroyNow(GameObject& object);
     void DoLoadScene(int buildIndex);
     void FinishComponentSetup(Component& c);
+    void Unlist(Component& c);
     void Compact();
 
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> behaviours_;
+    // Components whose type declares Update / LateUpdate, in creation order; a removed one
+    // leaves a null until the list is compacted between walks.
+    std::vector<Component*> updateList_;
+    std::vector<Component*> lateUpdateList_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> batch_;
     std::vector<GameObject*> destroyQueue_;
