@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/content_cache.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 
@@ -86,6 +87,9 @@ public:
     int ScreenHeight() const { return screenHeight_; }
     void SetScreenSize(int width, int height);
 
+    // ---- content that outlives scene reloads (see ContentCache)
+    ContentCache& Content() { return content_; }
+
     // ---- systems
     WorldSystem& AddSystem(std::unique_ptr<WorldSystem> system);
     template <typename T>
@@ -154,6 +158,7 @@ private:
     void Unlist(Component& c);
     void Compact();
 
+    ContentCache content_;  // declared first: goes after everything that may use it
     std::vector<std::unique_ptr<GameObject>> objects_;
     // Components whose type declares Update / LateUpdate, in creation order; a removed one
     // leaves a null until the list is compacted between walks.

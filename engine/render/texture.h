@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -10,12 +11,22 @@ namespace hr {
 
 enum class FilterMode { Nearest, Linear };
 enum class WrapMode { Repeat, Clamp };
+// Rgba8: four bytes a pixel. Alpha8: one byte a pixel, read and drawn as white with that
+// alpha (glyph atlases: a quarter of the memory, here and on the GPU).
+enum class TextureFormat { Rgba8, Alpha8 };
 
-// An RGBA8 picture kept in memory. Pixel (0, 0) is the bottom-left corner. The renderer uploads
-// it to the GPU when first drawn and again after Apply(); headless runs only keep the pixels.
+// A picture kept in memory. Pixel (0, 0) is the bottom-left corner. The renderer uploads it to
+// the GPU when first drawn and again after Apply(); headless runs only keep the pixels.
 class Texture2D {
 public:
+    // Fills the pixels the first time they are read, written or uploaded.
+    using Painter = std::function<void(Texture2D&)>;
+
     Texture2D(int width, int height, glm::u8vec4 fill = glm::u8vec4(255));
+    // A texture of `format` whose pixels `paint` makes on first use (starting from `fill`):
+    // what is never shown (headless, a skin never worn) is never painted.
+    Texture2D(int width, int height, TextureFormat format, Painter paint,
+              glm::u8vec4 fill = glm::u8vec4(255, 255, 255, 0));
     // A copy has the same pixels and settings and its own GPU copy.
     Texture2D(const Texture2D& other);
     Texture2D& operator=(const Texture2D&) = delete;
@@ -26,13 +37,26 @@ public:
 
     int Width() const { return width_; }
     int Height() const { return height_; }
+    TextureFormat Format() const { return format_; }
+    // Bytes a pixel: 4 for Rgba8, 1 for Alpha8.
+    int BytesPerPixel() const { return format_ == TextureFormat::Alpha8 ? 1 : 4; }
+    // False while a deferred texture's pixels have not been needed yet.
+    bool Painted() const { return !painter_; }
+    // An Alpha8 pixel reads as (255, 255, 255, alpha); writing one keeps the colour's alpha.
     glm::u8vec4 GetPixel(int x, int y) const;
     void SetPixel(int x, int y, glm::u8vec4 color);
     // Colours as 0..1 floats, for code that blends.
     glm::vec4 GetPixelF(int x, int y) const;
     void SetPixelF(int x, int y, const glm::vec4& color);
-    const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
-    std::vector<std::uint8_t>& MutablePixels() { return pixels_; }
+    // Rows bottom-first, BytesPerPixel() bytes a pixel.
+    const std::vector<std::uint8_t>& Pixels() const {
+        Paint();
+        return pixels_;
+    }
+    std::vector<std::uint8_t>& MutablePixels() {
+        Paint();
+        return pixels_;
+    }
     // Marks the pixels changed so the GPU copy is refreshed before the next draw.
     void Apply() { ++revision_; }
     std::uint64_t Revision() const { return revision_; }
@@ -55,9 +79,21 @@ public:
     mutable std::uint32_t gpuContext = 0;  // which GL context made gpuHandle
 
 private:
+    void Fill(glm::u8vec4 fill);
+    // Runs a deferred painter once; logically const, as the content was fixed when made.
+    void Paint() const {
+        if (painter_) {
+            const_cast<Texture2D*>(this)->RunPainter();
+        }
+    }
+    void RunPainter();
+
     int width_;
     int height_;
+    TextureFormat format_ = TextureFormat::Rgba8;
     std::vector<std::uint8_t> pixels_;
+    Painter painter_;
+    glm::u8vec4 paintFill_{0};
     FilterMode filter_ = FilterMode::Linear;
     WrapMode wrap_ = WrapMode::Repeat;
     std::uint64_t revision_ = 1;

@@ -144,8 +144,8 @@ GameObject& MakeRubbleTemplate(World& world, const SharedLook& look) {
     AddFaces(piece, cutter, SceneLayout::RUBBLE_MESH_HEIGHT, look, look.rubble, look.rubble);
     // CreateRubble fits its collider to this mesh.
     piece.AddComponent<MeshFilter>(
-        Mesh::Box(Bounds{{0.0f, SceneLayout::RUBBLE_MESH_HEIGHT * 0.5f, 0.0f},
-                         {1.0f, SceneLayout::RUBBLE_MESH_HEIGHT, 1.0f}}));
+        Art::Box(Bounds{{0.0f, SceneLayout::RUBBLE_MESH_HEIGHT * 0.5f, 0.0f},
+                        {1.0f, SceneLayout::RUBBLE_MESH_HEIGHT, 1.0f}}));
     piece.MakeTemplate();
     return piece;
 }
@@ -156,7 +156,7 @@ GameObject& MakeBurstTemplate(World& world, const SharedLook& look) {
     // Lifted a little above the roof it lands on, so it does not flicker into it.
     GameObject& ring = world.CreateObject("Ring", &burst.transform());
     ring.transform().SetLocalPosition({0.0f, 0.0f, -0.2f});
-    ring.AddComponent<MeshFilter>(Mesh::Quad());
+    ring.AddComponent<MeshFilter>(Art::Quad());
     ring.AddComponent<MeshRenderer>(look.burst);
     burst.AddComponent<ExplosionEffect>();
     burst.MakeTemplate();
