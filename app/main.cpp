@@ -48,7 +48,8 @@ int RunHeadless(const hr::app::Options& o) {
     const std::unique_ptr<hr::GameEnvironment> env = MakeEnvironment(o);
     hr::World world;
     hr::Input::Install(world, std::make_unique<hr::ScriptedInput>());
-    hr::SetUpGame(world, hr::LaunchOptions{o.mode, o.autoplay});
+    // Nothing to hear it on: the music is not made at all.
+    hr::SetUpGame(world, hr::LaunchOptions{o.mode, o.autoplay, true, hr::MusicLoading::None});
     world.LoadSceneNow(0);
 
     const long frames = o.frames.value_or(600);
@@ -87,7 +88,9 @@ int RunWindow(const hr::app::Options& o) {
     if (!wo.useWindowInput) {
         hr::Input::Install(world, std::make_unique<hr::ScriptedInput>());
     }
-    hr::SetUpGame(world, hr::LaunchOptions{o.mode, o.autoplay});
+    // The music is made beside the first frames and starts once it is ready.
+    hr::SetUpGame(world,
+                  hr::LaunchOptions{o.mode, o.autoplay, true, hr::MusicLoading::Background});
     world.LoadSceneNow(0);
     return hr::RunWindowed(world, wo);
 }

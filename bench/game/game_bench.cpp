@@ -100,7 +100,7 @@ struct Run {
         env = hr::GameEnvironment::Create(o);
         world = std::make_unique<hr::World>();
         hr::Input::Install(*world, std::make_unique<hr::ScriptedInput>());
-        hr::SetUpGame(*world, hr::LaunchOptions{"classic", autoplay, true});
+        hr::SetUpGame(*world, hr::LaunchOptions{"classic", autoplay, true, hr::MusicLoading::None});
         world->LoadSceneNow(0);
         // Offers are declined at once, so the frames measured are frames of play.
         decline = hr::GameController::OnSecondChanceRequested.Subscribe(

@@ -10,7 +10,7 @@ namespace hr {
 void SetUpGame(World& world, const LaunchOptions& options) {
     world.RegisterScene(0, [options](World& w) {
         const bool firstBuild = GameController::Instance() == nullptr;
-        BuildGameScene(w);
+        BuildGameScene(w, options.music);
         if (!options.startRuns) {
             return;
         }

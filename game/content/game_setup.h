@@ -7,11 +7,17 @@ namespace hr {
 
 class World;
 
+// How the home music is made: at once while the first scene is built (builds without threads,
+// tests that listen for it), on a worker thread and started once ready (windowed play), or
+// not at all (headless runs, which have nothing to play it on).
+enum class MusicLoading { AtOnce, Background, None };
+
 // How the game was launched (from the command line).
 struct LaunchOptions {
     std::string mode;      // classic, flip, pro, timer; empty = the home screen
     std::string autoplay;  // perfect, random; empty = a person plays
     bool startRuns = true;  // false: tests start runs themselves
+    MusicLoading music = MusicLoading::AtOnce;
 };
 
 // What a headless run reports at exit; fields without meaning yet stay empty (null).
