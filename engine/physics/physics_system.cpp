@@ -230,7 +230,15 @@ struct PhysicsSystem::Impl {
         world.setForceUpdateAllAabbs(false);
     }
 
-    btDefaultCollisionConfiguration config;
+    // A game scene has a few dozen touching pairs: pools for 256 (Bullet's default of 4096
+    // takes 4 MB up front); beyond them Bullet allocates one at a time.
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
+    btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -305,6 +305,8 @@ GLuint Upload(const Texture2D& t, std::uint32_t context) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     t.gpuRevision = t.Revision();
+    // Pictures that can be painted again need not stay in memory beside their GPU copy.
+    t.ReleasePixels();
     return t.gpuHandle;
 }
 

@@ -40,10 +40,22 @@ void Texture2D::Fill(glm::u8vec4 fill) {
 
 void Texture2D::RunPainter() {
     // Cleared first, so the painter's own pixel writes do not start it again.
-    Painter paint = std::move(painter_);
+    source_ = std::move(painter_);
     painter_ = nullptr;
     Fill(paintFill_);
-    paint(*this);
+    painting_ = true;
+    source_(*this);
+    painting_ = false;
+}
+
+void Texture2D::ReleasePixels() const {
+    if (!source_ || painter_ || edited_) {
+        return;
+    }
+    // Logically const: the content is what the painter makes, whether or not it is in memory.
+    auto& self = const_cast<Texture2D&>(*this);
+    std::vector<std::uint8_t>().swap(self.pixels_);
+    self.painter_ = source_;
 }
 
 Texture2D::Texture2D(const Texture2D& other)
@@ -52,7 +64,9 @@ Texture2D::Texture2D(const Texture2D& other)
       format_(other.format_),
       pixels_(other.pixels_),
       painter_(other.painter_),
+      source_(other.source_),
       paintFill_(other.paintFill_),
+      edited_(other.edited_),
       filter_(other.filter_),
       wrap_(other.wrap_),
       revision_(other.revision_) {}
@@ -83,6 +97,7 @@ void Texture2D::SetPixel(int x, int y, glm::u8vec4 color) {
         return;
     }
     Paint();
+    edited_ = edited_ || !painting_;
     const std::size_t at = static_cast<std::size_t>(y) * width_ + x;
     if (format_ == TextureFormat::Alpha8) {
         pixels_[at] = color.a;

@@ -40,8 +40,12 @@ public:
     TextureFormat Format() const { return format_; }
     // Bytes a pixel: 4 for Rgba8, 1 for Alpha8.
     int BytesPerPixel() const { return format_ == TextureFormat::Alpha8 ? 1 : 4; }
-    // False while a deferred texture's pixels have not been needed yet.
+    // False while a deferred texture's pixels have not been needed yet (or were released).
     bool Painted() const { return !painter_; }
+    // Frees the pixels of a deferred texture that nobody has written to since it was
+    // painted, as the renderer does once they are on the GPU; read again, they are painted
+    // again. Does nothing to other textures.
+    void ReleasePixels() const;
     // An Alpha8 pixel reads as (255, 255, 255, alpha); writing one keeps the colour's alpha.
     glm::u8vec4 GetPixel(int x, int y) const;
     void SetPixel(int x, int y, glm::u8vec4 color);
@@ -55,6 +59,7 @@ public:
     }
     std::vector<std::uint8_t>& MutablePixels() {
         Paint();
+        edited_ = edited_ || !painting_;
         return pixels_;
     }
     // Marks the pixels changed so the GPU copy is refreshed before the next draw.
@@ -92,8 +97,11 @@ private:
     int height_;
     TextureFormat format_ = TextureFormat::Rgba8;
     std::vector<std::uint8_t> pixels_;
-    Painter painter_;
+    Painter painter_;  // set while the pixels are still to be painted
+    Painter source_;   // the painter that made them, to paint them again after a release
     glm::u8vec4 paintFill_{0};
+    bool painting_ = false;
+    bool edited_ = false;  // written to from outside its painter
     FilterMode filter_ = FilterMode::Linear;
     WrapMode wrap_ = WrapMode::Repeat;
     std::uint64_t revision_ = 1;

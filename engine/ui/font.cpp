@@ -19,7 +19,7 @@
 namespace hr {
 
 struct Font::Impl {
-    std::vector<unsigned char> data;
+    std::shared_ptr<const std::vector<unsigned char>> data;  // fonts baked at several sizes share it
     stbtt_fontinfo info{};
     float scale = 1.0f;  // font units to bake pixels
 };
@@ -59,21 +59,27 @@ Font::Font(Token) : impl_(std::make_shared<Impl>()) {}
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::Load(const std::filesystem::path& path, float bakeSize) {
-    auto data = ReadFile(path);
+    using Bytes = const std::vector<unsigned char>;
+    auto data = ContentCache::Shared<Bytes>("font file " + path.string(), [&] {
+        auto read = ReadFile(path);
+        return read ? std::make_shared<Bytes>(std::move(*read)) : nullptr;
+    });
     if (!data) {
         Log::Error("cannot read font file " + path.string());
         return nullptr;
     }
-    auto font = FromMemory(std::move(*data), bakeSize);
-    if (!font) {
+    auto font = std::make_shared<Font>(Token{});
+    if (!font->Bake(std::move(data), bakeSize)) {
         Log::Error("not a usable TrueType font: " + path.string());
+        return nullptr;
     }
     return font;
 }
 
 std::shared_ptr<Font> Font::FromMemory(std::vector<unsigned char> data, float bakeSize) {
     auto font = std::make_shared<Font>(Token{});
-    if (!font->Bake(std::move(data), bakeSize)) {
+    if (!font->Bake(std::make_shared<const std::vector<unsigned char>>(std::move(data)),
+                    bakeSize)) {
         return nullptr;
     }
     return font;
@@ -133,14 +139,14 @@ std::optional<std::filesystem::path> Font::FindSystemFont(std::string_view fileN
     return std::nullopt;
 }
 
-bool Font::Bake(std::vector<unsigned char> data, float bakeSize) {
+bool Font::Bake(std::shared_ptr<const std::vector<unsigned char>> data, float bakeSize) {
     Impl& impl = *impl_;
     impl.data = std::move(data);
-    if (impl.data.size() < 12) {
+    if (impl.data->size() < 12) {
         return false;
     }
-    const int offset = stbtt_GetFontOffsetForIndex(impl.data.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&impl.info, impl.data.data(), offset)) {
+    const int offset = stbtt_GetFontOffsetForIndex(impl.data->data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&impl.info, impl.data->data(), offset)) {
         return false;
     }
     bakeSize_ = bakeSize;

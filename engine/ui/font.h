@@ -75,7 +75,7 @@ public:
     explicit Font(Token);  // made by Load and FromMemory only
 
 private:
-    bool Bake(std::vector<unsigned char> data, float bakeSize);
+    bool Bake(std::shared_ptr<const std::vector<unsigned char>> data, float bakeSize);
 
     std::shared_ptr<Impl> impl_;  // shared with the atlas's painter, which reads the font
     TexturePtr atlas_;

@@ -124,6 +124,37 @@ TEST(TextureTest, PixelsAreBottomUpAndOutOfRangeIsHarmless) {
     EXPECT_EQ(copy.Filter(), FilterMode::Nearest);
 }
 
+TEST(TextureTest, DeferredPixelsArePaintedOnFirstUseAndAgainAfterARelease) {
+    int paints = 0;
+    Texture2D t(4, 2, TextureFormat::Rgba8, [&paints](Texture2D& self) {
+        ++paints;
+        self.SetPixel(1, 1, {9, 8, 7, 255});
+    });
+    EXPECT_EQ(paints, 0);
+    EXPECT_EQ(t.GetPixel(1, 1), glm::u8vec4(9, 8, 7, 255));
+    EXPECT_EQ(t.GetPixel(0, 0), glm::u8vec4(255, 255, 255, 0)) << "the fill under the paint";
+    EXPECT_EQ(paints, 1);
+    t.ReleasePixels();
+    EXPECT_FALSE(t.Painted());
+    EXPECT_EQ(t.Pixels().size(), 4u * 2u * 4u);
+    EXPECT_EQ(t.GetPixel(1, 1), glm::u8vec4(9, 8, 7, 255));
+    EXPECT_EQ(paints, 2);
+
+    // Written to from outside its painter: what was written is kept.
+    t.SetPixel(0, 0, {1, 2, 3, 4});
+    t.ReleasePixels();
+    EXPECT_TRUE(t.Painted());
+    EXPECT_EQ(t.GetPixel(0, 0), glm::u8vec4(1, 2, 3, 4));
+    EXPECT_EQ(paints, 2);
+
+    Texture2D alpha(3, 1, TextureFormat::Alpha8, [](Texture2D& self) {
+        self.SetPixel(2, 0, {10, 20, 30, 200});
+    });
+    EXPECT_EQ(alpha.BytesPerPixel(), 1);
+    EXPECT_EQ(alpha.Pixels(), (std::vector<std::uint8_t>{0, 0, 200}));
+    EXPECT_EQ(alpha.GetPixel(2, 0), glm::u8vec4(255, 255, 255, 200)) << "white with that alpha";
+}
+
 TEST(TextureTest, SpriteUvCoversItsRect) {
     auto t = Texture2D::Make(200, 100);
     auto whole = Sprite::Whole(t);
