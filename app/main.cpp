@@ -12,6 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/audio/audio.h"
 #include "engine/input/scripted_input.h"
+#include "engine/render/paint_ahead.h"
 #include "engine/render/window.h"
 #include "game/content/game_setup.h"
 #include "game/services/game_environment.h"
@@ -103,6 +104,8 @@ int RunWindow(const hr::app::Options& o, hr::app::FrameLog* log) {
     hr::SetUpGame(world,
                   hr::LaunchOptions{o.mode, o.autoplay, true, hr::MusicLoading::Background});
     world.LoadSceneNow(0);
+    // The scene's pictures are painted while the window opens.
+    const hr::PaintAhead ahead(hr::SceneTextures(world));
     return hr::RunWindowed(world, wo);
 }
 

@@ -21,6 +21,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "bench/bench_table.h"
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -66,23 +67,6 @@ struct Samples {
     }
     double Max() const { return us.empty() ? 0.0 : *std::max_element(us.begin(), us.end()); }
 };
-
-// One line of the table scripts/bench prints: figure, its baseline, the ratio and the goal.
-void Row(const char* figure, double value, const char* unit, const char* baseline, double base,
-         double goalRatio) {
-    const double ratio = base > 0.0 ? value / base : 0.0;
-    std::printf("| %-44s | %10.2f %-3s | %-34s | %10.2f | %6.2f | %-14s |\n", figure, value, unit,
-                baseline, base, ratio,
-                goalRatio > 0.0 ? (ratio <= goalRatio ? "met" : "NOT met") : "-");
-}
-
-// An absolute goal instead of a ratio one.
-void RowAbsolute(const char* figure, double value, const char* unit, const char* baseline,
-                 double base, double goal) {
-    const double ratio = base > 0.0 ? value / base : 0.0;
-    std::printf("| %-44s | %10.2f %-3s | %-34s | %10.2f | %6.2f | %-14s |\n", figure, value, unit,
-                baseline, base, ratio, value <= goal ? "met" : "NOT met");
-}
 
 struct Run {
     std::filesystem::path dir;
@@ -360,29 +344,29 @@ int main(int argc, char** argv) {
     Samples ordinary;
     Reloads(quick ? 5 : 30, restart, home, ordinary);
 
-    std::printf("| %-44s | %14s | %-34s | %10s | %6s | %-14s |\n", "figure (thread CPU)", "value",
-                "baseline in this run", "baseline", "ratio", "goal");
-    std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(46, '-').c_str(),
-                std::string(16, '-').c_str(), std::string(36, '-').c_str(),
-                std::string(12, '-').c_str(), std::string(8, '-').c_str(),
-                std::string(16, '-').c_str());
-    Row("frame with rubble, mean", random.rubbleFrames.Mean(), "us", "bare Bullet step, same bodies",
-        random.bareSteps.Mean(), 2.0);
-    Row("frame in play, random Classic, mean", random.play.Mean(), "us",
-        "bare Bullet step, same bodies", random.bareSteps.Mean(), 0.0);
-    Row("frame in play, perfect Classic, mean", perfect, "us", "frame in play, random Classic",
-        random.play.Mean(), 0.0);
-    RowAbsolute("reload frame: restart, p90 (goal 4 ms)", restart.Quantile(0.9) / 1000.0, "ms",
-                "frame in play, median", ordinary.Quantile(0.5) / 1000.0, 4.0);
-    RowAbsolute("reload frame: restart, max (goal 4 ms)", restart.Max() / 1000.0, "ms",
-                "frame in play, median", ordinary.Quantile(0.5) / 1000.0, 4.0);
-    RowAbsolute("reload frame: trip home, p90 (goal 4 ms)", home.Quantile(0.9) / 1000.0, "ms",
-                "frame in play, median", ordinary.Quantile(0.5) / 1000.0, 4.0);
-    RowAbsolute("reload frame in random play, p90 (goal 4 ms)",
-                random.reloadFrames.Quantile(0.9) / 1000.0, "ms", "frame in play, median",
-                random.play.Quantile(0.5) / 1000.0, 4.0);
-    Row("first frame of a fresh scene, p90", random.afterReload.Quantile(0.9) / 1000.0, "ms",
-        "frame in play, median", random.play.Quantile(0.5) / 1000.0, 0.0);
+    using hr::bench::PrintFigure;
+    using hr::bench::PrintLimitFigure;
+    using hr::bench::PrintRatioFigure;
+    const double playMedianMs = random.play.Quantile(0.5) / 1000.0;
+    const double ordinaryMs = ordinary.Quantile(0.5) / 1000.0;
+    PrintRatioFigure("headless frame with rubble, mean (thread CPU)", random.rubbleFrames.Mean(),
+                     "us", "bare Bullet step, same bodies", random.bareSteps.Mean(), 2.0);
+    PrintFigure("headless frame in play, random Classic, mean", random.play.Mean(), "us",
+                "bare Bullet step, same bodies", random.bareSteps.Mean(), "-", true);
+    PrintFigure("headless frame in play, perfect Classic, mean", perfect, "us",
+                "frame in play, random Classic", random.play.Mean(), "-", true);
+    PrintLimitFigure("reload frame: restart, p90 (thread CPU)", restart.Quantile(0.9) / 1000.0,
+                     "ms", "frame in play, median", ordinaryMs, 4.0);
+    PrintLimitFigure("reload frame: restart, max", restart.Max() / 1000.0, "ms",
+                     "frame in play, median", ordinaryMs, 4.0);
+    PrintLimitFigure("reload frame: trip home, p90", home.Quantile(0.9) / 1000.0, "ms",
+                     "frame in play, median", ordinaryMs, 4.0);
+    PrintLimitFigure("reload frame: trip home, max", home.Max() / 1000.0, "ms",
+                     "frame in play, median", ordinaryMs, 4.0);
+    PrintLimitFigure("reload frame in random play, p90", random.reloadFrames.Quantile(0.9) / 1000.0,
+                     "ms", "frame in play, median", playMedianMs, 4.0);
+    PrintFigure("first frame of a fresh scene, p90", random.afterReload.Quantile(0.9) / 1000.0,
+                "ms", "frame in play, median", playMedianMs, "-", true);
     std::printf("random Classic: %zu frames in play (%zu with rubble), %llu runs; perfect score %d\n",
                 random.play.Count(), random.rubbleFrames.Count(),
                 static_cast<unsigned long long>(random.runs), perfectScore);
@@ -418,8 +402,8 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
-        Row("10000-floor run: last 1000 floors, mean", late.Mean(), "us", "first 1000 floors",
-            early.Mean(), 0.0);
+        hr::bench::PrintFigure("10000-floor run: last 1000 floors, mean", late.Mean(), "us",
+                               "first 1000 floors", early.Mean(), "-", true);
         std::printf("10000-floor run: live objects at most %zu (now %zu)\n", maxObjects,
                     w.ObjectCount());
     }

@@ -18,7 +18,9 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, Painter paint,
       format_(format),
       painter_(std::move(paint)),
       paintFill_(fill) {
-    if (!painter_) {
+    if (painter_) {
+        unpainted_.store(true, std::memory_order_release);
+    } else {
         Fill(fill);
     }
 }
@@ -38,38 +40,55 @@ void Texture2D::Fill(glm::u8vec4 fill) {
     }
 }
 
-void Texture2D::RunPainter() {
-    // Cleared first, so the painter's own pixel writes do not start it again.
+void Texture2D::RunPainter(bool onlyFirstTime) {
+    const std::lock_guard<std::mutex> lock(paintMutex_);
+    if (!unpainted_.load(std::memory_order_acquire) || (onlyFirstTime && source_)) {
+        return;  // painted meanwhile by another thread, or painted before
+    }
+    painterThread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
     source_ = std::move(painter_);
     painter_ = nullptr;
     Fill(paintFill_);
     painting_ = true;
     source_(*this);
     painting_ = false;
+    painterThread_.store(std::thread::id(), std::memory_order_relaxed);
+    unpainted_.store(false, std::memory_order_release);
+}
+
+void Texture2D::PaintAhead() const {
+    if (unpainted_.load(std::memory_order_acquire)) {
+        const_cast<Texture2D*>(this)->RunPainter(true);
+    }
 }
 
 void Texture2D::ReleasePixels() const {
-    if (!source_ || painter_ || edited_) {
-        return;
-    }
     // Logically const: the content is what the painter makes, whether or not it is in memory.
     auto& self = const_cast<Texture2D&>(*this);
+    const std::lock_guard<std::mutex> lock(paintMutex_);
+    if (!source_ || unpainted_.load(std::memory_order_acquire) || edited_) {
+        return;
+    }
     std::vector<std::uint8_t>().swap(self.pixels_);
     self.painter_ = source_;
+    self.unpainted_.store(true, std::memory_order_release);
 }
 
 Texture2D::Texture2D(const Texture2D& other)
     : width_(other.width_),
       height_(other.height_),
       format_(other.format_),
-      pixels_(other.pixels_),
-      painter_(other.painter_),
-      source_(other.source_),
-      paintFill_(other.paintFill_),
-      edited_(other.edited_),
       filter_(other.filter_),
       wrap_(other.wrap_),
-      revision_(other.revision_) {}
+      revision_(other.revision_) {
+    const std::lock_guard<std::mutex> lock(other.paintMutex_);
+    pixels_ = other.pixels_;
+    painter_ = other.painter_;
+    source_ = other.source_;
+    paintFill_ = other.paintFill_;
+    edited_ = other.edited_;
+    unpainted_.store(other.unpainted_.load(std::memory_order_acquire), std::memory_order_release);
+}
 
 Texture2D::~Texture2D() {
     QueueGpuRelease(GpuObjectKind::Texture, gpuHandle, gpuContext);

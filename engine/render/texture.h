@@ -1,8 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -16,7 +19,9 @@ enum class WrapMode { Repeat, Clamp };
 enum class TextureFormat { Rgba8, Alpha8 };
 
 // A picture kept in memory. Pixel (0, 0) is the bottom-left corner. The renderer uploads it to
-// the GPU when first drawn and again after Apply(); headless runs only keep the pixels.
+// the GPU when first drawn and again after Apply(); headless runs only keep the pixels. A
+// deferred texture may be painted by a worker thread (PaintAhead) while the frame thread uses
+// it: whoever needs the pixels first paints them, the other waits.
 class Texture2D {
 public:
     // Fills the pixels the first time they are read, written or uploaded.
@@ -41,7 +46,10 @@ public:
     // Bytes a pixel: 4 for Rgba8, 1 for Alpha8.
     int BytesPerPixel() const { return format_ == TextureFormat::Alpha8 ? 1 : 4; }
     // False while a deferred texture's pixels have not been needed yet (or were released).
-    bool Painted() const { return !painter_; }
+    bool Painted() const { return !unpainted_.load(std::memory_order_acquire); }
+    // Paints a deferred texture that has never been painted; one painted before (and perhaps
+    // released since) is left as it is. For workers painting ahead of the first frame.
+    void PaintAhead() const;
     // Frees the pixels of a deferred texture that nobody has written to since it was
     // painted, as the renderer does once they are on the GPU; read again, they are painted
     // again. Does nothing to other textures.
@@ -87,11 +95,13 @@ private:
     void Fill(glm::u8vec4 fill);
     // Runs a deferred painter once; logically const, as the content was fixed when made.
     void Paint() const {
-        if (painter_) {
-            const_cast<Texture2D*>(this)->RunPainter();
+        // The painter's own pixel writes come through here on its thread: they go on.
+        if (unpainted_.load(std::memory_order_acquire) &&
+            painterThread_.load(std::memory_order_relaxed) != std::this_thread::get_id()) {
+            const_cast<Texture2D*>(this)->RunPainter(false);
         }
     }
-    void RunPainter();
+    void RunPainter(bool onlyFirstTime);
 
     int width_;
     int height_;
@@ -99,6 +109,9 @@ private:
     std::vector<std::uint8_t> pixels_;
     Painter painter_;  // set while the pixels are still to be painted
     Painter source_;   // the painter that made them, to paint them again after a release
+    std::atomic<bool> unpainted_{false};
+    std::atomic<std::thread::id> painterThread_{};
+    mutable std::mutex paintMutex_;  // held while painting or releasing
     glm::u8vec4 paintFill_{0};
     bool painting_ = false;
     bool edited_ = false;  // written to from outside its painter

@@ -2,6 +2,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "engine/render/texture.h"
 
 namespace hr {
 
@@ -35,5 +38,8 @@ void SetUpGame(World& world, const LaunchOptions& options);
 RunReport CollectRunReport(const World& world);
 // True once a headless run has nothing more to do (its run is over).
 bool RunFinished(const World& world);
+// The pictures the scene shows (scene materials, sprites, UI images, glyph atlases), for
+// painting them ahead of the first frames.
+std::vector<TexturePtr> SceneTextures(const World& world);
 
 }  // namespace hr

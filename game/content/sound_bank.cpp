@@ -99,16 +99,33 @@ AudioClipPtr MakeChime() {
     // every combo pitch, and the upper ones die first so it rings bright, then soft.
     constexpr double ROOT = 783.99;
     struct Partial {
-        double ratio, amplitude, decay;
+        double amplitude, decay;
     };
-    constexpr Partial PARTIALS[] = {
-        {1.0, 1.0, 0.10}, {2.0, 0.45, 0.065}, {3.0, 0.22, 0.045}, {4.0, 0.10, 0.03}};
+    // Harmonics 1 to 4 of the root.
+    constexpr Partial PARTIALS[] = {{1.0, 0.10}, {0.45, 0.065}, {0.22, 0.045}, {0.10, 0.03}};
+    // The partials are whole multiples of the root: sin(k x) follows from sin x and cos x, and
+    // each decay is a running product, so a sample costs one sine and one cosine.
+    std::array<double, 4> level{};
+    std::array<double, 4> step{};
+    for (std::size_t k = 0; k < level.size(); ++k) {
+        level[k] = PARTIALS[k].amplitude;
+        step[k] = std::exp(-1.0 / (RATE * PARTIALS[k].decay));
+    }
     std::vector<float> samples(Frames(0.35));
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const double t = i / RATE;
+        const double x = TWO_PI * ROOT * t;
+        const double s1 = std::sin(x);
+        const double twoCos = 2.0 * std::cos(x);
+        double previous = 0.0;  // sin((k - 1) x)
+        double current = s1;    // sin(k x)
         double v = 0.0;
-        for (const Partial& p : PARTIALS) {
-            v += p.amplitude * std::exp(-t / p.decay) * std::sin(TWO_PI * ROOT * p.ratio * t);
+        for (std::size_t k = 0; k < level.size(); ++k) {
+            v += level[k] * current;
+            level[k] *= step[k];
+            const double next = twoCos * current - previous;
+            previous = current;
+            current = next;
         }
         samples[i] = static_cast<float>(v * Ramp(t / 0.003));
     }
@@ -164,6 +181,15 @@ AudioClipPtr MakeCrumble() {
     LowPass rumbleCut(25.0);  // takes the drift out of the brown noise
     double brown = 0.0;
     double phase = 0.0;
+    // Decays and the falling pitch step by a constant factor a sample, so they are kept as
+    // running products instead of an exp or a pow per sample.
+    std::vector<double> decayed(bursts.size(), 0.0);
+    std::vector<double> decayStep(bursts.size());
+    for (std::size_t k = 0; k < bursts.size(); ++k) {
+        decayStep[k] = std::exp(-1.0 / (RATE * bursts[k].decay));
+    }
+    const double pitchStep = std::pow(0.25, 1.0 / (RATE * LENGTH));
+    double frequency = 440.0;
     std::vector<float> samples(Frames(LENGTH));
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const double t = i / RATE;
@@ -171,20 +197,25 @@ AudioClipPtr MakeCrumble() {
         brown = 0.997 * brown + 0.04 * white;
         const double rumble = brown - rumbleCut.Process(brown);
         double envelope = 0.0;
-        for (const Burst& b : bursts) {
+        for (std::size_t k = 0; k < bursts.size(); ++k) {
+            const Burst& b = bursts[k];
             const double age = t - b.start;
-            if (age >= 0.0) {
-                envelope += b.amplitude * Ramp(age / 0.002) * std::exp(-age / b.decay);
+            if (age < 0.0) {
+                continue;
             }
+            decayed[k] = decayed[k] == 0.0 ? std::exp(-age / b.decay) : decayed[k] * decayStep[k];
+            envelope += b.amplitude * Ramp(age / 0.002) * decayed[k];
         }
         const double rubble = envelope * (1.2 * rumble + 0.8 * grit.Process(white));
 
         // A tone sliding down two octaves: the tower's fall.
-        const double frequency = 440.0 * std::pow(0.25, t / LENGTH);
         phase += TWO_PI * frequency / RATE;
-        const double tone =
-            (std::sin(phase) + 0.3 * std::sin(2.0 * phase) + 0.12 * std::sin(3.0 * phase)) *
-            std::pow(1.0 - t / LENGTH, 1.5);
+        frequency *= pitchStep;
+        const double s1 = std::sin(phase);
+        const double c1 = std::cos(phase);
+        const double fade = 1.0 - t / LENGTH;
+        const double tone = (s1 + 0.3 * (2.0 * s1 * c1) + 0.12 * (s1 * (3.0 - 4.0 * s1 * s1))) *
+                            fade * std::sqrt(fade);
         samples[i] = static_cast<float>(0.45 * tone + rubble);
     }
     FadeEdges(samples, 0.003, 0.06);
