@@ -24,7 +24,7 @@ std::string Usage() {
            "  --seed S                  seed of the random generator\n"
            "  --data-dir DIR            where progress and settings data are kept\n"
            "  --set KEY=VALUE           override a setting for this run\n"
-           "  --frame-log FILE          write each frame's number, work time (us) and reload flag as CSV\n"
+           "  --frame-log FILE          a CSV line per frame: number, work time (us), reload\n"
            "  --help, --version\n";
 }
 

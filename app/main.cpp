@@ -101,8 +101,7 @@ int RunWindow(const hr::app::Options& o, hr::app::FrameLog* log) {
         wo.afterFrame = [log](hr::World& w) { log->EndFrame(w); };
     }
     // The music is made beside the first frames and starts once it is ready.
-    hr::SetUpGame(world,
-                  hr::LaunchOptions{o.mode, o.autoplay, true, hr::MusicLoading::Background});
+    hr::SetUpGame(world, hr::LaunchOptions{o.mode, o.autoplay, true, hr::MusicLoading::Background});
     world.LoadSceneNow(0);
     // The scene's pictures are painted while the window opens.
     const hr::PaintAhead ahead(hr::SceneTextures(world));

@@ -238,11 +238,11 @@ private:
 // ---------------------------------------------------------------- the figures
 
 struct PlayFigures {
-    Samples play;           // every frame in play
-    Samples rubbleFrames;   // frames in play with rubble falling
-    Samples bareSteps;      // the bare world's step on those same frames
-    Samples reloadFrames;   // frames that ended in a scene load
-    Samples afterReload;    // the first frame of each fresh scene
+    Samples play;          // every frame in play
+    Samples rubbleFrames;  // frames in play with rubble falling
+    Samples bareSteps;     // the bare world's step on those same frames
+    Samples reloadFrames;  // frames that ended in a scene load
+    Samples afterReload;   // the first frame of each fresh scene
     std::uint64_t runs = 0;
 };
 
@@ -367,9 +367,10 @@ int main(int argc, char** argv) {
                      "ms", "frame in play, median", playMedianMs, 4.0);
     PrintFigure("first frame of a fresh scene, p90", random.afterReload.Quantile(0.9) / 1000.0,
                 "ms", "frame in play, median", playMedianMs, "-", true);
-    std::printf("random Classic: %zu frames in play (%zu with rubble), %llu runs; perfect score %d\n",
-                random.play.Count(), random.rubbleFrames.Count(),
-                static_cast<unsigned long long>(random.runs), perfectScore);
+    std::printf(
+        "random Classic: %zu frames in play (%zu with rubble), %llu runs; perfect score %d\n",
+        random.play.Count(), random.rubbleFrames.Count(),
+        static_cast<unsigned long long>(random.runs), perfectScore);
 
     if (quick) {
         return 0;

@@ -129,7 +129,7 @@ int WindowChild(const fs::path& dir, long frames, bool play) {
 // ---------------------------------------------------------------- running children
 
 struct Outcome {
-    double firstFrameMs = -1.0;  // from just before the process was made
+    double firstFrameMs = -1.0;     // from just before the process was made
     double firstFrameCpuMs = -1.0;  // of the main thread, by then
     double peakRssMb = -1.0;
     bool ok = false;
@@ -218,17 +218,17 @@ int main(int argc, char** argv) {
         runs = std::max(1, std::atoi(argv[2]));
     }
     const std::string self = fs::read_symlink("/proc/self/exe").string();
-    const fs::path root = fs::temp_directory_path() /
-                          ("highrise-startup-" + std::to_string(std::random_device{}()));
+    const fs::path root =
+        fs::temp_directory_path() / ("highrise-startup-" + std::to_string(std::random_device{}()));
     fs::create_directories(root);
     // The game's cache folder starts empty: the first windowed start makes the music. The
     // driver keeps its compiled shaders where it does for the bare program too.
     const char* home = std::getenv("HOME");
     const char* xdg = std::getenv("XDG_CACHE_HOME");
-    const fs::path driverCache = xdg != nullptr && *xdg != '\0'
-                                     ? fs::path(xdg) / "mesa_shader_cache"
-                                     : fs::path(home != nullptr ? home : "/tmp") / ".cache" /
-                                           "mesa_shader_cache";
+    const fs::path driverCache =
+        xdg != nullptr && *xdg != '\0'
+            ? fs::path(xdg) / "mesa_shader_cache"
+            : fs::path(home != nullptr ? home : "/tmp") / ".cache" / "mesa_shader_cache";
     auto child = [&](const char* what, int run, long frames, const char* mode,
                      const std::string& cache = "cache") {
         const fs::path dir = root / (std::string(what) + std::to_string(run) + mode);
@@ -269,10 +269,11 @@ int main(int argc, char** argv) {
     }
     using hr::bench::PrintFigure;
     using hr::bench::PrintLimitFigure;
-    std::printf("start-up, wall time, median of %d runs (fastest in brackets): headless %.1f "
-                "(%.1f) ms, window %.1f (%.1f) ms, bare window %.1f (%.1f) ms\n",
-                runs, headless.Median(), headless.Fastest(), window.Median(), window.Fastest(),
-                bareQuad.Median(), bareQuad.Fastest());
+    std::printf(
+        "start-up, wall time, median of %d runs (fastest in brackets): headless %.1f "
+        "(%.1f) ms, window %.1f (%.1f) ms, bare window %.1f (%.1f) ms\n",
+        runs, headless.Median(), headless.Fastest(), window.Median(), window.Fastest(),
+        bareQuad.Median(), bareQuad.Fastest());
     PrintLimitFigure("first headless frame (wall, median)", headless.Median() / 1000.0, "s", "-",
                      0.0, 0.1);
     PrintLimitFigure("first home frame, windowed (wall, median)", window.Median() / 1000.0, "s",

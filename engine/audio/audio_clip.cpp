@@ -45,12 +45,11 @@ std::int16_t AudioClip::ToPcm16(float s) {
     return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
 }
 
-AudioClipPtr AudioClip::FromSamples(const std::vector<float>& samples, int channels,
-                                    int sampleRate, std::string name) {
+AudioClipPtr AudioClip::FromSamples(const std::vector<float>& samples, int channels, int sampleRate,
+                                    std::string name) {
     Check(samples.size(), channels, sampleRate);
     std::vector<std::int16_t> pcm(samples.size());
-    std::transform(samples.begin(), samples.end(), pcm.begin(),
-                   [](float s) { return ToPcm16(s); });
+    std::transform(samples.begin(), samples.end(), pcm.begin(), [](float s) { return ToPcm16(s); });
     return std::make_shared<AudioClip>(Key{}, std::move(pcm), channels, sampleRate,
                                        std::move(name));
 }

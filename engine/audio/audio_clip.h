@@ -23,8 +23,8 @@ public:
     // Throws std::invalid_argument for channels other than 1 or 2, a rate that is not positive,
     // no samples, or a sample count that is not a whole number of frames. Float samples are
     // clamped to [-1, 1] and rounded to 16 bits; non-finite ones become silence.
-    static AudioClipPtr FromSamples(const std::vector<float>& samples, int channels,
-                                    int sampleRate, std::string name = {});
+    static AudioClipPtr FromSamples(const std::vector<float>& samples, int channels, int sampleRate,
+                                    std::string name = {});
     // The same checks, for samples already in 16-bit PCM.
     static AudioClipPtr FromPcm16(std::vector<std::int16_t> pcm, int channels, int sampleRate,
                                   std::string name = {});

@@ -108,8 +108,8 @@ bool ClipCache::Store(std::string_view name, std::uint64_t key, const AudioClip&
     std::string error;
     const std::filesystem::path path = PathFor(name, key);
     if (!AtomicFile::Write(path, bytes, &error)) {
-        Log::Warning("could not keep the sound " + std::string(name) + " in " +
-                     folder_.string() + ": " + error);
+        Log::Warning("could not keep the sound " + std::string(name) + " in " + folder_.string() +
+                     ": " + error);
         return false;
     }
     // What older generators of this sound left is of no more use.

@@ -45,8 +45,8 @@ public:
     Fnv1a& Add(std::string_view text) { return Add(text.data(), text.size()); }
     // A plain value by its bytes.
     template <typename T>
-        requires std::is_arithmetic_v<T>
     Fnv1a& Add(T value) {
+        static_assert(std::is_arithmetic_v<T>, "hash numbers by their bytes, text as a view");
         return Add(&value, sizeof(T));
     }
     std::uint64_t Value() const { return hash_; }

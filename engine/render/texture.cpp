@@ -11,8 +11,7 @@ Texture2D::Texture2D(int width, int height, glm::u8vec4 fill)
     Fill(fill);
 }
 
-Texture2D::Texture2D(int width, int height, TextureFormat format, Painter paint,
-                     glm::u8vec4 fill)
+Texture2D::Texture2D(int width, int height, TextureFormat format, Painter paint, glm::u8vec4 fill)
     : width_(std::max(width, 1)),
       height_(std::max(height, 1)),
       format_(format),

@@ -19,7 +19,8 @@
 namespace hr {
 
 struct Font::Impl {
-    std::shared_ptr<const std::vector<unsigned char>> data;  // fonts baked at several sizes share it
+    // The font file's bytes; fonts baked from one file at several sizes share them.
+    std::shared_ptr<const std::vector<unsigned char>> data;
     stbtt_fontinfo info{};
     float scale = 1.0f;  // font units to bake pixels
 };

@@ -29,8 +29,7 @@ TexturePtr Cached(const char* picture, std::initializer_list<glm::u8vec4> colour
 }
 }  // namespace
 
-glm::u8vec4 Art::FacadePixel(glm::u8vec4 wall, glm::u8vec4 trim, glm::u8vec4 glass, int x,
-                             int y) {
+glm::u8vec4 Art::FacadePixel(glm::u8vec4 wall, glm::u8vec4 trim, glm::u8vec4 glass, int x, int y) {
     constexpr int W = FACADE_WIDTH;
     constexpr int H = FACADE_HEIGHT;
     constexpr int WINDOWS = 7;
@@ -49,12 +48,13 @@ glm::u8vec4 Art::FacadePixel(glm::u8vec4 wall, glm::u8vec4 trim, glm::u8vec4 gla
         c = Mix(trim, wall, 0.35f);
     } else if (fx > 0.2f && fx < 0.8f && fy > 0.3f && fy < 0.82f) {
         // A window: frame, glass with a soft reflection, a sill below.
-        const bool frame = fx < 0.24f || fx > 0.76f || fy < 0.34f || fy > 0.78f ||
-                           std::abs(fx - 0.5f) < 0.015f;
+        const bool frame =
+            fx < 0.24f || fx > 0.76f || fy < 0.34f || fy > 0.78f || std::abs(fx - 0.5f) < 0.015f;
         if (frame) {
             c = Mix(trim, glm::u8vec4(255, 255, 255, 255), 0.35f);
         } else {
-            const float shine = std::clamp(1.0f - std::abs((fx - 0.3f) + (fy - 0.75f)) * 3.0f, 0.0f, 1.0f);
+            const float shine =
+                std::clamp(1.0f - std::abs((fx - 0.3f) + (fy - 0.75f)) * 3.0f, 0.0f, 1.0f);
             c = Mix(glass, glm::u8vec4(255, 255, 255, 255), 0.15f + 0.35f * shine * shine);
         }
     } else if (fx > 0.16f && fx < 0.84f && fy > 0.24f && fy <= 0.3f) {
@@ -123,8 +123,9 @@ TexturePtr Art::BurstRing() {
                         const float glow = std::clamp(1.0f - r, 0.0f, 1.0f) * 0.35f;
                         const float a =
                             std::clamp(ring + glow, 0.0f, 1.0f) * (r < 1.0f ? 1.0f : 0.0f);
-                        t.SetPixel(x, y,
-                                   glm::u8vec4(255, 250, 220, static_cast<std::uint8_t>(a * 255.0f)));
+                        t.SetPixel(
+                            x, y,
+                            glm::u8vec4(255, 250, 220, static_cast<std::uint8_t>(a * 255.0f)));
                     }
                 }
             },
@@ -157,8 +158,8 @@ TexturePtr Art::Sky(glm::u8vec4 top, glm::u8vec4 bottom) {
 }
 
 MeshPtr Art::FloorFace(BoxFace face, float height) {
-    const std::string key = "floor face " + std::to_string(static_cast<int>(face)) + " " +
-                            std::to_string(height);
+    const std::string key =
+        "floor face " + std::to_string(static_cast<int>(face)) + " " + std::to_string(height);
     return ContentCache::Shared<Mesh>(key, [face, height] {
         const Bounds box{{0.0f, height * 0.5f, 0.0f}, {1.0f, height, 1.0f}};
         MeshPtr mesh = Mesh::Face(face, box);

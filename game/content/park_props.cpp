@@ -10,8 +10,8 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
-#include "game/content/art.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/content/art.h"
 #include "game/scenery/park_database.h"
 #include "game/scenery/park_generator.h"
 

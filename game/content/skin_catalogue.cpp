@@ -268,9 +268,9 @@ std::vector<BuildingSkin> MakeCatalogue() {
 }  // namespace
 
 std::shared_ptr<const std::vector<BuildingSkin>> SkinCatalogue::Skins() {
-    return ContentCache::Shared<const std::vector<BuildingSkin>>(
-        "skin catalogue",
-        [] { return std::make_shared<const std::vector<BuildingSkin>>(MakeCatalogue()); });
+    return ContentCache::Shared<const std::vector<BuildingSkin>>("skin catalogue", [] {
+        return std::make_shared<const std::vector<BuildingSkin>>(MakeCatalogue());
+    });
 }
 
 SpritePtr SkinCatalogue::Preview(glm::u8vec4 wall, glm::u8vec4 trim, glm::u8vec4 glass,

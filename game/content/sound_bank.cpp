@@ -389,8 +389,8 @@ struct Voice {
             double wobble = 1.0;
             if (tb.vibrato > 0.0) {
                 const double cycles = 5.0 * t;
-                wobble += tb.vibrato * ramp.At((t - 0.25) / 0.3) *
-                          sine.At(cycles - std::floor(cycles));
+                wobble +=
+                    tb.vibrato * ramp.At((t - 0.25) / 0.3) * sine.At(cycles - std::floor(cycles));
             }
             phase += step * wobble;
             if (phase >= 1.0) {

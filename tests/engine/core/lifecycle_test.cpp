@@ -238,8 +238,7 @@ TEST_F(LifecycleTest, FrameWalksVisitOnlyDeclaredHooksInCreationOrder) {
     g_calls.clear();
     tw.Step();
     EXPECT_EQ(g_calls, (std::vector<std::string>{"U1.Update", "U2.Update", "L1.LateUpdate",
-                                                 "L2.LateUpdate", "U3.OnDisable",
-                                                 "U3.OnDestroy"}));
+                                                 "L2.LateUpdate", "U3.OnDisable", "U3.OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, ExceptionInUpdateIsLoggedWithComponentAndFrameGoesOn) {

@@ -163,8 +163,8 @@ TEST(TextureTest, PaintingAheadOnAWorkerPaintsEachOnceWhileTheFrameThreadReads) 
     std::atomic<int> paints{0};
     std::vector<TexturePtr> textures;
     for (int i = 0; i < 64; ++i) {
-        textures.push_back(std::make_shared<Texture2D>(
-            64, 64, TextureFormat::Rgba8, [&paints, i](Texture2D& t) {
+        textures.push_back(
+            std::make_shared<Texture2D>(64, 64, TextureFormat::Rgba8, [&paints, i](Texture2D& t) {
                 ++paints;
                 for (int y = 0; y < t.Height(); ++y) {
                     for (int x = 0; x < t.Width(); ++x) {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/log.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
 #include "game/core/audio_players.h"
 #include "game/core/game_controller.h"
 #include "tests/game/game_harness.h"
