@@ -18,6 +18,7 @@ namespace hr::app {
 // buffer fills, and at the end.
 class FrameLog {
 public:
+    // The file's first line.
     static constexpr const char* HEADER = "frame,work_us,reload";
 
     // Null, with the reason in `error`, when the file cannot be written.

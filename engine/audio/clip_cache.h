@@ -18,8 +18,10 @@ namespace hr {
 // one call at a time per name.
 class ClipCache {
 public:
+    // Keeps its files in `folder` (made when first written).
     explicit ClipCache(std::filesystem::path folder);
 
+    // Where the files are kept.
     const std::filesystem::path& Folder() const { return folder_; }
     // Where the clip `name` made under `key` is kept.
     std::filesystem::path PathFor(std::string_view name, std::uint64_t key) const;
@@ -41,7 +43,9 @@ private:
 // 64-bit FNV-1a, for keys of generators and checksums of cached bytes.
 class Fnv1a {
 public:
+    // Mixes in `size` bytes.
     Fnv1a& Add(const void* data, std::size_t size);
+    // Mixes in the characters of `text`.
     Fnv1a& Add(std::string_view text) { return Add(text.data(), text.size()); }
     // A plain value by its bytes.
     template <typename T>
@@ -49,6 +53,7 @@ public:
         static_assert(std::is_arithmetic_v<T>, "hash numbers by their bytes, text as a view");
         return Add(&value, sizeof(T));
     }
+    // The hash of everything mixed in so far.
     std::uint64_t Value() const { return hash_; }
 
 private:

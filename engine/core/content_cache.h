@@ -34,7 +34,9 @@ public:
         }
         return made;
     }
+    // How many entries it holds.
     std::size_t Size() const { return entries_.size(); }
+    // Lets go of every entry (each lives on while something else holds it).
     void Clear() { entries_.clear(); }
 
     // Like GetOrMake on the current world's cache, and shared with every other live world

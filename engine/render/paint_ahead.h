@@ -12,6 +12,7 @@ namespace hr {
 // worker gets to it is painted there instead. Destroying it waits for the worker.
 class PaintAhead {
 public:
+    // Starts the worker on `textures`, in their order.
     explicit PaintAhead(std::vector<TexturePtr> textures);
     PaintAhead(const PaintAhead&) = delete;
     PaintAhead& operator=(const PaintAhead&) = delete;

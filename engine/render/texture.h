@@ -42,6 +42,7 @@ public:
 
     int Width() const { return width_; }
     int Height() const { return height_; }
+    // How the pixels are stored.
     TextureFormat Format() const { return format_; }
     // Bytes a pixel: 4 for Rgba8, 1 for Alpha8.
     int BytesPerPixel() const { return format_ == TextureFormat::Alpha8 ? 1 : 4; }

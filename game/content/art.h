@@ -8,8 +8,8 @@ namespace hr {
 // Pictures and shapes drawn by code, so the game ships no binary assets. Each is made once per
 // set of colours, painted when first shown and kept by the world's content cache.
 struct Art {
-    static constexpr int FACADE_WIDTH = 512;
-    static constexpr int FACADE_HEIGHT = 128;
+    static constexpr int FACADE_WIDTH = 512;   // pixels of a facade texture, across
+    static constexpr int FACADE_HEIGHT = 128;  // and up (one storey)
 
     // A storey of a building laid out across the whole texture from u = 0 to 1: a row of
     // windows between pilasters, a ledge at the floor line. Repeats seamlessly, so trimmed

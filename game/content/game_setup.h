@@ -20,7 +20,7 @@ struct LaunchOptions {
     std::string mode;      // classic, flip, pro, timer; empty = the home screen
     std::string autoplay;  // perfect, random; empty = a person plays
     bool startRuns = true;  // false: tests start runs themselves
-    MusicLoading music = MusicLoading::AtOnce;
+    MusicLoading music = MusicLoading::AtOnce;  // how the home music is made
 };
 
 // What a headless run reports at exit; fields without meaning yet stay empty (null).
