@@ -24,6 +24,7 @@ std::string Usage() {
            "  --seed S                  seed of the random generator\n"
            "  --data-dir DIR            where progress and settings data are kept\n"
            "  --set KEY=VALUE           override a setting for this run\n"
+           "  --frame-log FILE          a CSV line per frame: number, work time (us), reload\n"
            "  --help, --version\n";
 }
 
@@ -69,6 +70,10 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
         } else if (a == "--screenshot") {
             if (!value(o.screenshot) || o.screenshot.empty()) {
                 return fail("--screenshot needs a file name");
+            }
+        } else if (a == "--frame-log") {
+            if (!value(o.frameLog) || o.frameLog.empty()) {
+                return fail("--frame-log needs a file name");
             }
         } else if (a == "--mode") {
             if (!value(v) || (v != "classic" && v != "flip" && v != "pro" && v != "timer")) {

@@ -16,6 +16,7 @@ struct Options {
     std::optional<std::uint64_t> seed;
     std::string dataDir;
     std::string screenshot;
+    std::string frameLog;  // --frame-log FILE: one CSV line per frame
     std::string mode;      // classic, flip, pro, timer; empty = the home screen
     std::string autoplay;  // perfect, random; empty = none
     std::vector<std::pair<std::string, std::string>> settings;  // --set key=value

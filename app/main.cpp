@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "app/cli.h"
+#include "app/frame_log.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/audio/audio.h"
 #include "engine/input/scripted_input.h"
+#include "engine/render/paint_ahead.h"
 #include "engine/render/window.h"
 #include "game/content/game_setup.h"
 #include "game/services/game_environment.h"
@@ -42,20 +44,27 @@ std::unique_ptr<hr::GameEnvironment> MakeEnvironment(const hr::app::Options& o) 
     return hr::GameEnvironment::Create(env);
 }
 
-int RunHeadless(const hr::app::Options& o) {
+int RunHeadless(const hr::app::Options& o, hr::app::FrameLog* log) {
     hr::Audio::SetDeviceEnabled(false);
     hr::Log::SetEchoLevel(hr::LogLevel::Warning);
     const std::unique_ptr<hr::GameEnvironment> env = MakeEnvironment(o);
     hr::World world;
     hr::Input::Install(world, std::make_unique<hr::ScriptedInput>());
-    hr::SetUpGame(world, hr::LaunchOptions{o.mode, o.autoplay});
+    // Nothing to hear it on: the music is not made at all.
+    hr::SetUpGame(world, hr::LaunchOptions{o.mode, o.autoplay, true, hr::MusicLoading::None});
     world.LoadSceneNow(0);
 
     const long frames = o.frames.value_or(600);
     const auto start = std::chrono::steady_clock::now();
     long ran = 0;
     while (ran < frames && !world.QuitRequested()) {
+        if (log != nullptr) {
+            log->BeginFrame(world);
+        }
         world.Step(FIXED_STEP);
+        if (log != nullptr) {
+            log->EndFrame(world);
+        }
         ++ran;
         if (!o.autoplay.empty() && hr::RunFinished(world)) {
             break;
@@ -76,7 +85,7 @@ int RunHeadless(const hr::app::Options& o) {
 }
 
 // A real window: play, or render a number of frames and save the last one as PNG.
-int RunWindow(const hr::app::Options& o) {
+int RunWindow(const hr::app::Options& o, hr::app::FrameLog* log) {
     const std::unique_ptr<hr::GameEnvironment> env = MakeEnvironment(o);
     hr::World world;
     hr::WindowOptions wo;
@@ -87,8 +96,15 @@ int RunWindow(const hr::app::Options& o) {
     if (!wo.useWindowInput) {
         hr::Input::Install(world, std::make_unique<hr::ScriptedInput>());
     }
-    hr::SetUpGame(world, hr::LaunchOptions{o.mode, o.autoplay});
+    if (log != nullptr) {
+        wo.beforeFrame = [log](hr::World& w) { log->BeginFrame(w); };
+        wo.afterFrame = [log](hr::World& w) { log->EndFrame(w); };
+    }
+    // The music is made beside the first frames and starts once it is ready.
+    hr::SetUpGame(world, hr::LaunchOptions{o.mode, o.autoplay, true, hr::MusicLoading::Background});
     world.LoadSceneNow(0);
+    // The scene's pictures are painted while the window opens.
+    const hr::PaintAhead ahead(hr::SceneTextures(world));
     return hr::RunWindowed(world, wo);
 }
 
@@ -113,8 +129,17 @@ int main(int argc, char** argv) {
     if (o.seed) {
         hr::Random::Seed(*o.seed);
     }
-    if (o.headless) {
-        return RunHeadless(o);
+    std::unique_ptr<hr::app::FrameLog> log;
+    if (!o.frameLog.empty()) {
+        std::string error;
+        log = hr::app::FrameLog::Open(o.frameLog, error);
+        if (!log) {
+            std::cerr << "highrise: " << error << "\n" << hr::app::Usage();
+            return 2;
+        }
     }
-    return RunWindow(o);
+    if (o.headless) {
+        return RunHeadless(o, log.get());
+    }
+    return RunWindow(o, log.get());
 }

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "bench/bench_table.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
@@ -232,6 +233,11 @@ void PrintRatio(const RatioReporter& r, const char* label, const std::string& ou
         std::printf(" (goal <= %.2f) %s", goal, ratio <= goal ? "ok" : "OVER");
     }
     std::printf("\n");
+    if (goal > 0.0) {
+        bench::PrintRatioFigure(label, a, "us", "bare Bullet, same scene", b, goal);
+    } else {
+        bench::PrintFigure(label, a, "us", "bare Bullet, same scene", b, "-", true);
+    }
 }
 
 }  // namespace

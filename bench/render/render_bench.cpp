@@ -20,6 +20,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "bench/bench_table.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
@@ -489,6 +490,10 @@ int main(int argc, char** argv) {
         "ratio ours/bare: median %.3f   p99 %.3f   (goal: median ratio <= 1.25, p99 <= 8 ms)\n",
         ratio, oursP99 / bareP99);
     std::printf("goal %s\n", ratio <= 1.25 && oursP99 <= 8.0 ? "met" : "NOT met");
+    bench::PrintRatioFigure("rendered frame, median (wall)", oursMedian, "ms",
+                            "bare SDL2+GL, same scene", bareMedian, 1.25);
+    bench::PrintLimitFigure("rendered frame, p99 (wall)", oursP99, "ms", "bare SDL2+GL, same scene",
+                            bareP99, 8.0);
 
     if (!shotDir.empty()) {
         window->MakeCurrent();

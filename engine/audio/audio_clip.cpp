@@ -24,47 +24,60 @@ void PutU32(std::string& out, std::uint32_t v) {
 
 }  // namespace
 
-AudioClipPtr AudioClip::FromSamples(std::vector<float> samples, int channels, int sampleRate,
-                                    std::string name) {
+namespace {
+void Check(std::size_t count, int channels, int sampleRate) {
     if (channels != 1 && channels != 2) {
         throw std::invalid_argument("audio clip needs 1 or 2 channels");
     }
     if (sampleRate <= 0) {
         throw std::invalid_argument("audio clip needs a positive sample rate");
     }
-    if (samples.empty() || samples.size() % static_cast<std::size_t>(channels) != 0) {
+    if (count == 0 || count % static_cast<std::size_t>(channels) != 0) {
         throw std::invalid_argument("audio clip needs a whole, non-zero number of frames");
     }
-    return std::make_shared<AudioClip>(Key{}, std::move(samples), channels, sampleRate,
+}
+}  // namespace
+
+std::int16_t AudioClip::ToPcm16(float s) {
+    if (!std::isfinite(s)) {
+        return 0;
+    }
+    return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+}
+
+AudioClipPtr AudioClip::FromSamples(const std::vector<float>& samples, int channels, int sampleRate,
+                                    std::string name) {
+    Check(samples.size(), channels, sampleRate);
+    std::vector<std::int16_t> pcm(samples.size());
+    std::transform(samples.begin(), samples.end(), pcm.begin(), [](float s) { return ToPcm16(s); });
+    return std::make_shared<AudioClip>(Key{}, std::move(pcm), channels, sampleRate,
                                        std::move(name));
 }
 
-AudioClip::AudioClip(Key, std::vector<float> samples, int channels, int sampleRate,
+AudioClipPtr AudioClip::FromPcm16(std::vector<std::int16_t> pcm, int channels, int sampleRate,
+                                  std::string name) {
+    Check(pcm.size(), channels, sampleRate);
+    return std::make_shared<AudioClip>(Key{}, std::move(pcm), channels, sampleRate,
+                                       std::move(name));
+}
+
+AudioClip::AudioClip(Key, std::vector<std::int16_t> pcm, int channels, int sampleRate,
                      std::string name)
-    : samples_(std::move(samples)),
-      channels_(channels),
-      sampleRate_(sampleRate),
-      name_(std::move(name)) {}
+    : pcm_(std::move(pcm)), channels_(channels), sampleRate_(sampleRate), name_(std::move(name)) {}
 
 float AudioClip::Length() const {
     return static_cast<float>(static_cast<double>(FrameCount()) / sampleRate_);
 }
 
-std::vector<std::int16_t> AudioClip::ToPcm16() const {
-    std::vector<std::int16_t> pcm(samples_.size());
-    for (std::size_t i = 0; i < samples_.size(); ++i) {
-        float s = samples_[i];
-        if (!std::isfinite(s)) {
-            s = 0.0f;
-        }
-        s = std::clamp(s, -1.0f, 1.0f);
-        pcm[i] = static_cast<std::int16_t>(std::lround(s * 32767.0f));
-    }
-    return pcm;
+std::vector<float> AudioClip::Samples() const {
+    std::vector<float> samples(pcm_.size());
+    std::transform(pcm_.begin(), pcm_.end(), samples.begin(),
+                   [](std::int16_t s) { return static_cast<float>(s) / 32767.0f; });
+    return samples;
 }
 
 bool AudioClip::SaveWav(const std::string& path) const {
-    const std::vector<std::int16_t> pcm = ToPcm16();
+    const std::vector<std::int16_t>& pcm = pcm_;
     const auto dataBytes = static_cast<std::uint32_t>(pcm.size() * sizeof(std::int16_t));
     const auto blockAlign = static_cast<std::uint16_t>(channels_ * 2);
 

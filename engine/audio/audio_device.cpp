@@ -145,7 +145,7 @@ unsigned int AudioDevice::BufferFor(const AudioClipPtr& clip) {
     }
     DropExpiredBuffers();
 
-    const std::vector<std::int16_t> pcm = clip->ToPcm16();
+    const std::vector<std::int16_t>& pcm = clip->Pcm16();
     ALuint id = 0;
     alGetError();
     alGenBuffers(1, &id);

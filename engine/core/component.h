@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
@@ -12,6 +15,12 @@ namespace hr {
 class GameObject;
 class Transform;
 class RefRemapper;
+
+// The per-frame hooks a component type declares; the world only walks those that do.
+enum FrameHook : std::uint8_t {
+    HOOK_UPDATE = 1,
+    HOOK_LATE_UPDATE = 2,
+};
 
 // A behaviour attached to a game object. The world calls the hooks at fixed moments:
 // Awake when created (or first activated), OnEnable/OnDisable on activity changes, Start once
@@ -55,6 +64,9 @@ public:
 
     // Readable type name for logs.
     std::string TypeName() const;
+    // FrameHook bits of the hooks this type overrides (ComponentOf works them out); a type
+    // made without ComponentOf is taken to have both.
+    virtual std::uint8_t FrameHooks() const { return HOOK_UPDATE | HOOK_LATE_UPDATE; }
 
 private:
     friend class GameObject;
@@ -67,8 +79,20 @@ private:
     bool startQueued_ = false;
     bool pendingSetup_ = false;  // made inside a batch, set up when it ends
     bool markedDestroyed_ = false;
-    std::size_t updateIndex_ = 0;
+    static constexpr std::size_t NOT_LISTED = std::numeric_limits<std::size_t>::max();
+    std::size_t updateIndex_ = NOT_LISTED;      // place in the world's Update list
+    std::size_t lateUpdateIndex_ = NOT_LISTED;  // place in the world's LateUpdate list
 };
+
+namespace detail {
+// True when T (or a base between it and Component) declares the hook: a type that does not
+// names Component's own empty one.
+template <typename T>
+constexpr bool DeclaresUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+template <typename T>
+constexpr bool DeclaresLateUpdate =
+    !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+}  // namespace detail
 
 // Gives a component type its Clone through its copy constructor.
 template <typename Derived, typename Base = Component>
@@ -77,6 +101,10 @@ public:
     using Base::Base;
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+    std::uint8_t FrameHooks() const override {
+        return (detail::DeclaresUpdate<Derived> ? HOOK_UPDATE : 0) |
+               (detail::DeclaresLateUpdate<Derived> ? HOOK_LATE_UPDATE : 0);
     }
 };
 

@@ -1,10 +1,12 @@
 #include "engine/core/log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace hr {
 namespace {
 struct LogState {
+    std::mutex mutex;  // workers may log too
     LogLevel echoLevel = LogLevel::Info;
     bool capture = false;
     std::vector<LogEntry> captured;
@@ -26,6 +28,7 @@ const char* LevelName(LogLevel level) {
 
 void Log::Write(LogLevel level, std::string_view message) {
     LogState& s = State();
+    const std::lock_guard<std::mutex> lock(s.mutex);
     if (s.capture) {
         s.captured.push_back({level, std::string(message)});
     }

@@ -128,8 +128,15 @@ void World::EndBatch() {
 }
 
 void World::OnComponentAttached(Component& c) {
-    c.updateIndex_ = behaviours_.size();
-    behaviours_.push_back(&c);
+    const std::uint8_t hooks = c.FrameHooks();
+    if ((hooks & HOOK_UPDATE) != 0) {
+        c.updateIndex_ = updateList_.size();
+        updateList_.push_back(&c);
+    }
+    if ((hooks & HOOK_LATE_UPDATE) != 0) {
+        c.lateUpdateIndex_ = lateUpdateList_.size();
+        lateUpdateList_.push_back(&c);
+    }
     if (batchDepth_ > 0) {
         c.pendingSetup_ = true;
         batch_.push_back(&c);
@@ -223,8 +230,7 @@ void World::FlushDestroyed() {
                 SafeCall(*c, "OnDestroy", [&] { c->OnDestroy(); });
             }
             StopRoutinesOf(*c);
-            behaviours_[c->updateIndex_] = nullptr;
-            behavioursDirty_ = true;
+            Unlist(*c);
             std::replace(pendingStart_.begin(), pendingStart_.end(), c,
                          static_cast<Component*>(nullptr));
             std::replace(batch_.begin(), batch_.end(), c, static_cast<Component*>(nullptr));
@@ -248,15 +254,32 @@ void World::Compact() {
         }
         objectsDirty_ = false;
     }
-    // The update walk reads this list by index, so it is only compacted between walks.
+    // The update walks read these lists by index, so they are only compacted between walks.
     if (behavioursDirty_ && !walkingBehaviours_) {
-        std::erase(behaviours_, nullptr);
-        for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-            behaviours_[i]->updateIndex_ = i;
+        std::erase(updateList_, nullptr);
+        for (std::size_t i = 0; i < updateList_.size(); ++i) {
+            updateList_[i]->updateIndex_ = i;
+        }
+        std::erase(lateUpdateList_, nullptr);
+        for (std::size_t i = 0; i < lateUpdateList_.size(); ++i) {
+            lateUpdateList_[i]->lateUpdateIndex_ = i;
         }
         behavioursDirty_ = false;
     }
     std::erase(pendingStart_, nullptr);
+}
+
+void World::Unlist(Component& c) {
+    if (c.updateIndex_ != Component::NOT_LISTED) {
+        updateList_[c.updateIndex_] = nullptr;
+        c.updateIndex_ = Component::NOT_LISTED;
+        behavioursDirty_ = true;
+    }
+    if (c.lateUpdateIndex_ != Component::NOT_LISTED) {
+        lateUpdateList_[c.lateUpdateIndex_] = nullptr;
+        c.lateUpdateIndex_ = Component::NOT_LISTED;
+        behavioursDirty_ = true;
+    }
 }
 
 void World::DestroyNow(GameObject& root) {
@@ -291,7 +314,7 @@ void World::DestroyNow(GameObject& root) {
     }
     for (GameObject* o : tree) {
         for (auto& c : o->components_) {
-            behaviours_[c->updateIndex_] = nullptr;
+            Unlist(*c);
             if (c->startQueued_) {
                 std::replace(pendingStart_.begin(), pendingStart_.end(), c.get(),
                              static_cast<Component*>(nullptr));
@@ -302,7 +325,6 @@ void World::DestroyNow(GameObject& root) {
             }
         }
     }
-    behavioursDirty_ = true;
     // Deepest first, so no transform ever points at a deleted child.
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
         objects_[(*it)->worldIndex_].reset();
@@ -426,10 +448,13 @@ void World::RunPendingStarts() {
 }
 
 void World::RunUpdates(bool late) {
+    // Only the components that declare the hook; ones added during the walk wait for the
+    // next frame, as they are past `count`.
+    const std::vector<Component*>& list = late ? lateUpdateList_ : updateList_;
     walkingBehaviours_ = true;
-    const std::size_t count = behaviours_.size();
+    const std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = behaviours_[i];
+        Component* c = list[i];
         if (c == nullptr || !c->started_ || !c->enabled_ || c->markedDestroyed_) {
             continue;
         }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/content_cache.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 
@@ -86,6 +87,9 @@ public:
     int ScreenHeight() const { return screenHeight_; }
     void SetScreenSize(int width, int height);
 
+    // ---- content that outlives scene reloads (see ContentCache)
+    ContentCache& Content() { return content_; }
+
     // ---- systems
     WorldSystem& AddSystem(std::unique_ptr<WorldSystem> system);
     template <typename T>
@@ -151,10 +155,15 @@ private:
     void DestroyNow(GameObject& object);
     void DoLoadScene(int buildIndex);
     void FinishComponentSetup(Component& c);
+    void Unlist(Component& c);
     void Compact();
 
+    ContentCache content_;  // declared first: goes after everything that may use it
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> behaviours_;
+    // Components whose type declares Update / LateUpdate, in creation order; a removed one
+    // leaves a null until the list is compacted between walks.
+    std::vector<Component*> updateList_;
+    std::vector<Component*> lateUpdateList_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> batch_;
     std::vector<GameObject*> destroyQueue_;

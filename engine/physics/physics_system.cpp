@@ -105,6 +105,7 @@ struct PhysicsEntry {
     glm::vec3 scale{1.0f};  // signed world scale the shape and centre offset were made for
     std::uint64_t id = 0;
     std::uint64_t syncedVersion = 0;  // transform version the body was last placed from
+    glm::mat4 placedMatrix{0.0f};     // the object's world matrix when the body was placed
     std::size_t index = 0;
     bool inWorld = false;
     bool dirty = true;      // size, centre or trigger changed since the body was placed
@@ -229,7 +230,15 @@ struct PhysicsSystem::Impl {
         world.setForceUpdateAllAabbs(false);
     }
 
-    btDefaultCollisionConfiguration config;
+    // A game scene has a few dozen touching pairs: pools for 256 (Bullet's default of 4096
+    // takes 4 MB up front); beyond them Bullet allocates one at a time.
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
+    btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -359,7 +368,20 @@ struct PhysicsSystem::Impl {
             world.updateSingleAabb(e.body.get());
         }
         e.syncedVersion = e.owner->transform().Version();
+        e.placedMatrix = e.owner->transform().LocalToWorldMatrix();
         e.dirty = false;
+    }
+
+    // A static box whose object's world matrix is what it was placed from stays where it is:
+    // a parent set to the same place again (the stack easing into its rest) bumps the
+    // version without moving anything.
+    bool StaticUnmoved(PhysicsEntry& e) {
+        if (e.dirty || e.rigidbody != nullptr ||
+            e.owner->transform().LocalToWorldMatrix() != e.placedMatrix) {
+            return false;
+        }
+        e.syncedVersion = e.owner->transform().Version();
+        return true;
     }
 
     // Brings every body up to date with its transform before a step or a query.
@@ -370,7 +392,8 @@ struct PhysicsSystem::Impl {
                 RemoveFromWorld(e);  // on its way out; its component unregisters it soon
                 continue;
             }
-            if (e.dirty || e.owner->transform().Version() != e.syncedVersion) {
+            if ((e.dirty || e.owner->transform().Version() != e.syncedVersion) &&
+                !StaticUnmoved(e)) {
                 Place(e);
             }
         }

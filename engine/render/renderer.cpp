@@ -284,11 +284,18 @@ GLuint Upload(const Texture2D& t, std::uint32_t context) {
         return t.gpuHandle;
     }
     glBindTexture(GL_TEXTURE_2D, t.gpuHandle);
+    const bool alpha = t.Format() == TextureFormat::Alpha8;
+    const GLenum format = alpha ? GL_RED : GL_RGBA;
     if (t.gpuRevision == 0) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA,
+        glTexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_R8 : GL_RGBA8, t.Width(), t.Height(), 0, format,
                      GL_UNSIGNED_BYTE, t.Pixels().data());
+        if (alpha) {
+            // One channel on the GPU too, sampled as white with that alpha.
+            const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+            glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+        }
     } else {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.Width(), t.Height(), GL_RGBA, GL_UNSIGNED_BYTE,
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.Width(), t.Height(), format, GL_UNSIGNED_BYTE,
                         t.Pixels().data());
     }
     const GLint filter = t.Filter() == FilterMode::Nearest ? GL_NEAREST : GL_LINEAR;
@@ -298,6 +305,8 @@ GLuint Upload(const Texture2D& t, std::uint32_t context) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     t.gpuRevision = t.Revision();
+    // Pictures that can be painted again need not stay in memory beside their GPU copy.
+    t.ReleasePixels();
     return t.gpuHandle;
 }
 

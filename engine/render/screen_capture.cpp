@@ -24,14 +24,15 @@ TexturePtr CaptureScreen() {
 bool SavePng(const std::string& path, const Texture2D& texture) {
     const int w = texture.Width();
     const int h = texture.Height();
-    const std::size_t row = static_cast<std::size_t>(w) * 4;
+    const int channels = texture.BytesPerPixel();
+    const std::size_t row = static_cast<std::size_t>(w) * static_cast<std::size_t>(channels);
     // Textures keep the bottom row first; PNG starts at the top.
     std::vector<std::uint8_t> upright(texture.Pixels().size());
     for (int y = 0; y < h; ++y) {
         const auto* src = texture.Pixels().data() + static_cast<std::size_t>(y) * row;
         std::copy(src, src + row, upright.data() + static_cast<std::size_t>(h - 1 - y) * row);
     }
-    if (stbi_write_png(path.c_str(), w, h, 4, upright.data(), static_cast<int>(row)) == 0) {
+    if (stbi_write_png(path.c_str(), w, h, channels, upright.data(), static_cast<int>(row)) == 0) {
         Log::Error("could not write the picture " + path);
         return false;
     }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -10,12 +14,24 @@ namespace hr {
 
 enum class FilterMode { Nearest, Linear };
 enum class WrapMode { Repeat, Clamp };
+// Rgba8: four bytes a pixel. Alpha8: one byte a pixel, read and drawn as white with that
+// alpha (glyph atlases: a quarter of the memory, here and on the GPU).
+enum class TextureFormat { Rgba8, Alpha8 };
 
-// An RGBA8 picture kept in memory. Pixel (0, 0) is the bottom-left corner. The renderer uploads
-// it to the GPU when first drawn and again after Apply(); headless runs only keep the pixels.
+// A picture kept in memory. Pixel (0, 0) is the bottom-left corner. The renderer uploads it to
+// the GPU when first drawn and again after Apply(); headless runs only keep the pixels. A
+// deferred texture may be painted by a worker thread (PaintAhead) while the frame thread uses
+// it: whoever needs the pixels first paints them, the other waits.
 class Texture2D {
 public:
+    // Fills the pixels the first time they are read, written or uploaded.
+    using Painter = std::function<void(Texture2D&)>;
+
     Texture2D(int width, int height, glm::u8vec4 fill = glm::u8vec4(255));
+    // A texture of `format` whose pixels `paint` makes on first use (starting from `fill`):
+    // what is never shown (headless, a skin never worn) is never painted.
+    Texture2D(int width, int height, TextureFormat format, Painter paint,
+              glm::u8vec4 fill = glm::u8vec4(255, 255, 255, 0));
     // A copy has the same pixels and settings and its own GPU copy.
     Texture2D(const Texture2D& other);
     Texture2D& operator=(const Texture2D&) = delete;
@@ -26,13 +42,35 @@ public:
 
     int Width() const { return width_; }
     int Height() const { return height_; }
+    // How the pixels are stored.
+    TextureFormat Format() const { return format_; }
+    // Bytes a pixel: 4 for Rgba8, 1 for Alpha8.
+    int BytesPerPixel() const { return format_ == TextureFormat::Alpha8 ? 1 : 4; }
+    // False while a deferred texture's pixels have not been needed yet (or were released).
+    bool Painted() const { return !unpainted_.load(std::memory_order_acquire); }
+    // Paints a deferred texture that has never been painted; one painted before (and perhaps
+    // released since) is left as it is. For workers painting ahead of the first frame.
+    void PaintAhead() const;
+    // Frees the pixels of a deferred texture that nobody has written to since it was
+    // painted, as the renderer does once they are on the GPU; read again, they are painted
+    // again. Does nothing to other textures.
+    void ReleasePixels() const;
+    // An Alpha8 pixel reads as (255, 255, 255, alpha); writing one keeps the colour's alpha.
     glm::u8vec4 GetPixel(int x, int y) const;
     void SetPixel(int x, int y, glm::u8vec4 color);
     // Colours as 0..1 floats, for code that blends.
     glm::vec4 GetPixelF(int x, int y) const;
     void SetPixelF(int x, int y, const glm::vec4& color);
-    const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
-    std::vector<std::uint8_t>& MutablePixels() { return pixels_; }
+    // Rows bottom-first, BytesPerPixel() bytes a pixel.
+    const std::vector<std::uint8_t>& Pixels() const {
+        Paint();
+        return pixels_;
+    }
+    std::vector<std::uint8_t>& MutablePixels() {
+        Paint();
+        edited_ = edited_ || !painting_;
+        return pixels_;
+    }
     // Marks the pixels changed so the GPU copy is refreshed before the next draw.
     void Apply() { ++revision_; }
     std::uint64_t Revision() const { return revision_; }
@@ -55,9 +93,29 @@ public:
     mutable std::uint32_t gpuContext = 0;  // which GL context made gpuHandle
 
 private:
+    void Fill(glm::u8vec4 fill);
+    // Runs a deferred painter once; logically const, as the content was fixed when made.
+    void Paint() const {
+        // The painter's own pixel writes come through here on its thread: they go on.
+        if (unpainted_.load(std::memory_order_acquire) &&
+            painterThread_.load(std::memory_order_relaxed) != std::this_thread::get_id()) {
+            const_cast<Texture2D*>(this)->RunPainter(false);
+        }
+    }
+    void RunPainter(bool onlyFirstTime);
+
     int width_;
     int height_;
+    TextureFormat format_ = TextureFormat::Rgba8;
     std::vector<std::uint8_t> pixels_;
+    Painter painter_;  // set while the pixels are still to be painted
+    Painter source_;   // the painter that made them, to paint them again after a release
+    std::atomic<bool> unpainted_{false};
+    std::atomic<std::thread::id> painterThread_{};
+    mutable std::mutex paintMutex_;  // held while painting or releasing
+    glm::u8vec4 paintFill_{0};
+    bool painting_ = false;
+    bool edited_ = false;  // written to from outside its painter
     FilterMode filter_ = FilterMode::Linear;
     WrapMode wrap_ = WrapMode::Repeat;
     std::uint64_t revision_ = 1;

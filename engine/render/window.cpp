@@ -304,6 +304,9 @@ int RunWindowed(World& world, const WindowOptions& options) {
                 options.beforeFrame(world);
             }
             world.Step(FIXED_STEP);
+            if (options.afterFrame) {
+                options.afterFrame(world);
+            }
             if (i == frames - 1) {
                 last = CaptureScreen();
             }
@@ -331,6 +334,9 @@ int RunWindowed(World& world, const WindowOptions& options) {
             options.beforeFrame(world);
         }
         world.Step(dt);
+        if (options.afterFrame) {
+            options.afterFrame(world);
+        }
         if (window->Minimized()) {
             SDL_Delay(50);
             previous = SDL_GetPerformanceCounter();

@@ -29,6 +29,8 @@ struct WindowOptions {
     int frames = 1;
     // Runs before every frame (autoplay, scripted checks).
     std::function<void(World&)> beforeFrame;
+    // Runs after every frame's step, before it is shown (frame logs).
+    std::function<void(World&)> afterFrame;
 };
 
 // A resizable SDL window with an OpenGL 3.3 core context and the renderer that draws into it.

@@ -66,6 +66,13 @@ std::filesystem::path DataPaths::ConfigDir() {
     return HomeDir() / ".config" / "highrise";
 }
 
+std::filesystem::path DataPaths::CacheDir() {
+    if (auto xdg = XdgDir("XDG_CACHE_HOME"); !xdg.empty()) {
+        return xdg / "highrise";
+    }
+    return HomeDir() / ".cache" / "highrise";
+}
+
 bool DataPaths::EnsureDir(const std::filesystem::path& dir) {
     std::error_code ec;
     if (std::filesystem::is_directory(dir, ec)) {

@@ -13,11 +13,14 @@ namespace hr {
 //   4. ~/.local/share/highrise.
 // (The settings put their DataDir between 2 and 3.)
 // Config directory: $XDG_CONFIG_HOME/highrise, else ~/.config/highrise.
+// Cache directory: $XDG_CACHE_HOME/highrise, else ~/.cache/highrise.
 // Relative values of these variables are ignored, as the XDG base directory rules require.
 class DataPaths {
 public:
     static std::filesystem::path DataDir(const std::filesystem::path& commandLineDir = {});
     static std::filesystem::path ConfigDir();
+    // Where content that can always be made again (synthesised music) is kept.
+    static std::filesystem::path CacheDir();
     // $HOME, else the home directory from the password database.
     static std::filesystem::path HomeDir();
 

@@ -1,5 +1,6 @@
 #include "engine/ui/font.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -12,12 +13,14 @@
 #define STBTT_STATIC
 #include <stb/stb_truetype.h>
 
+#include "engine/core/content_cache.h"
 #include "engine/core/log.h"
 
 namespace hr {
 
 struct Font::Impl {
-    std::vector<unsigned char> data;
+    // The font file's bytes; fonts baked from one file at several sizes share them.
+    std::shared_ptr<const std::vector<unsigned char>> data;
     stbtt_fontinfo info{};
     float scale = 1.0f;  // font units to bake pixels
 };
@@ -53,50 +56,54 @@ std::optional<std::vector<unsigned char>> ReadFile(const std::filesystem::path& 
 
 }  // namespace
 
-Font::Font(Token) : impl_(std::make_unique<Impl>()) {}
+Font::Font(Token) : impl_(std::make_shared<Impl>()) {}
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::Load(const std::filesystem::path& path, float bakeSize) {
-    auto data = ReadFile(path);
+    using Bytes = const std::vector<unsigned char>;
+    auto data = ContentCache::Shared<Bytes>("font file " + path.string(), [&] {
+        auto read = ReadFile(path);
+        return read ? std::make_shared<Bytes>(std::move(*read)) : nullptr;
+    });
     if (!data) {
         Log::Error("cannot read font file " + path.string());
         return nullptr;
     }
-    auto font = FromMemory(std::move(*data), bakeSize);
-    if (!font) {
+    auto font = std::make_shared<Font>(Token{});
+    if (!font->Bake(std::move(data), bakeSize)) {
         Log::Error("not a usable TrueType font: " + path.string());
+        return nullptr;
     }
     return font;
 }
 
 std::shared_ptr<Font> Font::FromMemory(std::vector<unsigned char> data, float bakeSize) {
     auto font = std::make_shared<Font>(Token{});
-    if (!font->Bake(std::move(data), bakeSize)) {
+    if (!font->Bake(std::make_shared<const std::vector<unsigned char>>(std::move(data)),
+                    bakeSize)) {
         return nullptr;
     }
     return font;
 }
 
-std::shared_ptr<Font> Font::Default() {
-    static std::weak_ptr<Font> shared;
+std::shared_ptr<Font> Font::Default(float bakeSize) {
     static bool missing = false;  // searched once in vain: say so once, not per label
-    if (auto font = shared.lock()) {
-        return font;
-    }
     if (missing) {
         return nullptr;
     }
-    const auto path = FindSystemFont(DEFAULT_FILE);
-    if (!path) {
-        missing = true;
-        Log::Error(std::string("UI font ") + DEFAULT_FILE +
-                   " not found under /usr/share/fonts; install the Debian package " +
-                   DEFAULT_PACKAGE);
-        return nullptr;
-    }
-    auto font = Load(*path);
-    shared = font;
-    return font;
+    return ContentCache::Shared<Font>(
+        "font " + std::string(DEFAULT_FILE) + " " + std::to_string(bakeSize),
+        [bakeSize]() -> std::shared_ptr<Font> {
+            const auto path = FindSystemFont(DEFAULT_FILE);
+            if (!path) {
+                missing = true;
+                Log::Error(std::string("UI font ") + DEFAULT_FILE +
+                           " not found under /usr/share/fonts; install the Debian package " +
+                           DEFAULT_PACKAGE);
+                return nullptr;
+            }
+            return Load(*path, bakeSize);
+        });
 }
 
 std::optional<std::filesystem::path> Font::FindSystemFont(std::string_view fileName) {
@@ -133,14 +140,14 @@ std::optional<std::filesystem::path> Font::FindSystemFont(std::string_view fileN
     return std::nullopt;
 }
 
-bool Font::Bake(std::vector<unsigned char> data, float bakeSize) {
+bool Font::Bake(std::shared_ptr<const std::vector<unsigned char>> data, float bakeSize) {
     Impl& impl = *impl_;
     impl.data = std::move(data);
-    if (impl.data.size() < 12) {
+    if (impl.data->size() < 12) {
         return false;
     }
-    const int offset = stbtt_GetFontOffsetForIndex(impl.data.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&impl.info, impl.data.data(), offset)) {
+    const int offset = stbtt_GetFontOffsetForIndex(impl.data->data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&impl.info, impl.data->data(), offset)) {
         return false;
     }
     bakeSize_ = bakeSize;
@@ -174,18 +181,23 @@ bool Font::Bake(std::vector<unsigned char> data, float bakeSize) {
     range.num_chars = static_cast<int>(codePoints.size());
     range.chardata_for_range = packed.data();
 
+    // Only the glyphs' places are worked out now; their pixels are drawn into the atlas when
+    // it is first needed, so a headless run never rasterises a glyph.
     int width = 1024;
     int height = 512;
-    std::vector<unsigned char> bitmap;
+    std::vector<stbrp_rect> rects(codePoints.size());
     bool done = false;
     while (!done && height <= 4096) {
-        bitmap.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
         stbtt_pack_context pack{};
-        if (!stbtt_PackBegin(&pack, bitmap.data(), width, height, 0, PADDING, nullptr)) {
+        if (!stbtt_PackBegin(&pack, nullptr, width, height, 0, PADDING, nullptr)) {
             return false;
         }
-        done = stbtt_PackFontRanges(&pack, impl.data.data(), offset, &range, 1) != 0;
+        const int count =
+            stbtt_PackFontRangesGatherRects(&pack, &impl.info, &range, 1, rects.data());
+        stbtt_PackFontRangesPackRects(&pack, rects.data(), count);
         stbtt_PackEnd(&pack);
+        done = std::all_of(rects.begin(), rects.end(),
+                           [](const stbrp_rect& r) { return r.was_packed != 0; });
         if (!done) {
             height *= 2;
         }
@@ -193,17 +205,66 @@ bool Font::Bake(std::vector<unsigned char> data, float bakeSize) {
     if (!done) {
         return false;
     }
-
-    // Texture rows run bottom-up; the baked bitmap runs top-down.
-    atlas_ = std::make_shared<Texture2D>(width, height, glm::u8vec4(255, 255, 255, 0));
-    std::vector<std::uint8_t>& pixels = atlas_->MutablePixels();
-    for (int y = 0; y < height; ++y) {
-        const unsigned char* src = bitmap.data() + static_cast<std::size_t>(y) * width;
-        std::uint8_t* dst = pixels.data() + static_cast<std::size_t>(height - 1 - y) * width * 4;
-        for (int x = 0; x < width; ++x) {
-            dst[x * 4 + 3] = src[x];
-        }
+    // The glyph boxes as stb_truetype's render pass records them (one sample a pixel).
+    for (std::size_t i = 0; i < codePoints.size(); ++i) {
+        const stbrp_rect& r = rects[i];
+        const int glyph = stbtt_FindGlyphIndex(&impl.info, codePoints[i]);
+        int advance = 0;
+        int lsb = 0;
+        int x0 = 0;
+        int y0 = 0;
+        int x1 = 0;
+        int y1 = 0;
+        stbtt_GetGlyphHMetrics(&impl.info, glyph, &advance, &lsb);
+        stbtt_GetGlyphBitmapBox(&impl.info, glyph, impl.scale, impl.scale, &x0, &y0, &x1, &y1);
+        const int x = r.x + PADDING;
+        const int y = r.y + PADDING;
+        const int w = r.w - PADDING;
+        const int h = r.h - PADDING;
+        stbtt_packedchar& bc = packed[i];
+        bc.x0 = static_cast<unsigned short>(x);
+        bc.y0 = static_cast<unsigned short>(y);
+        bc.x1 = static_cast<unsigned short>(x + w);
+        bc.y1 = static_cast<unsigned short>(y + h);
+        bc.xadvance = impl.scale * static_cast<float>(advance);
+        bc.xoff = static_cast<float>(x0);
+        bc.yoff = static_cast<float>(y0);
+        bc.xoff2 = static_cast<float>(x0 + w);
+        bc.yoff2 = static_cast<float>(y0 + h);
     }
+
+    // Drawn on first use, one byte a pixel; the painter keeps the font's data alive.
+    std::shared_ptr<const Impl> source = impl_;
+    const std::vector<int> points = codePoints;
+    auto paint = [source, points, rects, bakeSize](Texture2D& atlas) {
+        std::vector<int> cps = points;
+        std::vector<stbrp_rect> places = rects;  // the render pass moves them by the padding
+        std::vector<stbtt_packedchar> scratch(cps.size());
+        stbtt_pack_range r{};
+        r.font_size = bakeSize;
+        r.array_of_unicode_codepoints = cps.data();
+        r.num_chars = static_cast<int>(cps.size());
+        r.chardata_for_range = scratch.data();
+        r.h_oversample = 1;
+        r.v_oversample = 1;
+        std::vector<std::uint8_t>& pixels = atlas.MutablePixels();
+        const int w = atlas.Width();
+        const int h = atlas.Height();
+        stbtt_pack_context pack{};
+        if (!stbtt_PackBegin(&pack, pixels.data(), w, h, 0, PADDING, nullptr)) {
+            return;
+        }
+        stbtt_PackFontRangesRenderIntoRects(&pack, &source->info, &r, 1, places.data());
+        stbtt_PackEnd(&pack);
+        // Texture rows run bottom-up; the baked bitmap runs top-down.
+        for (int y = 0; y < h / 2; ++y) {
+            std::swap_ranges(pixels.begin() + static_cast<std::ptrdiff_t>(y) * w,
+                             pixels.begin() + static_cast<std::ptrdiff_t>(y + 1) * w,
+                             pixels.begin() + static_cast<std::ptrdiff_t>(h - 1 - y) * w);
+        }
+    };
+    atlas_ = std::make_shared<Texture2D>(width, height, TextureFormat::Alpha8, std::move(paint),
+                                         glm::u8vec4(255, 255, 255, 0));
     atlas_->SetFilter(FilterMode::Linear);
     atlas_->SetWrap(WrapMode::Clamp);
     atlas_->Apply();

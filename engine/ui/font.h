@@ -43,11 +43,11 @@ public:
                                       float bakeSize = DEFAULT_BAKE_SIZE);
     static std::shared_ptr<Font> FromMemory(std::vector<unsigned char> data,
                                             float bakeSize = DEFAULT_BAKE_SIZE);
-    // The game's font (DejaVu Sans Bold), looked up under the system font folders; null with
-    // an error naming the package to install when it is missing. Baked once and shared while
-    // anything holds it (each UiSystem does), so nothing GPU-backed outlives the program's
-    // static teardown.
-    static std::shared_ptr<Font> Default();
+    // The game's font (DejaVu Sans Bold) baked at `bakeSize`, looked up under the system font
+    // folders; null with an error naming the package to install when it is missing. Baked
+    // once, kept by the current world's content cache across scene reloads and shared while
+    // anything holds it (see ContentCache::Shared).
+    static std::shared_ptr<Font> Default(float bakeSize = DEFAULT_BAKE_SIZE);
     // Searches the usual font folders recursively for a file of that name.
     static std::optional<std::filesystem::path> FindSystemFont(std::string_view fileName);
 
@@ -75,9 +75,9 @@ public:
     explicit Font(Token);  // made by Load and FromMemory only
 
 private:
-    bool Bake(std::vector<unsigned char> data, float bakeSize);
+    bool Bake(std::shared_ptr<const std::vector<unsigned char>> data, float bakeSize);
 
-    std::unique_ptr<Impl> impl_;
+    std::shared_ptr<Impl> impl_;  // shared with the atlas's painter, which reads the font
     TexturePtr atlas_;
     float bakeSize_ = DEFAULT_BAKE_SIZE;
     float ascent_ = 0.0f;

@@ -5,12 +5,20 @@
 
 namespace hr {
 
-// Pictures and shapes drawn by code, so the game ships no binary assets.
+// Pictures and shapes drawn by code, so the game ships no binary assets. Each is made once per
+// set of colours, painted when first shown and kept by the world's content cache.
 struct Art {
+    static constexpr int FACADE_WIDTH = 512;   // pixels of a facade texture, across
+    static constexpr int FACADE_HEIGHT = 128;  // and up (one storey)
+
     // A storey of a building laid out across the whole texture from u = 0 to 1: a row of
     // windows between pilasters, a ledge at the floor line. Repeats seamlessly, so trimmed
     // faces keep lining up with the floor below.
     static TexturePtr Facade(glm::u8vec4 wall, glm::u8vec4 trim, glm::u8vec4 glass);
+    // One pixel of that facade (x < FACADE_WIDTH, y < FACADE_HEIGHT), for pictures of it that
+    // need not paint the whole texture.
+    static glm::u8vec4 FacadePixel(glm::u8vec4 wall, glm::u8vec4 trim, glm::u8vec4 glass, int x,
+                                   int y);
     static TexturePtr Roof(glm::u8vec4 top, glm::u8vec4 edge);
     // A soft bright ring with a glowing centre, for the burst of a perfect drop.
     static TexturePtr BurstRing();
@@ -21,6 +29,9 @@ struct Art {
     // with U running the way the cut rules read it: +X on the front and back faces, -Z on the
     // right and left faces.
     static MeshPtr FloorFace(BoxFace face, float height);
+    // A unit quad and a box, shared by every object that shows one.
+    static MeshPtr Quad();
+    static MeshPtr Box(const Bounds& box);
 };
 
 }  // namespace hr

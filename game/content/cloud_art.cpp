@@ -67,48 +67,52 @@ SpritePtr DrawCloud(int width, std::span<const Lobe> lobes, const Tint& tint) {
     }
     const float w = static_cast<float>(width);
     const int height = static_cast<int>(std::ceil((top + TOP_MARGIN) * w));
-    auto tex = std::make_shared<Texture2D>(width, height, glm::u8vec4(0));
-    std::vector<std::uint8_t>& pixels = tex->MutablePixels();
-    const float feather = 2.0f / w;  // two pixels of soft edge
-    const float base = BASE_Y;
-    for (int py = 0; py < height; ++py) {
-        // Work in x units so the puffs stay round whatever the texture's shape.
-        const float y = (static_cast<float>(py) + 0.5f) / w;
-        if (y < base - feather) {
-            continue;  // under the flat bottom
-        }
-        const float height01 = std::clamp((y - base) / (top - base), 0.0f, 1.0f);
-        for (int px = 0; px < width; ++px) {
-            const float x = (static_cast<float>(px) + 0.5f) / w;
-            float dist = 1e9f;
-            float crown = 0.0f;
-            for (const Lobe& l : lobes) {
-                const float dx = x - l.x;
-                const float dy = y - l.y;
-                const float d = std::sqrt(dx * dx + dy * dy) - l.r;
-                dist = std::min(dist, d);
-                // Lit from above: how high within its puff this pixel sits.
-                if (d < 0.0f) {
-                    crown = std::max(crown, std::clamp(dy / l.r * 0.5f + 0.5f, 0.0f, 1.0f));
+    // Painted when first shown: a style no skin wears is never drawn.
+    auto paint = [width, height, lobes, tint, top, w](Texture2D& tex) {
+        std::vector<std::uint8_t>& pixels = tex.MutablePixels();
+        const float feather = 2.0f / w;  // two pixels of soft edge
+        const float base = BASE_Y;
+        for (int py = 0; py < height; ++py) {
+            // Work in x units so the puffs stay round whatever the texture's shape.
+            const float y = (static_cast<float>(py) + 0.5f) / w;
+            if (y < base - feather) {
+                continue;  // under the flat bottom
+            }
+            const float height01 = std::clamp((y - base) / (top - base), 0.0f, 1.0f);
+            for (int px = 0; px < width; ++px) {
+                const float x = (static_cast<float>(px) + 0.5f) / w;
+                float dist = 1e9f;
+                float crown = 0.0f;
+                for (const Lobe& l : lobes) {
+                    const float dx = x - l.x;
+                    const float dy = y - l.y;
+                    const float d = std::sqrt(dx * dx + dy * dy) - l.r;
+                    dist = std::min(dist, d);
+                    // Lit from above: how high within its puff this pixel sits.
+                    if (d < 0.0f) {
+                        crown = std::max(crown, std::clamp(dy / l.r * 0.5f + 0.5f, 0.0f, 1.0f));
+                    }
                 }
+                dist = std::max(dist, base - y);
+                const float edge = 1.0f - SmoothStep(-feather * 4.0f, feather, dist);
+                if (edge <= 0.0f) {
+                    continue;
+                }
+                const float light = std::clamp(0.55f * height01 + 0.45f * crown, 0.0f, 1.0f);
+                const glm::vec3 rgb = tint.bottom + (tint.top - tint.bottom) * light;
+                // Thinner at the rim, as a cloud's edge is.
+                const float alpha =
+                    tint.alpha * edge * (0.75f + 0.25f * SmoothStep(0.0f, 0.05f, -dist));
+                const std::size_t i = (static_cast<std::size_t>(py) * width + px) * 4;
+                pixels[i] = ToByte(rgb.r);
+                pixels[i + 1] = ToByte(rgb.g);
+                pixels[i + 2] = ToByte(rgb.b);
+                pixels[i + 3] = ToByte(alpha);
             }
-            dist = std::max(dist, base - y);
-            const float edge = 1.0f - SmoothStep(-feather * 4.0f, feather, dist);
-            if (edge <= 0.0f) {
-                continue;
-            }
-            const float light = std::clamp(0.55f * height01 + 0.45f * crown, 0.0f, 1.0f);
-            const glm::vec3 rgb = tint.bottom + (tint.top - tint.bottom) * light;
-            // Thinner at the rim, as a cloud's edge is.
-            const float alpha =
-                tint.alpha * edge * (0.75f + 0.25f * SmoothStep(0.0f, 0.05f, -dist));
-            const std::size_t i = (static_cast<std::size_t>(py) * width + px) * 4;
-            pixels[i] = ToByte(rgb.r);
-            pixels[i + 1] = ToByte(rgb.g);
-            pixels[i + 2] = ToByte(rgb.b);
-            pixels[i + 3] = ToByte(alpha);
         }
-    }
+    };
+    auto tex = std::make_shared<Texture2D>(width, height, TextureFormat::Rgba8, std::move(paint),
+                                           glm::u8vec4(0));
     tex->SetWrap(WrapMode::Clamp);
     tex->Apply();
     return Sprite::Whole(tex, CloudArt::PIXELS_PER_UNIT);

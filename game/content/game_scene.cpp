@@ -16,6 +16,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/content/art.h"
 #include "game/content/cloud_art.h"
+#include "game/content/game_setup.h"
 #include "game/content/park_props.h"
 #include "game/content/skin_catalogue.h"
 #include "game/content/sound_bank.h"
@@ -144,8 +145,8 @@ GameObject& MakeRubbleTemplate(World& world, const SharedLook& look) {
     AddFaces(piece, cutter, SceneLayout::RUBBLE_MESH_HEIGHT, look, look.rubble, look.rubble);
     // CreateRubble fits its collider to this mesh.
     piece.AddComponent<MeshFilter>(
-        Mesh::Box(Bounds{{0.0f, SceneLayout::RUBBLE_MESH_HEIGHT * 0.5f, 0.0f},
-                         {1.0f, SceneLayout::RUBBLE_MESH_HEIGHT, 1.0f}}));
+        Art::Box(Bounds{{0.0f, SceneLayout::RUBBLE_MESH_HEIGHT * 0.5f, 0.0f},
+                        {1.0f, SceneLayout::RUBBLE_MESH_HEIGHT, 1.0f}}));
     piece.MakeTemplate();
     return piece;
 }
@@ -156,7 +157,7 @@ GameObject& MakeBurstTemplate(World& world, const SharedLook& look) {
     // Lifted a little above the roof it lands on, so it does not flicker into it.
     GameObject& ring = world.CreateObject("Ring", &burst.transform());
     ring.transform().SetLocalPosition({0.0f, 0.0f, -0.2f});
-    ring.AddComponent<MeshFilter>(Mesh::Quad());
+    ring.AddComponent<MeshFilter>(Art::Quad());
     ring.AddComponent<MeshRenderer>(look.burst);
     burst.AddComponent<ExplosionEffect>();
     burst.MakeTemplate();
@@ -175,7 +176,7 @@ AudioSource& MakeSource(GameObject& parent, const char* name, AudioClipPtr clip,
 
 // The singletons survive reloads: the first build makes them and later builds leave them be
 // (their copies would only remove themselves again).
-void MakeSurvivors(World& world) {
+void MakeSurvivors(World& world, MusicLoading music) {
     if (GameController::Instance() == nullptr) {
         GameController& gc = world.CreateObject("GameController").AddComponent<GameController>();
         gc.ModeData = {{0, "CLASSIC", 0}, {1, "FLIP", 250}, {2, "PRO", 500}, {3, "TIMER", 750}};
@@ -198,8 +199,12 @@ void MakeSurvivors(World& world) {
     }
     if (BGMPlayer::Instance() == nullptr) {
         GameObject& obj = world.CreateObject("BGMPlayer");
-        obj.AddComponent<BGMPlayer>().HomeBGM =
-            &MakeSource(obj, "Home Music", SoundBank::HomeMusic(), 0.55f, true);
+        BGMPlayer& bgm = obj.AddComponent<BGMPlayer>();
+        bgm.HomeBGM = &MakeSource(obj, "Home Music", nullptr, 0.55f, true);
+        if (music != MusicLoading::None) {
+            bgm.LoadHomeBGM([] { return SoundBank::HomeMusic(); },
+                            music == MusicLoading::Background);
+        }
     }
 }
 
@@ -275,8 +280,8 @@ void MakeClouds(World& world, glm::quat view, glm::vec3 forward) {
 
 }  // namespace
 
-void BuildGameScene(World& world) {
-    MakeSurvivors(world);
+void BuildGameScene(World& world, MusicLoading music) {
+    MakeSurvivors(world, music);
     const SharedLook look = MakeLook();
 
     GameObject& cameraObj = world.CreateObject("Main Camera");

@@ -3,6 +3,7 @@
 namespace hr {
 
 class World;
+enum class MusicLoading;
 
 // The numbers of the authored game scene (build index 0).
 struct SceneLayout {
@@ -14,7 +15,8 @@ struct SceneLayout {
 };
 
 // Makes every object of the game scene: the surviving singletons (kept from the first build
-// on), the camera, the light, the tower of 14 floors, the catcher and the templates.
-void BuildGameScene(World& world);
+// on), the camera, the light, the tower of 14 floors, the catcher and the templates. The home
+// music is made as `music` says when the music player is first made.
+void BuildGameScene(World& world, MusicLoading music);
 
 }  // namespace hr

@@ -1,6 +1,15 @@
 #include "game/content/game_setup.h"
 
+#include <set>
+
+#include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/font.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
 #include "game/content/game_scene.h"
 #include "game/content/launch.h"
 #include "game/core/game_controller.h"
@@ -10,7 +19,7 @@ namespace hr {
 void SetUpGame(World& world, const LaunchOptions& options) {
     world.RegisterScene(0, [options](World& w) {
         const bool firstBuild = GameController::Instance() == nullptr;
-        BuildGameScene(w);
+        BuildGameScene(w, options.music);
         if (!options.startRuns) {
             return;
         }
@@ -40,6 +49,31 @@ RunReport CollectRunReport(const World& /*world*/) {
     r.coins = gc->CurrentCoins;
     r.balance = gc->MyCoins();
     return r;
+}
+
+std::vector<TexturePtr> SceneTextures(const World& world) {
+    std::vector<TexturePtr> out;
+    std::set<const Texture2D*> seen;
+    auto add = [&](const TexturePtr& t) {
+        if (t != nullptr && seen.insert(t.get()).second) {
+            out.push_back(t);
+        }
+    };
+    for (const GameObject* o : world.Objects()) {
+        if (const auto* l = o->GetComponent<Label>(); l != nullptr && l->GetFont()) {
+            add(l->GetFont()->Atlas());
+        }
+        if (const auto* i = o->GetComponent<Image>(); i != nullptr && i->GetSprite()) {
+            add(i->GetSprite()->texture);
+        }
+        if (const auto* r = o->GetComponent<MeshRenderer>(); r != nullptr && r->SharedMaterial()) {
+            add(r->SharedMaterial()->MainTexture());
+        }
+        if (const auto* s = o->GetComponent<SpriteRenderer>(); s != nullptr && s->GetSprite()) {
+            add(s->GetSprite()->texture);
+        }
+    }
+    return out;
 }
 
 bool RunFinished(const World& /*world*/) {

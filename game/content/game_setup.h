@@ -2,16 +2,25 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "engine/render/texture.h"
 
 namespace hr {
 
 class World;
+
+// How the home music is made: at once while the first scene is built (builds without threads,
+// tests that listen for it), on a worker thread and started once ready (windowed play), or
+// not at all (headless runs, which have nothing to play it on).
+enum class MusicLoading { AtOnce, Background, None };
 
 // How the game was launched (from the command line).
 struct LaunchOptions {
     std::string mode;      // classic, flip, pro, timer; empty = the home screen
     std::string autoplay;  // perfect, random; empty = a person plays
     bool startRuns = true;  // false: tests start runs themselves
+    MusicLoading music = MusicLoading::AtOnce;  // how the home music is made
 };
 
 // What a headless run reports at exit; fields without meaning yet stay empty (null).
@@ -29,5 +38,8 @@ void SetUpGame(World& world, const LaunchOptions& options);
 RunReport CollectRunReport(const World& world);
 // True once a headless run has nothing more to do (its run is over).
 bool RunFinished(const World& world);
+// The pictures the scene shows (scene materials, sprites, UI images, glyph atlases), for
+// painting them ahead of the first frames.
+std::vector<TexturePtr> SceneTextures(const World& world);
 
 }  // namespace hr

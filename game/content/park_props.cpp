@@ -11,6 +11,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/content/art.h"
 #include "game/scenery/park_database.h"
 #include "game/scenery/park_generator.h"
 
@@ -381,13 +382,13 @@ ParkGenerator& ParkProps::MakeFloorPark(GameObject& floor) {
     GameObject& park = world.CreateObject("Park", &floor.transform());
     park.transform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
     park.transform().SetLocalScale(glm::vec3(0.0f));
-    park.AddComponent<MeshFilter>(Mesh::Quad());
+    park.AddComponent<MeshFilter>(Art::Quad());
     park.AddComponent<MeshRenderer>(Material::Make());
     // The lawn covers all but a rim of the panel, which keeps the border colour.
     GameObject& lawn = world.CreateObject("Lawn", &park.transform());
     lawn.transform().SetLocalPosition({0.0f, 0.0f, -LAWN_LIFT});
     lawn.transform().SetLocalScale({LAWN_INSET, LAWN_INSET, 1.0f});
-    lawn.AddComponent<MeshFilter>(Mesh::Quad());
+    lawn.AddComponent<MeshFilter>(Art::Quad());
     lawn.AddComponent<MeshRenderer>(Material::Make({0.0f, 1.0f, 0.0f, 1.0f}));
     GameObject& props = world.CreateObject("Park Props", &floor.transform());
     ParkGenerator& gen = floor.AddComponent<ParkGenerator>();

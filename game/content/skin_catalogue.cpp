@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/core/content_cache.h"
 #include "game/content/art.h"
 
 namespace hr {
@@ -226,14 +227,19 @@ glm::u8vec4 Shade(glm::u8vec4 c, float f) {
     return glm::u8vec4(glm::u8vec3(rgb + 0.5f), c.a);
 }
 
-glm::u8vec4 Sample(const Texture2D& tex, float u, float v) {
-    u -= std::floor(u);
-    v = std::clamp(v, 0.0f, 1.0f);
-    const int x = std::min(tex.Width() - 1, static_cast<int>(u * static_cast<float>(tex.Width())));
-    const int y =
-        std::min(tex.Height() - 1, static_cast<int>(v * static_cast<float>(tex.Height())));
-    return tex.GetPixel(x, y);
-}
+// The facade's pixel at (u, v), as a nearest-pixel lookup into its texture would read it.
+struct FacadeLook {
+    glm::u8vec4 wall, trim, glass;
+    glm::u8vec4 Sample(float u, float v) const {
+        u -= std::floor(u);
+        v = std::clamp(v, 0.0f, 1.0f);
+        const int x = std::min(Art::FACADE_WIDTH - 1,
+                               static_cast<int>(u * static_cast<float>(Art::FACADE_WIDTH)));
+        const int y = std::min(Art::FACADE_HEIGHT - 1,
+                               static_cast<int>(v * static_cast<float>(Art::FACADE_HEIGHT)));
+        return Art::FacadePixel(wall, trim, glass, x, y);
+    }
+};
 
 std::vector<BuildingSkin> MakeCatalogue() {
     std::vector<BuildingSkin> skins;
@@ -245,8 +251,9 @@ std::vector<BuildingSkin> MakeCatalogue() {
         s.Name = l.name;
         s.Price = l.price;
         s.SkinType = l.type;
+        // Painted only once worn; skin 0's is the scene's own facade.
         s.SkinTexture = Art::Facade(l.wall, l.trim, l.glass);
-        s.SkinPreview = SkinCatalogue::Preview(s.SkinTexture, Shade(l.trim, 1.6f));
+        s.SkinPreview = SkinCatalogue::Preview(l.wall, l.trim, l.glass, Shade(l.trim, 1.6f));
         s.SkinParkId = l.park;
         s.SkinParkColor = l.lawn;
         s.SkinParkBorderColor = l.border;
@@ -261,77 +268,62 @@ std::vector<BuildingSkin> MakeCatalogue() {
 }  // namespace
 
 std::shared_ptr<const std::vector<BuildingSkin>> SkinCatalogue::Skins() {
-    // Painted once and never drawn themselves.
-    static const std::vector<BuildingSkin> painted = MakeCatalogue();
-    static std::weak_ptr<const std::vector<BuildingSkin>> shared;
-    if (auto live = shared.lock()) {
-        return live;
-    }
-    auto skins = std::make_shared<std::vector<BuildingSkin>>(painted);
-    for (BuildingSkin& s : *skins) {
-        s.SkinTexture = std::make_shared<Texture2D>(*s.SkinTexture);
-        if (s.SkinPreview != nullptr) {
-            auto preview = std::make_shared<Sprite>(*s.SkinPreview);
-            preview->texture = std::make_shared<Texture2D>(*preview->texture);
-            s.SkinPreview = std::move(preview);
-        }
-        auto sky = std::make_shared<Sprite>(*s.SkinSky);
-        sky->texture = std::make_shared<Texture2D>(*sky->texture);
-        s.SkinSky = std::move(sky);
-    }
-    shared = skins;
-    return skins;
+    return ContentCache::Shared<const std::vector<BuildingSkin>>("skin catalogue", [] {
+        return std::make_shared<const std::vector<BuildingSkin>>(MakeCatalogue());
+    });
 }
 
-SpritePtr SkinCatalogue::Preview(const TexturePtr& facade, glm::u8vec4 roof) {
+SpritePtr SkinCatalogue::Preview(glm::u8vec4 wall, glm::u8vec4 trim, glm::u8vec4 glass,
+                                 glm::u8vec4 roof) {
     // Three floors seen from the front right: the front face, a darker side face leaning back
     // and the roof on top, on a clear background.
     constexpr int N = 128;
-    constexpr int LEFT = 14;
-    constexpr int WIDTH = 72;
-    constexpr int FLOOR_H = 22;
-    constexpr int FLOORS = 3;
-    constexpr int BOTTOM = 16;
-    constexpr int DEPTH_X = 34;
-    constexpr int DEPTH_Y = 22;
-    constexpr int TOP = BOTTOM + FLOOR_H * FLOORS;
-    auto tex = std::make_shared<Texture2D>(N, N, glm::u8vec4(255, 255, 255, 0));
-    if (facade == nullptr) {
-        return Sprite::Whole(tex);
-    }
-    const Texture2D& f = *facade;
-    for (int y = 0; y < N; ++y) {
-        for (int x = 0; x < N; ++x) {
-            const float fx = static_cast<float>(x - LEFT);
-            const float fy = static_cast<float>(y - BOTTOM);
-            // How far back into the depth this pixel's column lies (side and roof lean by it).
-            const float back = static_cast<float>(x - LEFT - WIDTH);
-            if (x >= LEFT && x < LEFT + WIDTH && y >= BOTTOM && y < TOP) {
-                const float v = std::fmod(fy, static_cast<float>(FLOOR_H)) / FLOOR_H;
-                tex->SetPixel(x, y, Sample(f, fx / WIDTH, v));
-                continue;
-            }
-            if (back >= 0.0f && back < DEPTH_X) {
-                const float lift = back * DEPTH_Y / DEPTH_X;
-                const float sy = fy - lift;
-                if (sy >= 0.0f && sy < FLOOR_H * FLOORS) {
-                    const float v = std::fmod(sy, static_cast<float>(FLOOR_H)) / FLOOR_H;
-                    tex->SetPixel(x, y, Shade(Sample(f, back / DEPTH_X, v), 0.72f));
+    const FacadeLook f{wall, trim, glass};
+    auto paint = [f, roof](Texture2D& tex) {
+        constexpr int LEFT = 14;
+        constexpr int WIDTH = 72;
+        constexpr int FLOOR_H = 22;
+        constexpr int FLOORS = 3;
+        constexpr int BOTTOM = 16;
+        constexpr int DEPTH_X = 34;
+        constexpr int DEPTH_Y = 22;
+        constexpr int TOP = BOTTOM + FLOOR_H * FLOORS;
+        for (int y = 0; y < N; ++y) {
+            for (int x = 0; x < N; ++x) {
+                const float fx = static_cast<float>(x - LEFT);
+                const float fy = static_cast<float>(y - BOTTOM);
+                // How far back into the depth this pixel's column lies (side and roof lean by
+                // it).
+                const float back = static_cast<float>(x - LEFT - WIDTH);
+                if (x >= LEFT && x < LEFT + WIDTH && y >= BOTTOM && y < TOP) {
+                    const float v = std::fmod(fy, static_cast<float>(FLOOR_H)) / FLOOR_H;
+                    tex.SetPixel(x, y, f.Sample(fx / WIDTH, v));
                     continue;
                 }
-            }
-            // The roof: the parallelogram above the front face's top edge.
-            const float up = static_cast<float>(y - TOP);
-            if (up >= 0.0f && up < DEPTH_Y) {
-                const float shift = up * DEPTH_X / DEPTH_Y;
-                if (fx >= shift && fx < shift + WIDTH) {
-                    const bool edge = fx < shift + 2.0f || fx >= shift + WIDTH - 2.0f ||
-                                      up < 2.0f || up >= DEPTH_Y - 2.0f;
-                    tex->SetPixel(x, y, edge ? Shade(roof, 0.8f) : roof);
+                if (back >= 0.0f && back < DEPTH_X) {
+                    const float lift = back * DEPTH_Y / DEPTH_X;
+                    const float sy = fy - lift;
+                    if (sy >= 0.0f && sy < FLOOR_H * FLOORS) {
+                        const float v = std::fmod(sy, static_cast<float>(FLOOR_H)) / FLOOR_H;
+                        tex.SetPixel(x, y, Shade(f.Sample(back / DEPTH_X, v), 0.72f));
+                        continue;
+                    }
+                }
+                // The roof: the parallelogram above the front face's top edge.
+                const float up = static_cast<float>(y - TOP);
+                if (up >= 0.0f && up < DEPTH_Y) {
+                    const float shift = up * DEPTH_X / DEPTH_Y;
+                    if (fx >= shift && fx < shift + WIDTH) {
+                        const bool edge = fx < shift + 2.0f || fx >= shift + WIDTH - 2.0f ||
+                                          up < 2.0f || up >= DEPTH_Y - 2.0f;
+                        tex.SetPixel(x, y, edge ? Shade(roof, 0.8f) : roof);
+                    }
                 }
             }
         }
-    }
+    };
+    auto tex = std::make_shared<Texture2D>(N, N, TextureFormat::Rgba8, std::move(paint),
+                                           glm::u8vec4(255, 255, 255, 0));
     tex->SetWrap(WrapMode::Clamp);
     tex->Apply();
     return Sprite::Whole(tex);

@@ -11,13 +11,14 @@ namespace hr {
 // combo step.
 class SkinCatalogue {
 public:
-    // The pictures are drawn by code once; the textures handed out are copies of them, shared
-    // while anything holds the catalogue and made again after that, so no texture that was
-    // drawn is left for the program's static teardown.
+    // Kept by the current world's content cache across reloads and shared while anything
+    // holds it. The facades are painted only once a skin is worn (skin 0's is the scene's own),
+    // the previews once the shop shows them.
     static std::shared_ptr<const std::vector<BuildingSkin>> Skins();
 
-    // A small picture of a few floors dressed in `facade`, for a shop entry.
-    static SpritePtr Preview(const TexturePtr& facade, glm::u8vec4 roof);
+    // A small picture of a few floors dressed in that facade, for a shop entry.
+    static SpritePtr Preview(glm::u8vec4 wall, glm::u8vec4 trim, glm::u8vec4 glass,
+                             glm::u8vec4 roof);
 };
 
 }  // namespace hr

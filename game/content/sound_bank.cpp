@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/store/data_paths.h"
+
 namespace hr {
 
 namespace {
@@ -97,16 +99,33 @@ AudioClipPtr MakeChime() {
     // every combo pitch, and the upper ones die first so it rings bright, then soft.
     constexpr double ROOT = 783.99;
     struct Partial {
-        double ratio, amplitude, decay;
+        double amplitude, decay;
     };
-    constexpr Partial PARTIALS[] = {
-        {1.0, 1.0, 0.10}, {2.0, 0.45, 0.065}, {3.0, 0.22, 0.045}, {4.0, 0.10, 0.03}};
+    // Harmonics 1 to 4 of the root.
+    constexpr Partial PARTIALS[] = {{1.0, 0.10}, {0.45, 0.065}, {0.22, 0.045}, {0.10, 0.03}};
+    // The partials are whole multiples of the root: sin(k x) follows from sin x and cos x, and
+    // each decay is a running product, so a sample costs one sine and one cosine.
+    std::array<double, 4> level{};
+    std::array<double, 4> step{};
+    for (std::size_t k = 0; k < level.size(); ++k) {
+        level[k] = PARTIALS[k].amplitude;
+        step[k] = std::exp(-1.0 / (RATE * PARTIALS[k].decay));
+    }
     std::vector<float> samples(Frames(0.35));
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const double t = i / RATE;
+        const double x = TWO_PI * ROOT * t;
+        const double s1 = std::sin(x);
+        const double twoCos = 2.0 * std::cos(x);
+        double previous = 0.0;  // sin((k - 1) x)
+        double current = s1;    // sin(k x)
         double v = 0.0;
-        for (const Partial& p : PARTIALS) {
-            v += p.amplitude * std::exp(-t / p.decay) * std::sin(TWO_PI * ROOT * p.ratio * t);
+        for (std::size_t k = 0; k < level.size(); ++k) {
+            v += level[k] * current;
+            level[k] *= step[k];
+            const double next = twoCos * current - previous;
+            previous = current;
+            current = next;
         }
         samples[i] = static_cast<float>(v * Ramp(t / 0.003));
     }
@@ -162,6 +181,15 @@ AudioClipPtr MakeCrumble() {
     LowPass rumbleCut(25.0);  // takes the drift out of the brown noise
     double brown = 0.0;
     double phase = 0.0;
+    // Decays and the falling pitch step by a constant factor a sample, so they are kept as
+    // running products instead of an exp or a pow per sample.
+    std::vector<double> decayed(bursts.size(), 0.0);
+    std::vector<double> decayStep(bursts.size());
+    for (std::size_t k = 0; k < bursts.size(); ++k) {
+        decayStep[k] = std::exp(-1.0 / (RATE * bursts[k].decay));
+    }
+    const double pitchStep = std::pow(0.25, 1.0 / (RATE * LENGTH));
+    double frequency = 440.0;
     std::vector<float> samples(Frames(LENGTH));
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const double t = i / RATE;
@@ -169,20 +197,25 @@ AudioClipPtr MakeCrumble() {
         brown = 0.997 * brown + 0.04 * white;
         const double rumble = brown - rumbleCut.Process(brown);
         double envelope = 0.0;
-        for (const Burst& b : bursts) {
+        for (std::size_t k = 0; k < bursts.size(); ++k) {
+            const Burst& b = bursts[k];
             const double age = t - b.start;
-            if (age >= 0.0) {
-                envelope += b.amplitude * Ramp(age / 0.002) * std::exp(-age / b.decay);
+            if (age < 0.0) {
+                continue;
             }
+            decayed[k] = decayed[k] == 0.0 ? std::exp(-age / b.decay) : decayed[k] * decayStep[k];
+            envelope += b.amplitude * Ramp(age / 0.002) * decayed[k];
         }
         const double rubble = envelope * (1.2 * rumble + 0.8 * grit.Process(white));
 
         // A tone sliding down two octaves: the tower's fall.
-        const double frequency = 440.0 * std::pow(0.25, t / LENGTH);
         phase += TWO_PI * frequency / RATE;
-        const double tone =
-            (std::sin(phase) + 0.3 * std::sin(2.0 * phase) + 0.12 * std::sin(3.0 * phase)) *
-            std::pow(1.0 - t / LENGTH, 1.5);
+        frequency *= pitchStep;
+        const double s1 = std::sin(phase);
+        const double c1 = std::cos(phase);
+        const double fade = 1.0 - t / LENGTH;
+        const double tone = (s1 + 0.3 * (2.0 * s1 * c1) + 0.12 * (s1 * (3.0 - 4.0 * s1 * s1))) *
+                            fade * std::sqrt(fade);
         samples[i] = static_cast<float>(0.45 * tone + rubble);
     }
     FadeEdges(samples, 0.003, 0.06);
@@ -192,11 +225,16 @@ AudioClipPtr MakeCrumble() {
 
 // ---------------------------------------------------------------- home music
 
+// Bumped whenever the way the music is made changes, so caches made by an older generator are
+// made again.
+constexpr std::uint32_t MUSIC_GENERATOR_VERSION = 2;
+
 constexpr double BPM = 90.0;
 constexpr double BEAT = 60.0 / BPM;
 constexpr int BEATS_PER_BAR = 4;
 constexpr int BARS = 8;
-constexpr double LOOP = BARS * BEATS_PER_BAR * BEAT;  // 21.33 s
+constexpr double BAR_LENGTH = BEATS_PER_BAR * BEAT;
+constexpr double LOOP = BARS * BAR_LENGTH;  // 21.33 s
 
 struct Timbre {
     std::array<double, 3> harmonics;  // amplitude of harmonics 1, 2 and 3
@@ -207,104 +245,228 @@ struct Timbre {
     double vibrato;  // depth as a fraction of the frequency
 };
 
-struct StereoBuffer {
-    std::vector<float> left, right;
+constexpr Timbre PAD{{1.0, 0.25, 0.06}, 0.5, 0.8, 0.85, 1.2, 0.0};
+constexpr Timbre BASS{{1.0, 0.35, 0.1}, 0.01, 0.4, 0.6, 0.15, 0.0};
+constexpr Timbre LEAD{{1.0, 0.15, 0.08}, 0.025, 0.25, 0.75, 0.25, 0.004};
+constexpr const Timbre* TIMBRES[] = {&PAD, &BASS, &LEAD};
+
+// C  Am  F  G  C  Am  Dm7  G7, and G7 leads back into the opening C.
+struct Bar {
+    std::array<int, 4> chord;  // 0 past the chord's last note
+    int bass;
+};
+constexpr Bar SONG[BARS] = {
+    {{60, 64, 67, 0}, 48}, {{60, 64, 69, 0}, 45}, {{60, 65, 69, 0}, 41},  {{59, 62, 67, 0}, 43},
+    {{60, 64, 67, 0}, 48}, {{60, 64, 69, 0}, 45}, {{60, 62, 65, 69}, 38}, {{59, 62, 65, 67}, 43},
+};
+struct MelodyNote {
+    int bar;
+    double beat, beats;
+    int midi;
+};
+constexpr MelodyNote MELODY[] = {
+    {0, 0, 2, 76}, {0, 2, 1, 74}, {0, 3, 1, 76}, {1, 0, 2, 72}, {1, 2, 2, 69},
+    {2, 0, 1, 69}, {2, 1, 1, 72}, {2, 2, 2, 77}, {3, 0, 3, 74}, {4, 0, 2, 79},
+    {4, 2, 1, 76}, {4, 3, 1, 79}, {5, 0, 2, 81}, {5, 2, 2, 76}, {6, 0, 1, 77},
+    {6, 1, 1, 76}, {6, 2, 2, 74}, {7, 0, 2, 71}, {7, 2, 1, 74},
+};
+constexpr float MUSIC_PEAK = 0.7f;
+
+// One note of the score.
+struct ScoreNote {
+    int timbre;  // index into TIMBRES
+    double start, duration, frequency, amplitude, pan;
 };
 
-// Adds one note. Every note is shortened so its release is over by the loop's end: all voices
-// are at rest where the loop meets its start, so it repeats without a click.
-void AddNote(StereoBuffer& out, const Timbre& timbre, double start, double duration,
-             double frequency, double amplitude, double pan) {
-    duration = std::min(duration, LOOP - start - timbre.release);
-    if (duration <= 0.0) {
-        return;
+// Every note in the order the mix adds them up.
+std::vector<ScoreNote> Score() {
+    std::vector<ScoreNote> notes;
+    const double detune = std::pow(2.0, 4.0 / 1200.0);  // 4 cents
+    for (int b = 0; b < BARS; ++b) {
+        const double start = b * BAR_LENGTH;
+        for (int note : SONG[b].chord) {
+            if (note == 0) {
+                break;
+            }
+            // Two slightly detuned copies spread left and right give the pad its width.
+            const double frequency = MidiToHz(note);
+            notes.push_back({0, start, BAR_LENGTH, frequency * detune, 0.10, -0.35});
+            notes.push_back({0, start, BAR_LENGTH, frequency / detune, 0.10, 0.35});
+        }
+        notes.push_back({1, start, 2 * BEAT * 0.95, MidiToHz(SONG[b].bass), 0.32, 0.0});
+        notes.push_back(
+            {1, start + 2 * BEAT, 2 * BEAT * 0.95, MidiToHz(SONG[b].bass + 7), 0.26, 0.0});
     }
-    const double gainLeft = amplitude * std::cos((pan + 1.0) * PI / 4.0);
-    const double gainRight = amplitude * std::sin((pan + 1.0) * PI / 4.0);
-    const std::size_t first = Frames(start);
-    const std::size_t count = Frames(duration + timbre.release);
-    double phase = 0.0;
-    for (std::size_t i = 0; i < count && first + i < out.left.size(); ++i) {
-        const double t = i / RATE;
-        double level = Ramp(t / timbre.attack);
-        if (t > timbre.attack) {
-            const double settled = Ramp((t - timbre.attack) / timbre.decay);
-            level = 1.0 + (timbre.sustain - 1.0) * settled;
+    for (const MelodyNote& n : MELODY) {
+        notes.push_back({2, n.bar * BAR_LENGTH + n.beat * BEAT, n.beats * BEAT * 0.92,
+                         MidiToHz(n.midi), 0.22, 0.1});
+    }
+    return notes;
+}
+
+// One period of a waveform, read with linear interpolation: a table lookup a sample instead of
+// a sine per harmonic.
+class Wavetable {
+public:
+    static constexpr int SIZE = 4096;
+    explicit Wavetable(const std::array<double, 3>& harmonics) {
+        for (int i = 0; i <= SIZE; ++i) {
+            const double x = TWO_PI * i / SIZE;
+            double v = 0.0;
+            for (std::size_t k = 0; k < harmonics.size(); ++k) {
+                v += harmonics[k] * std::sin(static_cast<double>(k + 1) * x);
+            }
+            table_[static_cast<std::size_t>(i)] = v;
         }
-        if (t > duration) {
-            level *= 1.0 - Ramp((t - duration) / timbre.release);
+    }
+    // The wave at `cycles` periods in (0 <= cycles < 1).
+    double At(double cycles) const {
+        const double x = cycles * SIZE;
+        const auto i = static_cast<std::size_t>(x);
+        const double f = x - static_cast<double>(i);
+        return table_[i] + (table_[i + 1] - table_[i]) * f;
+    }
+
+private:
+    std::array<double, SIZE + 1> table_{};
+};
+
+// The raised-cosine ramp of Ramp() as a table over 0..1, read with linear interpolation.
+class RampTable {
+public:
+    static constexpr int SIZE = 4096;
+    RampTable() {
+        for (int i = 0; i <= SIZE; ++i) {
+            table_[static_cast<std::size_t>(i)] = Ramp(static_cast<double>(i) / SIZE);
         }
-        const double wobble =
-            1.0 + timbre.vibrato * Ramp((t - 0.25) / 0.3) * std::sin(TWO_PI * 5.0 * t);
-        phase += TWO_PI * frequency * wobble / RATE;
-        double v = 0.0;
-        double k = 1.0;
-        for (double h : timbre.harmonics) {
-            v += h * std::sin(k * phase);
-            k += 1.0;
+    }
+    double At(double x) const {
+        if (x <= 0.0) {
+            return 0.0;
         }
-        v *= level;
-        out.left[first + i] += static_cast<float>(v * gainLeft);
-        out.right[first + i] += static_cast<float>(v * gainRight);
+        if (x >= 1.0) {
+            return 1.0;
+        }
+        const double p = x * SIZE;
+        const auto i = static_cast<std::size_t>(p);
+        return table_[i] + (table_[i + 1] - table_[i]) * (p - static_cast<double>(i));
+    }
+
+private:
+    std::array<double, SIZE + 1> table_{};
+};
+
+// A note being played: it renders its samples block after block, keeping its phase.
+struct Voice {
+    const Timbre* timbre = nullptr;
+    const Wavetable* wave = nullptr;
+    std::size_t first = 0;  // its first frame in the loop
+    std::size_t count = 0;  // frames including the release
+    double duration = 0.0;  // seconds held
+    double frequency = 0.0;
+    float gainLeft = 0.0f;
+    float gainRight = 0.0f;
+    double phase = 0.0;  // in periods
+    std::size_t done = 0;
+
+    // Adds its frames that fall in [from, to) of the loop to left/right (which start at `from`).
+    void Render(std::size_t from, std::size_t to, float* left, float* right, const RampTable& ramp,
+                const Wavetable& sine) {
+        const Timbre& tb = *timbre;
+        const double invAttack = 1.0 / tb.attack;
+        const double invDecay = 1.0 / tb.decay;
+        const double invRelease = 1.0 / tb.release;
+        const double step = frequency / RATE;
+        const std::size_t end = std::min(first + count, to);
+        for (std::size_t frame = std::max(first + done, from); frame < end; ++frame) {
+            const double t = static_cast<double>(done) / RATE;
+            double level = t > tb.attack
+                               ? 1.0 + (tb.sustain - 1.0) * ramp.At((t - tb.attack) * invDecay)
+                               : ramp.At(t * invAttack);
+            if (t > duration) {
+                level *= 1.0 - ramp.At((t - duration) * invRelease);
+            }
+            double wobble = 1.0;
+            if (tb.vibrato > 0.0) {
+                const double cycles = 5.0 * t;
+                wobble +=
+                    tb.vibrato * ramp.At((t - 0.25) / 0.3) * sine.At(cycles - std::floor(cycles));
+            }
+            phase += step * wobble;
+            if (phase >= 1.0) {
+                phase -= 1.0;
+            }
+            const double v = wave->At(phase) * level;
+            left[frame - from] += static_cast<float>(v * gainLeft);
+            right[frame - from] += static_cast<float>(v * gainRight);
+            ++done;
+        }
+    }
+};
+
+// Plays the score through once, a block of frames at a time, handing each mixed block to
+// `take(from, left, right, frames)`: no buffer the length of the loop is needed.
+template <typename Take>
+void PlayScore(const std::vector<ScoreNote>& score, std::size_t frames, Take&& take) {
+    static const Wavetable waves[] = {Wavetable(PAD.harmonics), Wavetable(BASS.harmonics),
+                                      Wavetable(LEAD.harmonics)};
+    static const Wavetable sine({1.0, 0.0, 0.0});
+    static const RampTable ramp;
+    std::vector<Voice> voices;
+    for (const ScoreNote& n : score) {
+        const Timbre& timbre = *TIMBRES[n.timbre];
+        // Every note is shortened so its release is over by the loop's end: all voices are at
+        // rest where the loop meets its start, so it repeats without a click.
+        const double duration = std::min(n.duration, LOOP - n.start - timbre.release);
+        if (duration <= 0.0) {
+            continue;
+        }
+        Voice v;
+        v.timbre = &timbre;
+        v.wave = &waves[n.timbre];
+        v.first = Frames(n.start);
+        v.count = Frames(duration + timbre.release);
+        v.duration = duration;
+        v.frequency = n.frequency;
+        v.gainLeft = static_cast<float>(n.amplitude * std::cos((n.pan + 1.0) * PI / 4.0));
+        v.gainRight = static_cast<float>(n.amplitude * std::sin((n.pan + 1.0) * PI / 4.0));
+        voices.push_back(v);
+    }
+    constexpr std::size_t BLOCK = 4096;
+    std::vector<float> left(BLOCK);
+    std::vector<float> right(BLOCK);
+    for (std::size_t from = 0; from < frames; from += BLOCK) {
+        const std::size_t to = std::min(frames, from + BLOCK);
+        std::fill(left.begin(), left.end(), 0.0f);
+        std::fill(right.begin(), right.end(), 0.0f);
+        for (Voice& v : voices) {
+            if (v.first < to && v.first + v.count > from) {
+                v.Render(from, to, left.data(), right.data(), ramp, sine);
+            }
+        }
+        take(from, left.data(), right.data(), to - from);
     }
 }
 
 AudioClipPtr MakeHomeMusic() {
-    // C  Am  F  G  C  Am  Dm7  G7, and G7 leads back into the opening C.
-    struct Bar {
-        std::vector<int> chord;
-        int bass;
-    };
-    const Bar bars[BARS] = {
-        {{60, 64, 67}, 48}, {{60, 64, 69}, 45}, {{60, 65, 69}, 41},     {{59, 62, 67}, 43},
-        {{60, 64, 67}, 48}, {{60, 64, 69}, 45}, {{60, 62, 65, 69}, 38}, {{59, 62, 65, 67}, 43},
-    };
-    struct Note {
-        int bar;
-        double beat, beats;
-        int midi;
-    };
-    const Note melody[] = {
-        {0, 0, 2, 76}, {0, 2, 1, 74}, {0, 3, 1, 76}, {1, 0, 2, 72}, {1, 2, 2, 69},
-        {2, 0, 1, 69}, {2, 1, 1, 72}, {2, 2, 2, 77}, {3, 0, 3, 74}, {4, 0, 2, 79},
-        {4, 2, 1, 76}, {4, 3, 1, 79}, {5, 0, 2, 81}, {5, 2, 2, 76}, {6, 0, 1, 77},
-        {6, 1, 1, 76}, {6, 2, 2, 74}, {7, 0, 2, 71}, {7, 2, 1, 74},
-    };
-
-    const Timbre pad{{1.0, 0.25, 0.06}, 0.5, 0.8, 0.85, 1.2, 0.0};
-    const Timbre bass{{1.0, 0.35, 0.1}, 0.01, 0.4, 0.6, 0.15, 0.0};
-    const Timbre lead{{1.0, 0.15, 0.08}, 0.025, 0.25, 0.75, 0.25, 0.004};
-
-    StereoBuffer out;
-    out.left.assign(Frames(LOOP), 0.0f);
-    out.right.assign(Frames(LOOP), 0.0f);
-
-    const double barLength = BEATS_PER_BAR * BEAT;
-    const double DETUNE = std::pow(2.0, 4.0 / 1200.0);  // 4 cents
-    for (int b = 0; b < BARS; ++b) {
-        const double start = b * barLength;
-        for (int note : bars[b].chord) {
-            // Two slightly detuned copies spread left and right give the pad its width.
-            const double frequency = MidiToHz(note);
-            AddNote(out, pad, start, barLength, frequency * DETUNE, 0.10, -0.35);
-            AddNote(out, pad, start, barLength, frequency / DETUNE, 0.10, 0.35);
+    const std::vector<ScoreNote> score = Score();
+    const std::size_t frames = Frames(LOOP);
+    // Once for the loudest sample, once more to write the scaled 16-bit samples.
+    float loudest = 0.0f;
+    PlayScore(score, frames, [&](std::size_t, const float* l, const float* r, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            loudest = std::max({loudest, std::abs(l[i]), std::abs(r[i])});
         }
-        AddNote(out, bass, start, 2 * BEAT * 0.95, MidiToHz(bars[b].bass), 0.32, 0.0);
-        AddNote(out, bass, start + 2 * BEAT, 2 * BEAT * 0.95, MidiToHz(bars[b].bass + 7), 0.26,
-                0.0);
-    }
-    for (const Note& n : melody) {
-        AddNote(out, lead, n.bar * barLength + n.beat * BEAT, n.beats * BEAT * 0.92,
-                MidiToHz(n.midi), 0.22, 0.1);
-    }
-
-    std::vector<float> samples(out.left.size() * 2);
-    for (std::size_t i = 0; i < out.left.size(); ++i) {
-        samples[2 * i] = out.left[i];
-        samples[2 * i + 1] = out.right[i];
-    }
-    Normalize(samples, 0.7f);
-    return AudioClip::FromSamples(std::move(samples), 2, SoundBank::SAMPLE_RATE, "home_music");
+    });
+    const float gain = loudest > 0.0f ? MUSIC_PEAK / loudest : 1.0f;
+    std::vector<std::int16_t> pcm(frames * 2);
+    PlayScore(score, frames, [&](std::size_t from, const float* l, const float* r, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            pcm[2 * (from + i)] = AudioClip::ToPcm16(l[i] * gain);
+            pcm[2 * (from + i) + 1] = AudioClip::ToPcm16(r[i] * gain);
+        }
+    });
+    return AudioClip::FromPcm16(std::move(pcm), 2, SoundBank::SAMPLE_RATE, "home_music");
 }
 
 }  // namespace
@@ -324,8 +486,33 @@ AudioClipPtr SoundBank::FailedCrumble() {
     return clip;
 }
 
+AudioClipPtr SoundBank::SynthesizeHomeMusic() {
+    return MakeHomeMusic();
+}
+
+std::uint64_t SoundBank::HomeMusicKey() {
+    Fnv1a h;
+    h.Add(MUSIC_GENERATOR_VERSION).Add(SAMPLE_RATE).Add(LOOP).Add(MUSIC_PEAK);
+    h.Add(Wavetable::SIZE);
+    for (const Timbre* t : TIMBRES) {
+        for (double a : t->harmonics) {
+            h.Add(a);
+        }
+        h.Add(t->attack).Add(t->decay).Add(t->sustain).Add(t->release).Add(t->vibrato);
+    }
+    for (const ScoreNote& n : Score()) {
+        h.Add(n.timbre).Add(n.start).Add(n.duration).Add(n.frequency).Add(n.amplitude).Add(n.pan);
+    }
+    return h.Value();
+}
+
+AudioClipPtr SoundBank::HomeMusicFrom(const ClipCache& cache) {
+    return cache.LoadOrMake(HOME_MUSIC_NAME, HomeMusicKey(), MakeHomeMusic);
+}
+
 AudioClipPtr SoundBank::HomeMusic() {
-    static const AudioClipPtr clip = MakeHomeMusic();
+    // Made (or read) once per process, by whichever thread asks first.
+    static const AudioClipPtr clip = HomeMusicFrom(ClipCache(DataPaths::CacheDir()));
     return clip;
 }
 

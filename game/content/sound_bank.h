@@ -1,14 +1,19 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/clip_cache.h"
 
 namespace hr {
 
 // The game's sounds, synthesised in code at 44.1 kHz the first time each is asked for and
-// shared afterwards.
+// shared afterwards. Any thread may ask.
 class SoundBank {
 public:
     static constexpr int SAMPLE_RATE = 44100;
+    // The home music's name in the sound cache.
+    static constexpr const char* HOME_MUSIC_NAME = "home_music";
 
     // A bright, short chime for a perfect drop; the game raises its pitch (1.0 to 1.7) with
     // each combo step, so it is built from harmonic partials that stay sweet when sped up.
@@ -17,8 +22,17 @@ public:
     static AudioClipPtr NormalKnock();
     // A falling, crumbling sound for the missed drop that ends a run.
     static AudioClipPtr FailedCrumble();
-    // The home screen's music: a stereo loop that repeats without a seam.
+    // The home screen's music: a stereo loop that repeats without a seam. The longest to
+    // make, so it is kept in the user's cache folder (DataPaths::CacheDir) and read from there
+    // by later starts; made once per process.
     static AudioClipPtr HomeMusic();
+    // The music read from `cache`, or made and kept there when it holds no good copy.
+    static AudioClipPtr HomeMusicFrom(const ClipCache& cache);
+    // Makes the music now, without any cache.
+    static AudioClipPtr SynthesizeHomeMusic();
+    // Hash of everything the music is made from (score, timbres, rate, generator version),
+    // the key of its cached copy.
+    static std::uint64_t HomeMusicKey();
 };
 
 }  // namespace hr

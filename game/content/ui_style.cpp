@@ -299,31 +299,19 @@ void PaintAll(std::vector<std::uint8_t>& pixels, int width) {
     });
 }
 
-// The painted pixels are kept (plain memory, cheap to wrap again); the texture made from them
-// is shared while anything shows it and made again after that, so no GPU-backed object is
-// left for the program's static teardown.
+// Painted when first shown, kept by the world's content cache across reloads.
 TexturePtr Atlas() {
-    static std::vector<std::uint8_t> pixels;
-    static std::weak_ptr<Texture2D> shared;
-    if (TexturePtr live = shared.lock()) {
-        return live;
-    }
-    const int width = CELL * COLUMNS;
-    const int height = CELL * ROWS;
-    if (pixels.empty()) {
-        pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
-        for (std::size_t i = 0; i < pixels.size(); i += 4) {
-            pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;  // white, fully transparent
-        }
-        PaintAll(pixels, width);
-    }
-    auto texture = std::make_shared<Texture2D>(width, height, Rgba(0));
-    texture->MutablePixels() = pixels;
-    texture->SetWrap(WrapMode::Clamp);
-    texture->SetFilter(FilterMode::Linear);
-    texture->Apply();
-    shared = texture;
-    return texture;
+    return ContentCache::Shared<Texture2D>("ui icon atlas", [] {
+        const int width = CELL * COLUMNS;
+        const int height = CELL * ROWS;
+        auto texture = std::make_shared<Texture2D>(
+            width, height, TextureFormat::Rgba8,
+            [width](Texture2D& t) { PaintAll(t.MutablePixels(), width); }, Rgba(255, 255, 255, 0));
+        texture->SetWrap(WrapMode::Clamp);
+        texture->SetFilter(FilterMode::Linear);
+        texture->Apply();
+        return texture;
+    });
 }
 
 SpritePtr Cell(Pic pic, float inset = 0.0f) {
@@ -340,17 +328,7 @@ constexpr float LARGE_TEXT = 90.0f;
 constexpr float LARGE_BAKE = 128.0f;
 
 std::shared_ptr<Font> LargeFont() {
-    static std::weak_ptr<Font> shared;  // the labels keep it; it goes with the last of them
-    if (std::shared_ptr<Font> live = shared.lock()) {
-        return live;
-    }
-    const std::optional<std::filesystem::path> path = Font::FindSystemFont(Font::DEFAULT_FILE);
-    if (!path) {
-        return nullptr;  // the default font reports what is missing
-    }
-    std::shared_ptr<Font> font = Font::Load(*path, LARGE_BAKE);
-    shared = font;
-    return font;
+    return Font::Default(LARGE_BAKE);
 }
 
 bool IsLight(glm::vec4 c) {

@@ -1,6 +1,9 @@
 #include "game/core/audio_players.h"
 
+#include <chrono>
+
 #include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
 #include "game/core/game_controller.h"
 
 namespace hr {
@@ -91,16 +94,79 @@ void BGMPlayer::Awake() {
 
 void BGMPlayer::OnDestroy() {
     mute_.Reset();
+    if (making_ != nullptr && making_->valid() && Instance() == this) {
+        making_->wait();  // the worker may not outlive the game
+    }
     ReleaseInstance(*this);
 }
 
+void BGMPlayer::LoadHomeBGM(std::function<AudioClipPtr()> make, bool background) {
+    if (!background) {
+        if (AudioSource* s = HomeBGM.Get()) {
+            s->SetClip(make());
+        }
+        if (wanted_) {
+            PlayHomeBGM();
+        }
+        return;
+    }
+    // Under way from now; the frame thread looks for it from Start on.
+    making_ = std::make_shared<std::future<AudioClipPtr>>(
+        std::async(std::launch::async, std::move(make)));
+    if (started_) {
+        StartRoutine(AwaitHomeBGM());
+    }
+}
+
+void BGMPlayer::Start() {
+    started_ = true;
+    if (making_ != nullptr) {
+        StartRoutine(AwaitHomeBGM());
+    }
+}
+
+Routine BGMPlayer::AwaitHomeBGM() {
+    while (making_->wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        co_await NextFrame();
+    }
+    std::shared_ptr<std::future<AudioClipPtr>> made = std::move(making_);
+    AudioClipPtr clip;
+    try {
+        clip = made->get();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("the home music could not be made: ") + e.what());
+        co_return;
+    }
+    if (AudioSource* s = HomeBGM.Get(); s != nullptr && clip != nullptr) {
+        s->SetClip(std::move(clip));
+        if (wanted_) {
+            PlayHomeBGM();
+        }
+    }
+}
+
+bool BGMPlayer::HomeBGMReady() const {
+    const AudioSource* s = HomeBGM.Get();
+    return s != nullptr && s->Clip() != nullptr;
+}
+
 void BGMPlayer::PlayHomeBGM() {
-    if (AudioSource* s = HomeBGM.Get(); s != nullptr && !s->IsPlaying()) {
+    AudioSource* s = HomeBGM.Get();
+    if (s == nullptr) {
+        return;
+    }
+    if (s->Clip() == nullptr) {
+        wanted_ = true;  // starts when it arrives
+        return;
+    }
+    wanted_ = false;
+    if (!s->IsPlaying()) {
         s->Play();
     }
 }
 
 void BGMPlayer::StopHomeBGM() {
+    wanted_ = false;
     if (AudioSource* s = HomeBGM.Get()) {
         s->Stop();
     }

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <functional>
+#include <future>
+#include <memory>
+
+#include "engine/audio/audio_clip.h"
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/singleton.h"
@@ -39,8 +44,16 @@ public:
     ObjectRef<AudioSource> HomeBGM;
 
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
+    // Gives the music its clip, made by `make`: at once, or on a worker thread when
+    // `background` (the frame goes on; the music starts when it arrives if it is wanted then).
+    // May be called before Awake, while the scene is being built.
+    void LoadHomeBGM(std::function<AudioClipPtr()> make, bool background);
+    // True once the music has its clip.
+    bool HomeBGMReady() const;
+    // Plays the music, or, while it is still being made, asks for it to start on arrival.
     void PlayHomeBGM();
     void StopHomeBGM();
     void SetBGMVolume(float volume);
@@ -49,7 +62,13 @@ public:
     void RemapRefs(RefRemapper& r) override;
 
 private:
+    Routine AwaitHomeBGM();
+
     Subscription mute_;
+    bool wanted_ = false;   // asked to play while there was no clip yet
+    bool started_ = false;  // Start ran, so routines may begin
+    // The music being made on a worker; shared so a copy of the component stays copyable.
+    std::shared_ptr<std::future<AudioClipPtr>> making_;
 };
 
 }  // namespace hr

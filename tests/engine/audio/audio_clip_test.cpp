@@ -59,7 +59,7 @@ TEST(AudioClipTest, Pcm16ClampsRoundsAndSilencesNonFiniteSamples) {
     auto clip =
         AudioClip::FromSamples({0.0f, 1.0f, -1.0f, 2.0f, -3.0f, 0.5f, -0.25f, nan, inf}, 1, 44100);
     const std::vector<std::int16_t> expected{0, 32767, -32767, 32767, -32767, 16384, -8192, 0, 0};
-    EXPECT_EQ(clip->ToPcm16(), expected);
+    EXPECT_EQ(clip->Pcm16(), expected);
 }
 
 TEST(AudioClipTest, SavedWavReadsBackAsTheSameStereoPcm) {
@@ -78,7 +78,7 @@ TEST(AudioClipTest, SavedWavReadsBackAsTheSameStereoPcm) {
     ASSERT_TRUE(wav.has_value());
     EXPECT_EQ(wav->channels, 2);
     EXPECT_EQ(wav->sampleRate, 22050);
-    const auto pcm = clip->ToPcm16();
+    const auto& pcm = clip->Pcm16();
     ASSERT_EQ(wav->samples.size(), pcm.size());
     for (std::size_t i = 0; i < pcm.size(); ++i) {
         ASSERT_EQ(static_cast<int>(std::lround(wav->samples[i] * 32768.0f)), pcm[i]) << i;

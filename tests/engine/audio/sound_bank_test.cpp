@@ -1,4 +1,6 @@
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -6,6 +8,7 @@
 
 #include "game/content/sound_bank.h"
 #include "tests/engine/audio/sound_analysis.h"
+#include "tests/support/harness.h"
 
 namespace hr {
 namespace {
@@ -140,6 +143,26 @@ TEST(SoundBankTest, HomeMusicHasNoDeadStretch) {
         const double from = std::min(t, end - 1.0);
         EXPECT_GT(test::Rms(left, At(from), At(from + 1.0)), 0.03) << "second at " << from;
     }
+}
+
+TEST(SoundBankTest, HomeMusicIsKeptInTheCacheFolderAndMadeAgainWhenDamaged) {
+    const auto dir = test::MakeTempDir("highrise-music");
+    const ClipCache cache(dir);
+    const auto path = cache.PathFor(SoundBank::HOME_MUSIC_NAME, SoundBank::HomeMusicKey());
+    const AudioClipPtr made = SoundBank::HomeMusicFrom(cache);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(made->Pcm16(), SoundBank::HomeMusic()->Pcm16()) << "the same music either way";
+    const auto written = std::filesystem::last_write_time(path);
+
+    const AudioClipPtr read = SoundBank::HomeMusicFrom(cache);
+    EXPECT_EQ(read->Pcm16(), made->Pcm16());
+    EXPECT_EQ(std::filesystem::last_write_time(path), written) << "read, not written again";
+
+    std::fstream(path, std::ios::binary | std::ios::in | std::ios::out).seekp(1000) << "xx";
+    EXPECT_EQ(SoundBank::HomeMusicFrom(cache)->Pcm16(), made->Pcm16());
+    EXPECT_NE(cache.Load(SoundBank::HOME_MUSIC_NAME, SoundBank::HomeMusicKey()), nullptr)
+        << "made again and kept";
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

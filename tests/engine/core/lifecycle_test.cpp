@@ -45,6 +45,14 @@ public:
     }
 };
 
+// Only LateUpdate; and a type that inherits its Update from a base it builds on.
+class LateProbe : public ComponentOf<LateProbe> {
+public:
+    void LateUpdate() override { g_calls.push_back(gameObject().Name() + ".LateUpdate"); }
+};
+class InheritsUpdate : public ComponentOf<InheritsUpdate, Probe> {};
+class NoHooks : public ComponentOf<NoHooks> {};
+
 class Keeper : public ComponentOf<Keeper>, public Singleton<Keeper> {
 public:
     int value = 0;
@@ -208,6 +216,29 @@ TEST_F(LifecycleTest, InstantiateCopiesIndependentlyAndRemapsInnerReferences) {
     EXPECT_EQ(part.transform().LocalPosition(), glm::vec3(1, 2, 3));
     EXPECT_FALSE(tmpl.ActiveSelf());
     EXPECT_EQ(GameObject::Find("Tmpl"), &copy) << "templates are not found";
+}
+
+TEST_F(LifecycleTest, FrameWalksVisitOnlyDeclaredHooksInCreationOrder) {
+    EXPECT_EQ(NoHooks().FrameHooks(), 0);
+    EXPECT_EQ(LateProbe().FrameHooks(), HOOK_LATE_UPDATE);
+    EXPECT_EQ(Probe().FrameHooks(), HOOK_UPDATE);
+    EXPECT_EQ(InheritsUpdate().FrameHooks(), HOOK_UPDATE) << "the base's Update is not empty";
+
+    World& w = tw.world();
+    w.CreateObject("L1").AddComponent<LateProbe>();
+    Probe& first = w.CreateObject("U1").AddComponent<Probe>();
+    w.CreateObject("None").AddComponent<NoHooks>();
+    w.CreateObject("U2").AddComponent<InheritsUpdate>();
+    GameObject& doomed = w.CreateObject("U3");
+    doomed.AddComponent<Probe>();
+    w.CreateObject("L2").AddComponent<LateProbe>();
+    tw.Step();
+    // Removed during a walk: skipped for the rest of it, in both lists.
+    first.onUpdate = [&](Probe&) { Destroy(doomed); };
+    g_calls.clear();
+    tw.Step();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"U1.Update", "U2.Update", "L1.LateUpdate",
+                                                 "L2.LateUpdate", "U3.OnDisable", "U3.OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, ExceptionInUpdateIsLoggedWithComponentAndFrameGoesOn) {

@@ -190,6 +190,31 @@ TEST(Rigidbody, SleepingBoxFallsWhenItsFloorGoes) {
     }
 }
 
+// Sets its object where it already is, every frame, as an easing that has arrived does.
+class SameSpotEveryFrame : public ComponentOf<SameSpotEveryFrame> {
+public:
+    void Update() override { transform().SetLocalPosition(transform().LocalPosition()); }
+};
+
+TEST(Rigidbody, FloorWhoseParentIsSetInPlaceLetsItsLoadSleepUntilItReallyMoves) {
+    TestWorld tw;
+    World& world = tw.world();
+    GameObject& stack = world.CreateObject("Stack");
+    stack.AddComponent<SameSpotEveryFrame>();
+    GameObject& floor = MakeBox(world, "Floor", {0.0f, 0.0f, 0.0f}, {4.0f, 1.0f, 4.0f});
+    floor.transform().SetParent(&stack.transform());
+    GameObject& box = MakeFallingBox(world, "Box", {0.5f, 1.2f, 0.5f});
+    Rigidbody& body = *box.GetComponent<Rigidbody>();
+    ASSERT_TRUE(tw.StepUntil([&] { return body.IsSleeping(); }, 1200))
+        << "a box that did not move must not wake what rests on it";
+
+    stack.transform().SetPosition({0.0f, -0.5f, 0.0f});
+    tw.Step();
+    EXPECT_FALSE(body.IsSleeping());
+    EXPECT_TRUE(tw.StepUntil([&] { return body.IsSleeping(); }, 1200));
+    EXPECT_NEAR(box.transform().Position().y, 0.5f, 0.05f) << "it followed the floor down";
+}
+
 TEST(Rigidbody, TemplateCopiesFallOnTheirOwn) {
     TestWorld tw;
     World& world = tw.world();

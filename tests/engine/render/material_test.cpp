@@ -1,9 +1,13 @@
+#include <atomic>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/paint_ahead.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screen_capture.h"
 #include "engine/render/ui_draw_list.h"
@@ -122,6 +126,67 @@ TEST(TextureTest, PixelsAreBottomUpAndOutOfRangeIsHarmless) {
     Texture2D copy(t);
     EXPECT_EQ(copy.Pixels(), t.Pixels());
     EXPECT_EQ(copy.Filter(), FilterMode::Nearest);
+}
+
+TEST(TextureTest, DeferredPixelsArePaintedOnFirstUseAndAgainAfterARelease) {
+    int paints = 0;
+    Texture2D t(4, 2, TextureFormat::Rgba8, [&paints](Texture2D& self) {
+        ++paints;
+        self.SetPixel(1, 1, {9, 8, 7, 255});
+    });
+    EXPECT_EQ(paints, 0);
+    EXPECT_EQ(t.GetPixel(1, 1), glm::u8vec4(9, 8, 7, 255));
+    EXPECT_EQ(t.GetPixel(0, 0), glm::u8vec4(255, 255, 255, 0)) << "the fill under the paint";
+    EXPECT_EQ(paints, 1);
+    t.ReleasePixels();
+    EXPECT_FALSE(t.Painted());
+    EXPECT_EQ(t.Pixels().size(), 4u * 2u * 4u);
+    EXPECT_EQ(t.GetPixel(1, 1), glm::u8vec4(9, 8, 7, 255));
+    EXPECT_EQ(paints, 2);
+
+    // Written to from outside its painter: what was written is kept.
+    t.SetPixel(0, 0, {1, 2, 3, 4});
+    t.ReleasePixels();
+    EXPECT_TRUE(t.Painted());
+    EXPECT_EQ(t.GetPixel(0, 0), glm::u8vec4(1, 2, 3, 4));
+    EXPECT_EQ(paints, 2);
+
+    Texture2D alpha(3, 1, TextureFormat::Alpha8, [](Texture2D& self) {
+        self.SetPixel(2, 0, {10, 20, 30, 200});
+    });
+    EXPECT_EQ(alpha.BytesPerPixel(), 1);
+    EXPECT_EQ(alpha.Pixels(), (std::vector<std::uint8_t>{0, 0, 200}));
+    EXPECT_EQ(alpha.GetPixel(2, 0), glm::u8vec4(255, 255, 255, 200)) << "white with that alpha";
+}
+
+TEST(TextureTest, PaintingAheadOnAWorkerPaintsEachOnceWhileTheFrameThreadReads) {
+    std::atomic<int> paints{0};
+    std::vector<TexturePtr> textures;
+    for (int i = 0; i < 64; ++i) {
+        textures.push_back(
+            std::make_shared<Texture2D>(64, 64, TextureFormat::Rgba8, [&paints, i](Texture2D& t) {
+                ++paints;
+                for (int y = 0; y < t.Height(); ++y) {
+                    for (int x = 0; x < t.Width(); ++x) {
+                        t.SetPixel(x, y, {static_cast<std::uint8_t>(i), 1, 2, 255});
+                    }
+                }
+            }));
+    }
+    // One painted and released before: the worker leaves it for whoever needs it next.
+    textures[5]->Pixels();
+    textures[5]->ReleasePixels();
+    {
+        const PaintAhead ahead(textures);
+        for (int i = 63; i >= 0; i -= 3) {  // from the other end, to meet the worker
+            EXPECT_EQ(textures[i]->GetPixel(63, 63), glm::u8vec4(i, 1, 2, 255)) << i;
+        }
+    }
+    EXPECT_FALSE(textures[5]->Painted());
+    for (int i = 0; i < 64; ++i) {
+        EXPECT_EQ(textures[i]->GetPixel(7, 9), glm::u8vec4(i, 1, 2, 255)) << i;
+    }
+    EXPECT_EQ(paints.load(), 64 + 1) << "each once, and the released one again when read";
 }
 
 TEST(TextureTest, SpriteUvCoversItsRect) {

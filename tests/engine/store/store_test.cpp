@@ -234,6 +234,10 @@ TEST(DataPaths, ResolutionOrder) {
     EXPECT_EQ(DataPaths::ConfigDir(), fs::path("/home/p/.config/highrise"));
     ScopedEnv y("XDG_CONFIG_HOME", "/cfg");
     EXPECT_EQ(DataPaths::ConfigDir(), fs::path("/cfg/highrise"));
+    ScopedEnv c("XDG_CACHE_HOME", "relative");
+    EXPECT_EQ(DataPaths::CacheDir(), fs::path("/home/p/.cache/highrise"));
+    ScopedEnv d("XDG_CACHE_HOME", "/cache");
+    EXPECT_EQ(DataPaths::CacheDir(), fs::path("/cache/highrise"));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -100,6 +101,44 @@ TEST_F(LabelTest, BlanksAreKeptAndUnknownCodePointsShowAsQuestionMarks) {
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(a.vertices[i].uv, b.vertices[i].uv);
     }
+}
+
+TEST(FontTest, TheAtlasIsOneChannelDrawnOnFirstUseWithEveryGlyphInsideItsBox) {
+    const auto path = Font::FindSystemFont(Font::DEFAULT_FILE);
+    ASSERT_TRUE(path.has_value());
+    const auto font = Font::Load(*path, 40.0f);
+    ASSERT_NE(font, nullptr);
+    const Texture2D& atlas = *font->Atlas();
+    EXPECT_EQ(atlas.Format(), TextureFormat::Alpha8);
+    EXPECT_FALSE(atlas.Painted()) << "laying out text needs no glyph pixels";
+    EXPECT_GT(font->MeasureWidth("Highrise", 40.0f), 0.0f);
+    EXPECT_FALSE(atlas.Painted());
+
+    const int w = atlas.Width();
+    const int h = atlas.Height();
+    int checked = 0;
+    for (char32_t c = 33; c < 127; ++c) {
+        const Glyph& g = font->GetGlyph(c);
+        ASSERT_TRUE(g.visible) << static_cast<char>(c);
+        const int x0 = static_cast<int>(std::lround(g.uv.x * w));
+        const int y0 = static_cast<int>(std::lround(g.uv.y * h));
+        const int x1 = static_cast<int>(std::lround(g.uv.z * w));
+        const int y1 = static_cast<int>(std::lround(g.uv.w * h));
+        int inked = 0;
+        int outside = 0;
+        for (int y = y0 - 1; y <= y1; ++y) {
+            for (int x = x0 - 1; x <= x1; ++x) {
+                const bool inBox = x >= x0 && x < x1 && y >= y0 && y < y1;
+                const int a = atlas.GetPixel(x, y).a;
+                (inBox ? inked : outside) += a > 0 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(inked, 0) << static_cast<char>(c) << " has pixels in its box";
+        EXPECT_EQ(outside, 0) << static_cast<char>(c) << " spills out of its box";
+        ++checked;
+    }
+    EXPECT_TRUE(atlas.Painted());
+    EXPECT_EQ(checked, 94);
 }
 
 TEST_F(LabelTest, WrapsAtBlanksAndBreaksWordsLongerThanALine) {

@@ -1,6 +1,10 @@
+#include <future>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
 #include "game/core/audio_players.h"
 #include "game/core/game_controller.h"
 #include "tests/game/game_harness.h"
@@ -71,6 +75,48 @@ TEST(AudioPlayersTest, MusicAndMuteSurviveASceneReload) {
     EXPECT_GT(bgm.HomeBGM->PlaybackPosition(), pos);
     bgm.PlayHomeBGM();
     EXPECT_GT(bgm.HomeBGM->PlaybackPosition(), pos) << "playing music is not restarted";
+}
+
+TEST(AudioPlayersTest, MusicMadeOnAWorkerStartsOnArrivalOnlyIfStillWanted) {
+    struct Case {
+        const char* what;
+        bool stopFirst;
+        bool playing;
+    };
+    const Case cases[] = {{"asked for while being made", false, true},
+                          {"stopped again before it came", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameWorld::Options o;
+        o.launch.music = MusicLoading::None;  // as headless runs: nothing is made
+        GameWorld gw(o);
+        BGMPlayer& bgm = *BGMPlayer::Instance();
+        bgm.PlayHomeBGM();
+        gw.Step(5);
+        EXPECT_FALSE(bgm.HomeBGMReady());
+        EXPECT_FALSE(bgm.HomeBGM->IsPlaying());
+        EXPECT_FALSE(Log::Contains("no clip")) << "a missing clip is no fault";
+
+        std::promise<void> release;
+        std::shared_future<void> go = release.get_future().share();
+        const AudioClipPtr clip = AudioClip::FromSamples(std::vector<float>(4410, 0.1f), 1, 44100);
+        bgm.LoadHomeBGM(
+            [go, clip] {
+                go.wait();
+                return clip;
+            },
+            true);
+        bgm.PlayHomeBGM();
+        if (c.stopFirst) {
+            bgm.StopHomeBGM();
+        }
+        gw.Step(10);  // the frames go on while it is made
+        EXPECT_FALSE(bgm.HomeBGMReady());
+        release.set_value();
+        ASSERT_TRUE(gw.StepUntil([&] { return bgm.HomeBGMReady(); }, 600));
+        EXPECT_EQ(bgm.HomeBGM->Clip(), clip);
+        EXPECT_EQ(bgm.HomeBGM->IsPlaying(), c.playing);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "engine/platform/game_services_platform.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/store/preference_store.h"
+#include "engine/ui/font.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
 #include "game/core/game_controller.h"
 #include "game/services/game_environment.h"
 #include "game/services/game_services.h"
@@ -37,6 +47,48 @@ TEST(GameControllerTest, ASecondControllerRemovesItselfAndTheFirstKeepsItsState)
         controllers += o->GetComponent<GameController>() != nullptr ? 1 : 0;
     }
     EXPECT_EQ(controllers, 1);
+}
+
+// Every font, texture and mesh the scene's objects use (kept alive), with who uses it.
+std::map<std::shared_ptr<const void>, std::string> ContentInUse(World& world) {
+    std::map<std::shared_ptr<const void>, std::string> used;
+    for (GameObject* o : world.Objects()) {
+        auto add = [&](std::shared_ptr<const void> content, const char* what) {
+            if (content != nullptr) {
+                used.emplace(std::move(content), o->Name() + "'s " + what);
+            }
+        };
+        if (const auto* f = o->GetComponent<MeshFilter>()) {
+            add(f->GetMesh(), "mesh");
+        }
+        if (const auto* r = o->GetComponent<MeshRenderer>(); r && r->SharedMaterial()) {
+            add(r->SharedMaterial()->MainTexture(), "texture");
+        }
+        if (const auto* s = o->GetComponent<SpriteRenderer>(); s != nullptr && s->GetSprite()) {
+            add(s->GetSprite()->texture, "sprite");
+        }
+        if (const auto* i = o->GetComponent<Image>(); i != nullptr && i->GetSprite()) {
+            add(i->GetSprite()->texture, "image");
+        }
+        if (const auto* l = o->GetComponent<Label>(); l != nullptr && l->GetFont()) {
+            add(l->GetFont(), "font");
+            add(l->GetFont()->Atlas(), "glyph atlas");
+        }
+    }
+    return used;
+}
+
+TEST(GameControllerTest, AReloadMakesNoFontTextureOrMeshAgain) {
+    GameWorld gw;
+    const auto before = ContentInUse(gw.world());
+    ASSERT_GT(before.size(), 10u);
+    for (int i = 0; i < 2; ++i) {
+        gw.world().LoadScene(0);
+        gw.Step(2);
+        for (const auto& [content, user] : ContentInUse(gw.world())) {
+            EXPECT_EQ(before.count(content), 1u) << user << " made again by reload " << i + 1;
+        }
+    }
 }
 
 TEST(GameControllerTest, PreferencesAreMadeWithTheirDefaultsAndOnlyOneMeansOn) {

@@ -334,12 +334,13 @@ TEST(SkinCatalogueTest, EntriesAreAuthoredConsistently) {
 
 TEST(SkinCatalogueTest, TheTexturesAreSharedWhileHeldAndMadeAgainAfter) {
     auto first = SkinCatalogue::Skins();
-    const TexturePtr facade = (*first)[1].SkinTexture;
-    EXPECT_EQ(SkinCatalogue::Skins()->at(1).SkinTexture, facade);
+    const std::weak_ptr<Texture2D> facade = (*first)[1].SkinTexture;
+    EXPECT_EQ(SkinCatalogue::Skins(), first);
+    const std::vector<std::uint8_t> pixels = facade.lock()->Pixels();
     first.reset();
+    EXPECT_TRUE(facade.expired()) << "nothing keeps it for the program's static teardown";
     const auto again = SkinCatalogue::Skins();
-    EXPECT_NE(again->at(1).SkinTexture, facade);
-    EXPECT_EQ(again->at(1).SkinTexture->Pixels(), facade->Pixels());
+    EXPECT_EQ(again->at(1).SkinTexture->Pixels(), pixels);
 }
 
 TEST(SkinCatalogueTest, ThePreviewShowsTheFacadeOnAClearBackground) {
