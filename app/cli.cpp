@@ -17,7 +17,8 @@ bool ParseNumber(const std::string& text, T& out) {
 std::string Usage() {
     return "usage: highrise [options]\n"
            "  (no options)              open the window and play\n"
-           "  --headless --frames N     run the game loop without window or sound, print a JSON line\n"
+           "  --headless --frames N     run the game loop without window or sound, print a JSON "
+           "line\n"
            "  --screenshot FILE --frames N   render N frames in a window and save the last as PNG\n"
            "  --mode classic|flip|pro|timer  start a run of that mode at once\n"
            "  --autoplay perfect|random      play by itself through the normal input path\n"

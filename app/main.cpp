@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "app/cli.h"
+#include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
-#include "engine/audio/audio.h"
 #include "engine/input/scripted_input.h"
 #include "engine/render/window.h"
 #include "game/content/game_setup.h"
@@ -33,7 +33,9 @@ std::string JsonString(const std::optional<std::string>& s) {
     return out + "\"";
 }
 
-std::string JsonInt(const std::optional<int>& v) { return v ? std::to_string(*v) : "null"; }
+std::string JsonInt(const std::optional<int>& v) {
+    return v ? std::to_string(*v) : "null";
+}
 
 std::unique_ptr<hr::GameEnvironment> MakeEnvironment(const hr::app::Options& o) {
     hr::GameEnvironment::Options env;
@@ -62,8 +64,7 @@ int RunHeadless(const hr::app::Options& o) {
         }
     }
     const double wallMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count();
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const hr::RunReport r = hr::CollectRunReport(world);
     char timing[128];
     std::snprintf(timing, sizeof(timing), "\"wall_ms\":%.3f,\"us_per_frame\":%.3f", wallMs,

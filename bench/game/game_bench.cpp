@@ -2,8 +2,8 @@
 // random one (rubble falling, runs ending and restarting), and a 10,000-floor run whose late
 // frames must cost what its early ones do.
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -83,13 +83,17 @@ int main() {
     {
         Run run("perfect");
         const double us = MicrosPerFrame(run, 100000, true);
-        std::printf("classic perfect autoplay: %.2f us/frame (thread CPU) over 100000 frames (score %d)\n", us,
-                    hr::GameController::Instance()->CurrentScore());
+        std::printf(
+            "classic perfect autoplay: %.2f us/frame (thread CPU) over 100000 frames (score %d)\n",
+            us, hr::GameController::Instance()->CurrentScore());
     }
     {
         Run run("random");
         const double us = MicrosPerFrame(run, 100000, true);
-        std::printf("classic random autoplay (rubble, runs restarting): %.2f us/frame (thread CPU) over 100000 frames\n", us);
+        std::printf(
+            "classic random autoplay (rubble, runs restarting): %.2f us/frame (thread CPU) over "
+            "100000 frames\n",
+            us);
     }
     {
         // Per-frame cost over the first and the last 1,000 floors of a 10,000-floor run.
@@ -125,9 +129,11 @@ int main() {
         }
         const double e = early / static_cast<double>(earlyFrames);
         const double l = late / static_cast<double>(lateFrames);
-        std::printf("10000-floor run (thread CPU time): first 1000 floors %.2f us/frame, last 1000 %.2f us/frame, "
-                    "ratio last/first %.3f, live objects at most %zu (now %zu)\n",
-                    e, l, l / e, maxObjects, w.ObjectCount());
+        std::printf(
+            "10000-floor run (thread CPU time): first 1000 floors %.2f us/frame, last 1000 %.2f "
+            "us/frame, "
+            "ratio last/first %.3f, live objects at most %zu (now %zu)\n",
+            e, l, l / e, maxObjects, w.ObjectCount());
     }
     return 0;
 }

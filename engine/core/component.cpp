@@ -11,7 +11,9 @@
 
 namespace hr {
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) {
@@ -36,9 +38,13 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     return owner_->world().StartRoutine(*this, std::move(routine));
 }
 
-void Component::StopRoutine(RoutineHandle handle) { owner_->world().StopRoutine(handle); }
+void Component::StopRoutine(RoutineHandle handle) {
+    owner_->world().StopRoutine(handle);
+}
 
-void Component::StopAllRoutines() { owner_->world().StopRoutinesOf(*this); }
+void Component::StopAllRoutines() {
+    owner_->world().StopRoutinesOf(*this);
+}
 
 namespace {
 Routine RepeatRoutine(std::function<void()> fn, float delay, float interval,

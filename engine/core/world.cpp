@@ -31,7 +31,9 @@ void BeginWait(Routine::promise_type& p, WaitKind kind, float seconds) {
 }
 }  // namespace detail
 
-World::World() { g_current = this; }
+World::World() {
+    g_current = this;
+}
 
 World::~World() {
     // Everything goes through the normal destroy path so OnDestroy hooks (and the static
@@ -56,8 +58,12 @@ World::~World() {
     }
 }
 
-World* World::Current() { return g_current; }
-void World::MakeCurrent() { g_current = this; }
+World* World::Current() {
+    return g_current;
+}
+void World::MakeCurrent() {
+    g_current = this;
+}
 
 // ---------------------------------------------------------------- objects
 
@@ -103,11 +109,13 @@ std::vector<GameObject*> World::Objects() const {
 }
 
 std::size_t World::ObjectCount() const {
-    return static_cast<std::size_t>(std::count_if(
-        objects_.begin(), objects_.end(), [](const auto& o) { return o != nullptr; }));
+    return static_cast<std::size_t>(std::count_if(objects_.begin(), objects_.end(),
+                                                  [](const auto& o) { return o != nullptr; }));
 }
 
-void World::BeginBatch() { ++batchDepth_; }
+void World::BeginBatch() {
+    ++batchDepth_;
+}
 
 void World::EndBatch() {
     if (--batchDepth_ > 0) {
@@ -316,9 +324,13 @@ void World::RegisterScene(int buildIndex, SceneBuilder builder) {
     scenes_[buildIndex] = std::move(builder);
 }
 
-void World::LoadScene(int buildIndex) { pendingScene_ = buildIndex; }
+void World::LoadScene(int buildIndex) {
+    pendingScene_ = buildIndex;
+}
 
-void World::LoadSceneNow(int buildIndex) { DoLoadScene(buildIndex); }
+void World::LoadSceneNow(int buildIndex) {
+    DoLoadScene(buildIndex);
+}
 
 void World::DoLoadScene(int buildIndex) {
     auto it = scenes_.find(buildIndex);
@@ -354,7 +366,9 @@ void World::SetScreenSize(int width, int height) {
     screenHeight_ = std::max(1, height);
 }
 
-void World::PostNextFrame(std::function<void()> fn) { posted_.push_back(std::move(fn)); }
+void World::PostNextFrame(std::function<void()> fn) {
+    posted_.push_back(std::move(fn));
+}
 
 void World::RunPosted() {
     std::vector<std::function<void()>> posted;
@@ -575,11 +589,21 @@ std::size_t World::RoutineCount() const {
 
 // ---------------------------------------------------------------- statics
 
-float Time::DeltaTime() { return World::Current()->Clock().deltaTime; }
-double Time::Elapsed() { return World::Current()->Clock().time; }
-std::uint64_t Time::FrameCount() { return World::Current()->Clock().frameCount; }
+float Time::DeltaTime() {
+    return World::Current()->Clock().deltaTime;
+}
+double Time::Elapsed() {
+    return World::Current()->Clock().time;
+}
+std::uint64_t Time::FrameCount() {
+    return World::Current()->Clock().frameCount;
+}
 
-void SceneManager::LoadScene(int buildIndex) { World::Current()->LoadScene(buildIndex); }
-int SceneManager::ActiveSceneIndex() { return World::Current()->ActiveSceneIndex(); }
+void SceneManager::LoadScene(int buildIndex) {
+    World::Current()->LoadScene(buildIndex);
+}
+int SceneManager::ActiveSceneIndex() {
+    return World::Current()->ActiveSceneIndex();
+}
 
 }  // namespace hr

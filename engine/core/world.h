@@ -23,10 +23,10 @@ class WorldSystem {
 public:
     virtual ~WorldSystem() = default;
     virtual int Order() const { return 0; }
-    virtual void PreUpdate(World& /*world*/) {}              // before Start and Update
+    virtual void PreUpdate(World& /*world*/) {}                  // before Start and Update
     virtual void FixedUpdate(World& /*world*/, float /*dt*/) {}  // physics, before Update
-    virtual void PostUpdate(World& /*world*/) {}             // after Update and routines
-    virtual void Render(World& /*world*/) {}                 // after LateUpdate
+    virtual void PostUpdate(World& /*world*/) {}                 // after Update and routines
+    virtual void Render(World& /*world*/) {}                     // after LateUpdate
     virtual void OnObjectDestroyed(GameObject& /*object*/) {}
     virtual void OnSceneLoaded(World& /*world*/) {}
 };

@@ -220,7 +220,8 @@ private:
 
     static glm::vec4 Value(const TweenData& d, float e, float raw) {
         switch (d.kind) {
-            case ValueKind::Int: return glm::round(d.from + d.change * e);
+            case ValueKind::Int:
+                return glm::round(d.from + d.change * e);
             case ValueKind::Punch: {
                 if (raw >= 1.0f) {
                     return d.from;
@@ -232,7 +233,8 @@ private:
                 }
                 return d.from + d.to * wave * (1.0f - raw);
             }
-            default: return d.from + d.change * e;
+            default:
+                return d.from + d.change * e;
         }
     }
 
@@ -271,7 +273,8 @@ private:
         }
         const float raw = static_cast<float>(frac);
         if (d.set) {
-            d.set(Value(d, EaseValue(d.ease, raw), d.kind == ValueKind::Punch && finished ? 1.0f : raw));
+            d.set(Value(d, EaseValue(d.ease, raw),
+                        d.kind == ValueKind::Punch && finished ? 1.0f : raw));
         }
         if (d.onUpdate) {
             d.onUpdate();
@@ -322,14 +325,18 @@ private:
 };
 
 namespace {
-TweenSystem& Sys() { return World::Current()->GetOrAddSystem<TweenSystem>(); }
+TweenSystem& Sys() {
+    return World::Current()->GetOrAddSystem<TweenSystem>();
+}
 
 Tween Handle(TweenSystem& s, TweenData& d);
 }  // namespace
 
 // ---------------------------------------------------------------- Tween
 
-TweenData* Tween::Data() const { return system_ != nullptr ? system_->Find(id_) : nullptr; }
+TweenData* Tween::Data() const {
+    return system_ != nullptr ? system_->Find(id_) : nullptr;
+}
 
 Tween& Tween::SetEase(Ease ease) {
     if (TweenData* d = Data()) {
@@ -429,8 +436,7 @@ Sequence& Sequence::InsertCallback(float atSeconds, std::function<void()> fn) {
 }
 Sequence& Sequence::AppendCallback(std::function<void()> fn) {
     TweenData* s = tween_.Data();
-    return s != nullptr ? InsertCallback(static_cast<float>(s->sequenceEnd), std::move(fn))
-                        : *this;
+    return s != nullptr ? InsertCallback(static_cast<float>(s->sequenceEnd), std::move(fn)) : *this;
 }
 Sequence& Sequence::OnComplete(std::function<void()> fn) {
     tween_.OnComplete(std::move(fn));
@@ -462,10 +468,12 @@ TweenData& MakeValue(GameObject& target, float duration, std::function<glm::vec4
 }
 }  // namespace
 
-Tween Tween::FromSystem(TweenSystem* system, std::uint64_t id) { return Tween(system, id); }
+Tween Tween::FromSystem(TweenSystem* system, std::uint64_t id) {
+    return Tween(system, id);
+}
 
-Tween Tweens::Float(GameObject& target, std::function<float()> get,
-                    std::function<void(float)> set, float to, float duration) {
+Tween Tweens::Float(GameObject& target, std::function<float()> get, std::function<void(float)> set,
+                    float to, float duration) {
     TweenData& d = MakeValue(
         target, duration, [g = std::move(get)] { return glm::vec4(g(), 0, 0, 0); },
         [s = std::move(set)](const glm::vec4& v) { s(v.x); }, glm::vec4(to, 0, 0, 0));
@@ -483,8 +491,7 @@ Tween Tweens::Vec3(GameObject& target, std::function<glm::vec3()> get,
 Tween Tweens::Color(GameObject& target, std::function<glm::vec4()> get,
                     std::function<void(glm::vec4)> set, glm::vec4 to, float duration) {
     TweenData& d = MakeValue(
-        target, duration, std::move(get), [s = std::move(set)](const glm::vec4& v) { s(v); },
-        to);
+        target, duration, std::move(get), [s = std::move(set)](const glm::vec4& v) { s(v); }, to);
     return Handle(Sys(), d);
 }
 
@@ -574,8 +581,8 @@ Tween Tweens::ScaleX(Transform& t, float to, float duration) {
 Tween Tweens::LocalRotate(Transform& t, glm::vec3 toDegrees, float duration) {
     TweenData& d = MakeValue(
         t.gameObject(), duration, [&t] { return glm::vec4(t.LocalEulerAngles(), 0); },
-        [&t](const glm::vec4& v) { t.SetLocalEulerAngles(glm::vec3(v)); },
-        glm::vec4(toDegrees, 0), ValueKind::Rotation);
+        [&t](const glm::vec4& v) { t.SetLocalEulerAngles(glm::vec3(v)); }, glm::vec4(toDegrees, 0),
+        ValueKind::Rotation);
     return Handle(Sys(), d);
 }
 
@@ -599,10 +606,20 @@ Sequence Tweens::MakeSequence(GameObject& target) {
     return Sequence(Handle(s, d));
 }
 
-int Tweens::Kill(GameObject& target, bool complete) { return Sys().KillTarget(target, complete); }
-int Tweens::Pause(GameObject& target) { return Sys().SetPlaying(target, false); }
-int Tweens::Play(GameObject& target) { return Sys().SetPlaying(target, true); }
-int Tweens::ActiveCount() { return Sys().ActiveCount(); }
-int Tweens::CountFor(GameObject& target) { return Sys().CountFor(target); }
+int Tweens::Kill(GameObject& target, bool complete) {
+    return Sys().KillTarget(target, complete);
+}
+int Tweens::Pause(GameObject& target) {
+    return Sys().SetPlaying(target, false);
+}
+int Tweens::Play(GameObject& target) {
+    return Sys().SetPlaying(target, true);
+}
+int Tweens::ActiveCount() {
+    return Sys().ActiveCount();
+}
+int Tweens::CountFor(GameObject& target) {
+    return Sys().CountFor(target);
+}
 
 }  // namespace hr

@@ -38,7 +38,8 @@ TexturePtr Art::Facade(glm::u8vec4 wall, glm::u8vec4 trim, glm::u8vec4 glass) {
                 if (frame) {
                     c = Mix(trim, glm::u8vec4(255, 255, 255, 255), 0.35f);
                 } else {
-                    const float shine = std::clamp(1.0f - std::abs((fx - 0.3f) + (fy - 0.75f)) * 3.0f, 0.0f, 1.0f);
+                    const float shine =
+                        std::clamp(1.0f - std::abs((fx - 0.3f) + (fy - 0.75f)) * 3.0f, 0.0f, 1.0f);
                     c = Mix(glass, glm::u8vec4(255, 255, 255, 255), 0.15f + 0.35f * shine * shine);
                 }
             } else if (fx > 0.16f && fx < 0.84f && fy > 0.24f && fy <= 0.3f) {

@@ -9,8 +9,8 @@ class World;
 
 // How the game was launched (from the command line).
 struct LaunchOptions {
-    std::string mode;      // classic, flip, pro, timer; empty = the home screen
-    std::string autoplay;  // perfect, random; empty = a person plays
+    std::string mode;       // classic, flip, pro, timer; empty = the home screen
+    std::string autoplay;   // perfect, random; empty = a person plays
     bool startRuns = true;  // false: tests start runs themselves
 };
 

@@ -1,12 +1,12 @@
 // The end of a run: the result screen and the second-chance offer.
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/platform/settings.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "game/content/ui_layout.h"
 #include "game/content/ui_style.h"
-#include "engine/platform/settings.h"
 #include "game/core/game_controller.h"
 #include "game/services/game_environment.h"
 #include "game/services/share_screenshot.h"
@@ -89,9 +89,9 @@ ShareScreenshot& BuildSharing(UIController& ui, Transform& canvas) {
     ShareScreenshot& share = obj.AddComponent<ShareScreenshot>();
     share.StorePageLink = GameEnvironment::Get().settings().StorePageLink();
     // The mark in the top-right corner that the shared picture carries.
-    Label& mark = UiStyle::Text(canvas, "Share Watermark", "<sprite=0> HIGHRISE",
-                                UiStyle::BODY_SIZE, {{-30.0f, -150.0f}, {360.0f, 70.0f}, {1.0f, 1.0f}, {1.0f, 1.0f}},
-                                UiStyle::COIN_TEXT);
+    Label& mark = UiStyle::Text(
+        canvas, "Share Watermark", "<sprite=0> HIGHRISE", UiStyle::BODY_SIZE,
+        {{-30.0f, -150.0f}, {360.0f, 70.0f}, {1.0f, 1.0f}, {1.0f, 1.0f}}, UiStyle::COIN_TEXT);
     mark.SetAlignment(HorizontalAlign::Right, VerticalAlign::Middle);
     share.OnScreenWatermark = &mark.gameObject();
     mark.gameObject().SetActive(false);
@@ -125,11 +125,10 @@ void BuildMainBlock(UIController& ui, Transform& root, ShareScreenshot& share) {
     UiStyle::IconButton(block, "Home Button", UiStyle::HomeIcon(),
                         {{-80.0f, -400.0f}, glm::vec2(UiStyle::ICON_BUTTON)}, UiStyle::PRIMARY,
                         UiStyle::Call(ui, [](UIController& u) { u.OpenScene(0); }));
-    UiStyle::IconButton(block, "Share Button", UiStyle::ShareIcon(),
-                        {{80.0f, -400.0f}, glm::vec2(UiStyle::ICON_BUTTON)}, UiStyle::VIOLET,
-                        UiStyle::Call(share, [](ShareScreenshot& s) {
-                            s.ShareScreenshotWithText(ShareText());
-                        }));
+    UiStyle::IconButton(
+        block, "Share Button", UiStyle::ShareIcon(),
+        {{80.0f, -400.0f}, glm::vec2(UiStyle::ICON_BUTTON)}, UiStyle::VIOLET,
+        UiStyle::Call(share, [](ShareScreenshot& s) { s.ShareScreenshotWithText(ShareText()); }));
     ui.MainResult = &main;
 }
 

@@ -17,7 +17,9 @@ void SFXPlayer::RemapRefs(RefRemapper& r) {
     r(FailedSFX);
 }
 
-void BGMPlayer::RemapRefs(RefRemapper& r) { r(HomeBGM); }
+void BGMPlayer::RemapRefs(RefRemapper& r) {
+    r(HomeBGM);
+}
 
 void SFXPlayer::Awake() {
     if (!ClaimInstance(*this)) {
@@ -43,9 +45,8 @@ void SFXPlayer::PlayPerfectSFX() {
     if (s->IsPlaying()) {
         s->Stop();
     }
-    const int combo = GameController::Instance() != nullptr
-                          ? GameController::Instance()->CurrentCombo()
-                          : 0;
+    const int combo =
+        GameController::Instance() != nullptr ? GameController::Instance()->CurrentCombo() : 0;
     const int step = ((combo % 8) + 8) % 8;
     s->SetPitch(1.0f + 0.1f * static_cast<float>(step));
     s->Play();

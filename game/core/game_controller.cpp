@@ -21,36 +21,55 @@ int ReadPreference(std::string_view key, int fallback) {
 
 const char* ModeKeyword(GameMode mode) {
     switch (mode) {
-        case GameMode::Classic: return "classic";
-        case GameMode::Flip: return "flip";
-        case GameMode::Pro: return "pro";
-        case GameMode::Timer: return "timer";
+        case GameMode::Classic:
+            return "classic";
+        case GameMode::Flip:
+            return "flip";
+        case GameMode::Pro:
+            return "pro";
+        case GameMode::Timer:
+            return "timer";
     }
     return "classic";
 }
 
 const char* StateKeyword(GameState state) {
     switch (state) {
-        case GameState::Home: return "home";
-        case GameState::SkinShop: return "skin_shop";
-        case GameState::InGame: return "in_game";
-        case GameState::InPause: return "in_pause";
-        case GameState::EndingGame: return "ending_game";
-        case GameState::EndGame: return "end_game";
-        case GameState::OnSecondChance: return "on_second_chance";
+        case GameState::Home:
+            return "home";
+        case GameState::SkinShop:
+            return "skin_shop";
+        case GameState::InGame:
+            return "in_game";
+        case GameState::InPause:
+            return "in_pause";
+        case GameState::EndingGame:
+            return "ending_game";
+        case GameState::EndGame:
+            return "end_game";
+        case GameState::OnSecondChance:
+            return "on_second_chance";
     }
     return "home";
 }
 
-void GameController::Awake() { ClaimInstance(*this); }
+void GameController::Awake() {
+    ClaimInstance(*this);
+}
 
-void GameController::OnDestroy() { ReleaseInstance(*this); }
+void GameController::OnDestroy() {
+    ReleaseInstance(*this);
+}
 
-int GameController::RateStatus() { return ReadPreference(RATED_KEY, 0); }
+int GameController::RateStatus() {
+    return ReadPreference(RATED_KEY, 0);
+}
 void GameController::SetRateStatus(int value) {
     GameEnvironment::Get().preferences().SetInt(RATED_KEY, value);
 }
-int GameController::AudioState() { return ReadPreference(AUDIO_KEY, 1); }
+int GameController::AudioState() {
+    return ReadPreference(AUDIO_KEY, 1);
+}
 void GameController::SetAudioState(int value) {
     GameEnvironment::Get().preferences().SetInt(AUDIO_KEY, value);
 }
@@ -90,10 +109,14 @@ int GameController::GetBestScore() {
         return 0;
     }
     switch (CurrentGameMode) {
-        case GameMode::Classic: return s->GetBestClassicScore();
-        case GameMode::Flip: return s->GetBestFlipScore();
-        case GameMode::Pro: return s->GetBestProScore();
-        case GameMode::Timer: return s->GetBestTimerScore();
+        case GameMode::Classic:
+            return s->GetBestClassicScore();
+        case GameMode::Flip:
+            return s->GetBestFlipScore();
+        case GameMode::Pro:
+            return s->GetBestProScore();
+        case GameMode::Timer:
+            return s->GetBestTimerScore();
     }
     return 0;
 }
@@ -104,10 +127,18 @@ void GameController::SetBestScore(int score) {
         return;
     }
     switch (CurrentGameMode) {
-        case GameMode::Classic: s->SetBestClassicScore(score); break;
-        case GameMode::Flip: s->SetBestFlipScore(score); break;
-        case GameMode::Pro: s->SetBestProScore(score); break;
-        case GameMode::Timer: s->SetBestTimerScore(score); break;
+        case GameMode::Classic:
+            s->SetBestClassicScore(score);
+            break;
+        case GameMode::Flip:
+            s->SetBestFlipScore(score);
+            break;
+        case GameMode::Pro:
+            s->SetBestProScore(score);
+            break;
+        case GameMode::Timer:
+            s->SetBestTimerScore(score);
+            break;
     }
 }
 
@@ -156,14 +187,32 @@ void GameController::AddCombo() {
     OnStackCombo.Raise();
 }
 
-void GameController::StackFailed() { OnStackFailed.Raise(); }
-void GameController::PauseGame() { OnGamePaused.Raise(); }
-void GameController::ResumeGame() { OnGameResumed.Raise(); }
-void GameController::SecondChanceRequest() { OnSecondChanceRequested.Raise(); }
-void GameController::SecondChanceGranted() { OnSecondChanceGranted.Raise(); }
-void GameController::SecondChanceGiveUp() { OnSecondChanceGiveUp.Raise(); }
-void GameController::SecondChanceCanceled() { OnSecondChanceCanceled.Raise(); }
-void GameController::GetTimeBonus() { OnGetTimeBonus.Raise(); }
-void GameController::EndTimerMode() { OnTimerModeEnd.Raise(); }
+void GameController::StackFailed() {
+    OnStackFailed.Raise();
+}
+void GameController::PauseGame() {
+    OnGamePaused.Raise();
+}
+void GameController::ResumeGame() {
+    OnGameResumed.Raise();
+}
+void GameController::SecondChanceRequest() {
+    OnSecondChanceRequested.Raise();
+}
+void GameController::SecondChanceGranted() {
+    OnSecondChanceGranted.Raise();
+}
+void GameController::SecondChanceGiveUp() {
+    OnSecondChanceGiveUp.Raise();
+}
+void GameController::SecondChanceCanceled() {
+    OnSecondChanceCanceled.Raise();
+}
+void GameController::GetTimeBonus() {
+    OnGetTimeBonus.Raise();
+}
+void GameController::EndTimerMode() {
+    OnTimerModeEnd.Raise();
+}
 
 }  // namespace hr

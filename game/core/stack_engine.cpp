@@ -85,7 +85,9 @@ bool StackEngine::IsActiveFor(GameMode mode) const {
            gc->CurrentGameMode == mode;
 }
 
-void StackEngine::LoadStackFromScene() { stackObject_ = &transform(); }
+void StackEngine::LoadStackFromScene() {
+    stackObject_ = &transform();
+}
 
 void StackEngine::FillRing() {
     LoadStackFromScene();
@@ -339,7 +341,8 @@ bool StackEngine::PlaceWithCut(float errorMargin,
             if (building != nullptr) {
                 if (Material* m = FaceMaterial(building->FrontRenderer)) {
                     m->SetTextureScale({r, 1});
-                    if (top != nullptr && t.LocalPosition().x > top->transform().LocalPosition().x) {
+                    if (top != nullptr &&
+                        t.LocalPosition().x > top->transform().LocalPosition().x) {
                         m->SetTextureOffset({1 - r, 0});
                     }
                 }
@@ -360,7 +363,8 @@ bool StackEngine::PlaceWithCut(float errorMargin,
             if (building != nullptr) {
                 if (Material* m = FaceMaterial(building->RightRenderer)) {
                     m->SetTextureScale({r, 1});
-                    if (top != nullptr && t.LocalPosition().z < top->transform().LocalPosition().z) {
+                    if (top != nullptr &&
+                        t.LocalPosition().z < top->transform().LocalPosition().z) {
                         m->SetTextureOffset({1 - r, 0});
                     }
                 }

@@ -94,7 +94,9 @@ protected:
     void AdvanceRing();
     // A placed floor speeds the slide up while the score is within the bound.
     void SpeedUp();
-    float FloorY(int score) const { return static_cast<float>(score) * FLOOR_HEIGHT + FLOOR_HEIGHT; }
+    float FloorY(int score) const {
+        return static_cast<float>(score) * FLOOR_HEIGHT + FLOOR_HEIGHT;
+    }
 
     // Facades, rubble, bursts and parks, shared by the engines that use them.
     void UpdateMovingTileTexture();

@@ -23,7 +23,9 @@ void StackOriginal::StartGame() {
     UpdateTileInfo();
 }
 
-void StackOriginal::UpdateTileInfo() { PrepareTileWithFacades(onFloorCreated); }
+void StackOriginal::UpdateTileInfo() {
+    PrepareTileWithFacades(onFloorCreated);
+}
 
 void StackOriginal::Update() {
     RunFrame(GameMode::Classic, [this] {
@@ -40,9 +42,13 @@ void StackOriginal::Update() {
     });
 }
 
-bool StackOriginal::PlaceIt() { return PlaceWithCut(ERROR_MARGIN, {}); }
+bool StackOriginal::PlaceIt() {
+    return PlaceWithCut(ERROR_MARGIN, {});
+}
 
-void StackOriginal::SpawnTile() { AdvanceWithPark(onFloorCreated); }
+void StackOriginal::SpawnTile() {
+    AdvanceWithPark(onFloorCreated);
+}
 
 void StackOriginal::EndGame() {
     GameController* gc = GameController::Instance();

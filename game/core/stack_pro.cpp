@@ -13,7 +13,9 @@ void StackPro::StartGame() {
 }
 
 // Pro keeps the facades and parks the floors had when the scene was loaded.
-void StackPro::UpdateTileInfo() { SelectTiles(onFloorCreated); }
+void StackPro::UpdateTileInfo() {
+    SelectTiles(onFloorCreated);
+}
 
 void StackPro::Update() {
     RunFrame(GameMode::Pro, [this] {
@@ -41,8 +43,8 @@ bool StackPro::PlaceIt() {
     if (SFXPlayer* sfx = SFXPlayer::Instance()) {
         sfx->PlayPerfectSFX();
     }
-    secondaryPosition = isMoveOnX ? t->transform().LocalPosition().x
-                                  : t->transform().LocalPosition().z;
+    secondaryPosition =
+        isMoveOnX ? t->transform().LocalPosition().x : t->transform().LocalPosition().z;
     isMoveOnX = !isMoveOnX;
     return true;
 }
@@ -55,7 +57,7 @@ void StackPro::SpawnTile() {
 Routine StackPro::WaitForFailedAnimation() {
     if (GameObject* f = MovingFloor()) {
         Rigidbody& body = f->GetComponent<Rigidbody>() != nullptr ? *f->GetComponent<Rigidbody>()
-                                                                 : f->AddComponent<Rigidbody>();
+                                                                  : f->AddComponent<Rigidbody>();
         const glm::vec3 p = f->transform().LocalPosition();
         glm::vec3 velocity;
         glm::vec3 tilt;

@@ -10,7 +10,9 @@ void StackTimer::StartGame() {
     UpdateTileInfo();
 }
 
-void StackTimer::UpdateTileInfo() { PrepareTileWithFacades(onFloorCreated); }
+void StackTimer::UpdateTileInfo() {
+    PrepareTileWithFacades(onFloorCreated);
+}
 
 void StackTimer::Update() {
     // A miss makes no sound and changes no state yet: the clock ends the run at its next look.
@@ -25,7 +27,9 @@ bool StackTimer::PlaceIt() {
     });
 }
 
-void StackTimer::SpawnTile() { AdvanceWithPark(onFloorCreated); }
+void StackTimer::SpawnTile() {
+    AdvanceWithPark(onFloorCreated);
+}
 
 void StackTimer::EndTime() {
     if (SFXPlayer* sfx = SFXPlayer::Instance()) {

@@ -44,7 +44,9 @@ std::string PlayGamesControl::DefaultLeaderboard() {
     return GameEnvironment::Get().settings().DefaultLeaderboardId();
 }
 
-bool PlayGamesControl::Authenticated() const { return Platform().IsSignedIn(); }
+bool PlayGamesControl::Authenticated() const {
+    return Platform().IsSignedIn();
+}
 
 void PlayGamesControl::SignIn() {
     if (Authenticated() || mAuthenticating) {

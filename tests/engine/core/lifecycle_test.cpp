@@ -20,17 +20,20 @@ public:
     int updates = 0;
     void Awake() override {
         g_calls.push_back(gameObject().Name() + ".Awake");
-        if (onAwake) onAwake(*this);
+        if (onAwake)
+            onAwake(*this);
     }
     void OnEnable() override { g_calls.push_back(gameObject().Name() + ".OnEnable"); }
     void Start() override {
         g_calls.push_back(gameObject().Name() + ".Start");
-        if (onStart) onStart(*this);
+        if (onStart)
+            onStart(*this);
     }
     void Update() override {
         ++updates;
         g_calls.push_back(gameObject().Name() + ".Update");
-        if (onUpdate) onUpdate(*this);
+        if (onUpdate)
+            onUpdate(*this);
     }
     void OnDisable() override { g_calls.push_back(gameObject().Name() + ".OnDisable"); }
     void OnDestroy() override { g_calls.push_back(gameObject().Name() + ".OnDestroy"); }
@@ -75,7 +78,8 @@ TEST_F(LifecycleTest, BatchRunsAwakeAndEnableInCreationOrderThenStartBeforeUpdat
         world.CreateObject("B").AddComponent<Probe>();
     });
     w.LoadSceneNow(0);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable"}));
     g_calls.clear();
     tw.Step();
     EXPECT_EQ(g_calls, (std::vector<std::string>{"A.Start", "B.Start", "A.Update", "B.Update"}));
@@ -95,17 +99,15 @@ TEST_F(LifecycleTest, ObjectsMadeDuringAwakeStartAndUpdateStartNextFrame) {
     g_calls.clear();
     tw.Step();
     // Made in Start: awake at once, started and updated from the next frame on.
-    EXPECT_EQ(g_calls,
-              (std::vector<std::string>{"Maker.Start", "FromStart.Awake", "FromStart.OnEnable",
-                                        "Maker.Update", "FromUpdate.Awake", "FromAwake.Awake",
-                                        "FromAwake.OnEnable", "FromUpdate.Awake",
-                                        "FromUpdate.OnEnable"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{
+                           "Maker.Start", "FromStart.Awake", "FromStart.OnEnable", "Maker.Update",
+                           "FromUpdate.Awake", "FromAwake.Awake", "FromAwake.OnEnable",
+                           "FromUpdate.Awake", "FromUpdate.OnEnable"}));
     g_calls.clear();
     tw.Step();
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"FromStart.Start", "FromAwake.Start",
-                                                 "FromUpdate.Start", "Maker.Update",
-                                                 "FromStart.Update", "FromAwake.Update",
-                                                 "FromUpdate.Update"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{
+                           "FromStart.Start", "FromAwake.Start", "FromUpdate.Start", "Maker.Update",
+                           "FromStart.Update", "FromAwake.Update", "FromUpdate.Update"}));
 }
 
 TEST_F(LifecycleTest, DestroyInsideOwnUpdateRemovesAtEndOfFrame) {

@@ -39,9 +39,9 @@ protected:
 
 TEST_F(TweenTest, MovesOverItsDurationAndCompletesOnce) {
     int completed = 0;
-    Tweens::LocalMove(obj.transform(), {6, 0, 0}, 1.0f)
-        .SetEase(Ease::Linear)
-        .OnComplete([&] { ++completed; });
+    Tweens::LocalMove(obj.transform(), {6, 0, 0}, 1.0f).SetEase(Ease::Linear).OnComplete([&] {
+        ++completed;
+    });
     EXPECT_FLOAT_EQ(obj.transform().LocalPosition().x, 0.0f);
     tw.Step(30);
     EXPECT_NEAR(obj.transform().LocalPosition().x, 3.0f, 1e-4f);
@@ -138,7 +138,8 @@ TEST_F(TweenTest, RotationTakesTheShorterWayAndKeepsAWritten180) {
 TEST_F(TweenTest, IntegerCountStepsInWholeNumbersAndPunchSettlesBack) {
     int value = 100;
     std::vector<int> seen;
-    Tweens::Int(obj, [&] { return value; }, [&](int v) { value = v; }, 112, 2.0f)
+    Tweens::Int(
+        obj, [&] { return value; }, [&](int v) { value = v; }, 112, 2.0f)
         .OnUpdate([&] { seen.push_back(value); });
     Tweens::PunchScale(obj.transform(), {1.05f, 1.05f, 1.05f}, 0.5f, 1, 0.5f);
     tw.Step(8);

@@ -9,11 +9,11 @@
 #include "engine/render/camera.h"
 #include "engine/render/screen_capture.h"
 #include "engine/render/window.h"
-#include "tests/game/game_window.h"
 #include "game/core/stack_original.h"
 #include "game/scenery/park_generator.h"
 #include "game/ui/building_skinner.h"
 #include "tests/game/game_harness.h"
+#include "tests/game/game_window.h"
 
 namespace hr {
 namespace {

@@ -7,13 +7,13 @@
 #include "engine/core/game_object.h"
 #include "engine/render/screen_capture.h"
 #include "engine/render/window.h"
-#include "tests/game/game_window.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/game_controller.h"
 #include "game/ui/popup_dialog_controller.h"
 #include "game/ui/ui_controller.h"
+#include "tests/game/game_window.h"
 #include "tests/game/results/results_fixture.h"
 
 namespace hr {

@@ -9,7 +9,6 @@
 #include "engine/core/game_object.h"
 #include "engine/render/screen_capture.h"
 #include "engine/render/window.h"
-#include "tests/game/game_window.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -17,6 +16,7 @@
 #include "game/core/game_controller.h"
 #include "game/ui/building_skinner.h"
 #include "game/ui/ui_controller.h"
+#include "tests/game/game_window.h"
 #include "tests/game/results/results_fixture.h"
 
 namespace hr::test {

@@ -9,7 +9,6 @@
 #include "engine/core/game_object.h"
 #include "engine/render/screen_capture.h"
 #include "engine/render/window.h"
-#include "tests/game/game_window.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
@@ -22,6 +21,7 @@
 #include "game/ui/leaderboard_screen.h"
 #include "game/ui/ui_controller.h"
 #include "game/ui/widgets.h"
+#include "tests/game/game_window.h"
 #include "tests/game/ui/screens_fixture.h"
 
 namespace hr::test {
