@@ -1,6 +1,7 @@
 #include "game/core/game_controller.h"
 
 #include "engine/store/preference_store.h"
+#include "game/services/ads_manager.h"
 #include "game/services/game_environment.h"
 #include "game/services/game_services.h"
 
@@ -54,10 +55,19 @@ const char* StateKeyword(GameState state) {
 }
 
 void GameController::Awake() {
-    ClaimInstance(*this);
+    if (!ClaimInstance(*this)) {
+        return;
+    }
+    // The reward service grants through its events; the controller that survives reloads
+    // answers them for every scene's service.
+    secondChanceRewarded_ =
+        AdsManager::OnSecondChanceRewarded.Subscribe([this] { SecondChanceGranted(); });
+    bonusCoinsRewarded_ = AdsManager::OnBonusCoinsRewarded.Subscribe([this] { GetBonusCoins(); });
 }
 
 void GameController::OnDestroy() {
+    secondChanceRewarded_.Reset();
+    bonusCoinsRewarded_.Reset();
     ReleaseInstance(*this);
 }
 

@@ -94,6 +94,8 @@ public:
 private:
     int scoreCount_ = 0;
     int combo_ = 0;
+    Subscription secondChanceRewarded_;
+    Subscription bonusCoinsRewarded_;
 };
 
 }  // namespace hr

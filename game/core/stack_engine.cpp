@@ -14,21 +14,8 @@
 #include "game/core/audio_players.h"
 #include "game/core/building.h"
 #include "game/core/game_controller.h"
-#include "game/scenery/park_generator.h"
 
 namespace hr {
-
-void StackEngine::RemapRefs(RefRemapper& r) {
-    r(RubbleTemplate);
-    r(ExplosionEffect);
-    r(movingTile);
-    r(topTile);
-    r(secondTile);
-    r(parkGenerator);
-    for (auto& f : theStack) {
-        r(f);
-    }
-}
 
 GameObject* StackEngine::Floor(int index) const {
     if (index < 0 || index >= static_cast<int>(theStack.size())) {
@@ -283,19 +270,13 @@ void StackEngine::GeneratePark() {
     if (!secondTile || !topTile) {
         return;
     }
-    ParkGenerator* park = secondTile->GetComponentInChildren<ParkGenerator>(true);
-    parkGenerator = park;
-    if (park != nullptr) {
-        park->CreatePark(isMoveOnX, topTile->transform(), secondTile->transform());
-    }
+    parkGenerator = nullptr;
+    OnParkStripLaid.Raise(*this);
 }
 
 void StackEngine::ResetFloorInfo(GameObject& floor) {
-    ParkGenerator* park = floor.GetComponent<ParkGenerator>();
-    parkGenerator = park;
-    if (park != nullptr) {
-        park->ResetPark();
-    }
+    parkGenerator = nullptr;
+    OnFloorRecycled.Raise(*this, floor);
 }
 
 bool StackEngine::PlaceWithCut(float errorMargin,

@@ -9,7 +9,7 @@
 #include "game/core/game_controller.h"
 #include "game/scenery/cam_follow.h"
 #include "game/scenery/cloud_database.h"
-#include "game/ui/building_skinner.h"
+#include "game/skins/building_skinner.h"
 
 namespace hr {
 

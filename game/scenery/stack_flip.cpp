@@ -54,12 +54,6 @@ void StackFlip::OnDestroy() {
     giveUp_.Reset();
 }
 
-void StackFlip::RemapRefs(RefRemapper& r) {
-    StackEngine::RemapRefs(r);
-    r(flipHingeX);
-    r(flipHingeZ);
-}
-
 Transform* StackFlip::HingeFor(bool moveOnX) const {
     GameObject* h = moveOnX ? flipHingeX.Get() : flipHingeZ.Get();
     return h != nullptr ? &h->transform() : nullptr;

@@ -5,7 +5,6 @@
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/store/save_store.h"
-#include "game/core/game_controller.h"
 #include "game/services/game_environment.h"
 #include "game/services/game_services.h"
 
@@ -35,16 +34,16 @@ void AdsManager::GetAdReward() {
     if (RewardCode != REWARD_BONUS_COINS && RewardCode != REWARD_SECOND_CHANCE) {
         return;
     }
-    GameController* game = GameController::Instance();
-    if (game == nullptr) {
+    AdEvent& grant =
+        RewardCode == REWARD_SECOND_CHANCE ? OnSecondChanceRewarded : OnBonusCoinsRewarded;
+    if (!grant.HasSubscribers()) {
         Log::Warning("no game controller to grant the reward");
         return;
     }
+    grant.Raise();
     if (RewardCode == REWARD_SECOND_CHANCE) {
-        game->SecondChanceGranted();
         return;
     }
-    game->GetBonusCoins();
     const int count = AdCoinCount() + 1;
     SetAdCoinCount(count);
     if (count >= USED_UP_COUNT) {

@@ -28,6 +28,10 @@ public:
     static constexpr int USED_UP_COUNT = 4;
 
     static inline AdEvent OnInterstitialComplete;
+    // The grants of the two rewards. The game controller answers them (SecondChanceGranted,
+    // GetBonusCoins), so the service does not depend on the game's core.
+    static inline AdEvent OnSecondChanceRewarded;
+    static inline AdEvent OnBonusCoinsRewarded;
 
     // The kind of reward being granted: REWARD_BONUS_COINS, REWARD_SECOND_CHANCE, else none.
     int RewardCode = 0;

@@ -86,8 +86,6 @@ public:
     void UnlockRateAchievement();
     void PostToLeaderboard(int score, int gameModeId);
     void ShowLeaderboard(int leaderboardId);
-    // The default leaderboard through the Play Games control (defined with that control).
-    void ShowLeaderboard();
     void ShowAchievements();
     static const char* LeaderboardName(int gameModeId);  // null outside 0..3
 

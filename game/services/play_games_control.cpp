@@ -230,17 +230,4 @@ void PlayGamesControl::MergeWith(const std::string& other) {
     }
 }
 
-// GameServices' default-leaderboard action lives here, beside the control it goes through.
-void GameServices::ShowLeaderboard() {
-    PlayGamesControl* control = PlayGamesControl::Instance();
-    if (control == nullptr) {
-        return;
-    }
-    if (control->Authenticated()) {
-        control->ShowLeaderboardUI();
-    } else {
-        control->SignIn();
-    }
-}
-
 }  // namespace hr

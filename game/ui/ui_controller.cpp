@@ -14,6 +14,7 @@
 #include "game/scenery/stack_flip.h"
 #include "game/services/ads_manager.h"
 #include "game/services/game_services.h"
+#include "game/skins/building_skinner.h"
 #include "game/ui/leaderboard_screen.h"
 #include "game/ui/widgets.h"
 
@@ -39,6 +40,8 @@ void UIController::Awake() {
     onModeUnlocked_ = GameServices::OnModeUnlocked.Subscribe([this] { RefreshModeButtons(); });
     onInterstitialComplete_ =
         AdsManager::OnInterstitialComplete.Subscribe([this] { RestartGame(); });
+    onBuySkinRequested_ =
+        BuildingSkinner::OnBuySkinRequested.Subscribe([this] { ConfirmBuySkin(); });
 }
 
 void UIController::OnDestroy() {
@@ -54,6 +57,7 @@ void UIController::OnDestroy() {
     onTimerModeEnd_.Reset();
     onModeUnlocked_.Reset();
     onInterstitialComplete_.Reset();
+    onBuySkinRequested_.Reset();
 }
 
 void UIController::Start() {

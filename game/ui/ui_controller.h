@@ -180,7 +180,7 @@ private:
     // Event subscriptions, made in Awake in this order and dropped in OnDestroy.
     Subscription onStackAdded_, onStackFailed_, onStackCombo_, onSecondChanceRequested_,
         onGetBonusCoins_, onGetTimeBonus_, onIntroFinish_, onBootDataLoaded_, onSkinAcquired_,
-        onTimerModeEnd_, onModeUnlocked_, onInterstitialComplete_;
+        onTimerModeEnd_, onModeUnlocked_, onInterstitialComplete_, onBuySkinRequested_;
 };
 
 }  // namespace hr

@@ -7,8 +7,8 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/log.h"
-#include "tests/engine/audio/sound_analysis.h"
 #include "tests/support/harness.h"
+#include "tests/support/sound_analysis.h"
 
 namespace hr {
 namespace {

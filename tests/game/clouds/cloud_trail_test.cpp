@@ -18,7 +18,7 @@
 #include "game/scenery/cam_follow.h"
 #include "game/scenery/cloud_database.h"
 #include "game/scenery/cloud_trail.h"
-#include "game/ui/building_skinner.h"
+#include "game/skins/building_skinner.h"
 #include "tests/support/harness.h"
 
 namespace hr {

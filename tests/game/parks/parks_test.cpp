@@ -13,7 +13,7 @@
 #include "game/core/stack_original.h"
 #include "game/scenery/park_database.h"
 #include "game/scenery/park_generator.h"
-#include "game/ui/building_skinner.h"
+#include "game/skins/building_skinner.h"
 #include "tests/game/game_harness.h"
 #include "tests/support/harness.h"
 

@@ -11,7 +11,7 @@
 #include "engine/render/window.h"
 #include "game/core/stack_original.h"
 #include "game/scenery/park_generator.h"
-#include "game/ui/building_skinner.h"
+#include "game/skins/building_skinner.h"
 #include "tests/game/game_harness.h"
 #include "tests/game/game_window.h"
 

@@ -18,7 +18,7 @@
 #include "game/core/stack_original.h"
 #include "game/services/game_environment.h"
 #include "game/services/game_services.h"
-#include "game/ui/building_skinner.h"
+#include "game/skins/building_skinner.h"
 #include "game/ui/popup_dialog_controller.h"
 #include "game/ui/ui_controller.h"
 #include "tests/game/results/results_fixture.h"

@@ -14,13 +14,12 @@ class Image;
 class Label;
 class Material;
 class SpriteRenderer;
-class UIController;
 
 // Owns the skin catalogue, applies a skin to the whole scene and builds the shop's list.
-// On the scene object named "BuildingSkinner".
+// On the scene object named "BuildingSkinner". The skin is scene data: scenery reads it, and
+// the screens hear of purchases through OnBuySkinRequested rather than being called from here.
 class BuildingSkinner : public ComponentOf<BuildingSkinner> {
 public:
-    ObjectRef<UIController> uiController;
     std::vector<std::shared_ptr<Material>> defaultBuildingMaterial;
     std::shared_ptr<Material> rubleMaterial;
     ObjectRef<SpriteRenderer> skyCenter;
@@ -31,6 +30,9 @@ public:
     ObjectRef<GameObject> SkinShopItemRoot;
     ObjectRef<GameObject> SkinShopItem;  // template with a SkinItem
     static inline Event<int> ChangeCloud;
+    // A shop entry of a skin not owned yet was tapped: the screens ask to confirm the purchase
+    // of GameController::SelectedSkinData.
+    static inline Event<> OnBuySkinRequested;
 
     void Awake() override;
     void Start() override;

@@ -1,5 +1,5 @@
-// Real playback through OpenAL. Its wave-file output stands in for a sound card: with
-// ALSOFT_CONF pointing at a file holding
+// The game's sounds, really played through OpenAL. Its wave-file output stands in for a sound
+// card: with ALSOFT_CONF pointing at a file holding
 //
 //   [general]
 //   drivers = wave
@@ -22,8 +22,8 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/game_object.h"
 #include "game/content/sound_bank.h"
-#include "tests/engine/audio/sound_analysis.h"
 #include "tests/support/harness.h"
+#include "tests/support/sound_analysis.h"
 
 namespace hr {
 namespace {

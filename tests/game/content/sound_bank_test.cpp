@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/content/sound_bank.h"
-#include "tests/engine/audio/sound_analysis.h"
+#include "tests/support/sound_analysis.h"
 
 namespace hr {
 namespace {

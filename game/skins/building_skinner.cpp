@@ -1,4 +1,4 @@
-#include "game/ui/building_skinner.h"
+#include "game/skins/building_skinner.h"
 
 #include <functional>
 #include <string>
@@ -17,7 +17,6 @@
 #include "game/core/game_controller.h"
 #include "game/services/game_environment.h"
 #include "game/services/game_services.h"
-#include "game/ui/ui_controller.h"
 
 namespace hr {
 
@@ -73,7 +72,6 @@ void BuildingSkinner::OnDestroy() {
 }
 
 void BuildingSkinner::RemapRefs(RefRemapper& r) {
-    r(uiController);
     r(skyCenter);
     r(skyLeft);
     r(skyRight);
@@ -306,11 +304,11 @@ void SkinItem::SelectSkin() {
         skinner->ChangeSkin(SkinId);
         return;
     }
-    if (UIController* ui = skinner->uiController.Get()) {
-        ui->ConfirmBuySkin();
-    } else {
+    if (!BuildingSkinner::OnBuySkinRequested.HasSubscribers()) {
         Log::Warning("the shop has no screen controller to ask about the purchase");
+        return;
     }
+    BuildingSkinner::OnBuySkinRequested.Raise();
 }
 
 }  // namespace hr
