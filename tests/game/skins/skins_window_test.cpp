@@ -13,7 +13,6 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/content/skin_catalogue.h"
-#include "game/core/game_controller.h"
 #include "game/skins/building_skinner.h"
 #include "game/ui/ui_controller.h"
 #include "tests/game/game_window.h"
