@@ -11,16 +11,6 @@ bool SoundOn() {
 }
 }  // namespace
 
-void SFXPlayer::RemapRefs(RefRemapper& r) {
-    r(PerfectSFX);
-    r(NormalSFX);
-    r(FailedSFX);
-}
-
-void BGMPlayer::RemapRefs(RefRemapper& r) {
-    r(HomeBGM);
-}
-
 void SFXPlayer::Awake() {
     if (!ClaimInstance(*this)) {
         return;

@@ -27,8 +27,6 @@ public:
     void MuteSwitchNormalSFX();
     void MuteSwitchFailedSFX();
 
-    void RemapRefs(RefRemapper& r) override;
-
 private:
     Subscription mutePerfect_, muteNormal_, muteFailed_;
 };
@@ -45,8 +43,6 @@ public:
     void StopHomeBGM();
     void SetBGMVolume(float volume);
     void MuteHomeBGM();
-
-    void RemapRefs(RefRemapper& r) override;
 
 private:
     Subscription mute_;

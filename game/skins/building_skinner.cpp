@@ -71,14 +71,6 @@ void BuildingSkinner::OnDestroy() {
     skinAcquired_.Reset();
 }
 
-void BuildingSkinner::RemapRefs(RefRemapper& r) {
-    r(skyCenter);
-    r(skyLeft);
-    r(skyRight);
-    r(SkinShopItemRoot);
-    r(SkinShopItem);
-}
-
 void BuildingSkinner::CreateItemList() {
     if (isShopCreated_) {
         return;

@@ -37,7 +37,6 @@ public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
-    void RemapRefs(RefRemapper& r) override;
 
     void CreateItemList();
     void ChangeSkin(int skinId);

@@ -67,7 +67,7 @@ void UIController::Start() {
         stackTimerManager_ = stack->GetComponent<StackTimer>();
         stackFlipManager_ = stack->GetComponent<StackFlip>();
     }
-    if (GameObject* home = HomeUIRoot.Get()) {
+    if (GameObject* home = Home.HomeUIRoot.Get()) {
         home->SetActive(false);
     }
     GameController& gc = *GameController::Instance();
@@ -120,58 +120,6 @@ void UIController::Update() {
         default:
             break;
     }
-}
-
-void UIController::RemapRefs(RefRemapper& r) {
-    r(AdManager);
-    r(HomeUIRoot);
-    r(HomeCoins);
-    r(HomeTitle);
-    r(HomeAudioToggle);
-    r(InGameUIRoot);
-    r(ResultUIRoot);
-    r(SkinShopUIRoot);
-    r(PauseUIRoot);
-    r(SecondChanceUIRoot);
-    r(VersionCode);
-    r(CameraManager);
-    r(PopUpDialogRoot);
-    r(BootloaderRoot);
-    r(BootloaderText);
-    r(InGameScore);
-    r(InGameBestScore);
-    r(InGameCoins);
-    r(InGameComboRoot);
-    r(IG_ComboTemplate);
-    r(InGameTimerRoot);
-    r(InGameTimerLabel);
-    r(InGameTimerBar);
-    r(InGameTimeBonusHook);
-    r(InGamePauseButton);
-    r(IG_TimeBonusTemplate);
-    r(IG_TimesUpLabel);
-    r(PauseAction);
-    r(PauseBanner);
-    r(UnPauseTimer);
-    r(ResultScore);
-    r(ResultBestScore);
-    r(ResultTotalCoins);
-    r(ResultAddedCoins);
-    r(ResultBanner);
-    r(MainResult);
-    r(SecondChanceTimerValue);
-    r(SkinShopCoins);
-    r(SkinShopHomeButton);
-    r(ProModeActiveButton);
-    r(TimerModeActiveButton);
-    r(FlipModeActiveButton);
-    r(ProModeInActiveButton);
-    r(TimerModeInActiveButton);
-    r(FlipModeInActiveButton);
-    r(stackOriginalManager_);
-    r(stackProManager_);
-    r(stackTimerManager_);
-    r(stackFlipManager_);
 }
 
 }  // namespace hr

@@ -18,31 +18,41 @@ class StackPro;
 class StackTimer;
 class Tween;
 
-// Runs every screen: boot, home, skin shop, in-game display, pause, second chance, result and
-// the dialog overlay. Moves GameController::CurrentState from screen to screen and starts the
-// engine of the chosen mode. One per game scene. Its duties are split by screen over
-// ui_controller_*.cpp; the fields below are set by the screen layout (game/content).
-class UIController : public ComponentOf<UIController> {
-public:
-    // ---- screen flow
-    ObjectRef<AdsManager> AdManager;
+// The parts of each screen that UIController drives, set by the screen layout (game/content).
+// A part the layout left out is skipped.
+
+// The boot panel shown while the progress loads.
+struct BootScreenParts {
+    ObjectRef<GameObject> BootloaderRoot;
+    ObjectRef<Label> BootloaderText;
+};
+
+// The home screen with its sound switch and the mode buttons.
+struct HomeScreenParts {
     ObjectRef<GameObject> HomeUIRoot;
     ObjectRef<Label> HomeCoins;
     ObjectRef<Label> HomeTitle;
     ObjectRef<ImageToggle> HomeAudioToggle;
-    ObjectRef<GameObject> InGameUIRoot;
-    ObjectRef<GameObject> ResultUIRoot;
-    ObjectRef<GameObject> SkinShopUIRoot;
-    ObjectRef<GameObject> PauseUIRoot;
-    ObjectRef<GameObject> SecondChanceUIRoot;
     ObjectRef<Label> VersionCode;
-    ObjectRef<CamFollow> CameraManager;
-    ObjectRef<GameObject> PopUpDialogRoot;
-    ObjectRef<GameObject> BootloaderRoot;
-    ObjectRef<Label> BootloaderText;
+    // An active button starts its mode; a locked one offers to unlock it.
+    ObjectRef<GameObject> ProModeActiveButton;
+    ObjectRef<GameObject> TimerModeActiveButton;
+    ObjectRef<GameObject> FlipModeActiveButton;
+    ObjectRef<GameObject> ProModeInActiveButton;
+    ObjectRef<GameObject> TimerModeInActiveButton;
+    ObjectRef<GameObject> FlipModeInActiveButton;
+};
 
-    // ---- in-game display and pause
-    float GameTime = 30.0f;
+// The skin shop screen (its list belongs to BuildingSkinner).
+struct SkinShopScreenParts {
+    ObjectRef<GameObject> SkinShopUIRoot;
+    ObjectRef<Label> SkinShopCoins;
+    ObjectRef<GameObject> SkinShopHomeButton;
+};
+
+// The in-game display: score, coins, combo pop-ups and the Timer clock.
+struct InGameScreenParts {
+    ObjectRef<GameObject> InGameUIRoot;
     ObjectRef<Label> InGameScore;
     ObjectRef<Label> InGameBestScore;
     ObjectRef<Label> InGameCoins;
@@ -55,35 +65,63 @@ public:
     ObjectRef<GameObject> InGamePauseButton;
     ObjectRef<GameObject> IG_TimeBonusTemplate;
     ObjectRef<GameObject> IG_TimesUpLabel;
+};
+
+// The pause screen and its resume countdown.
+struct PauseScreenParts {
+    ObjectRef<GameObject> PauseUIRoot;
     ObjectRef<GameObject> PauseAction;
     ObjectRef<GameObject> PauseBanner;
     ObjectRef<Label> UnPauseTimer;
+};
 
-    // ---- results and rewards
+// The end-of-run screen.
+struct ResultScreenParts {
+    ObjectRef<GameObject> ResultUIRoot;
     ObjectRef<Label> ResultScore;
     ObjectRef<Label> ResultBestScore;
     ObjectRef<Label> ResultTotalCoins;
     ObjectRef<Label> ResultAddedCoins;
     ObjectRef<GameObject> ResultBanner;
     ObjectRef<GameObject> MainResult;
-    ObjectRef<Image> SecondChanceTimerValue;
-    std::string RateUrl;  // from the settings
+};
 
-    // ---- skin shop and mode unlocks
-    ObjectRef<Label> SkinShopCoins;
-    ObjectRef<GameObject> SkinShopHomeButton;
-    ObjectRef<GameObject> ProModeActiveButton;
-    ObjectRef<GameObject> TimerModeActiveButton;
-    ObjectRef<GameObject> FlipModeActiveButton;
-    ObjectRef<GameObject> ProModeInActiveButton;
-    ObjectRef<GameObject> TimerModeInActiveButton;
-    ObjectRef<GameObject> FlipModeInActiveButton;
+// The second-chance offer and its running-out bar.
+struct SecondChanceScreenParts {
+    ObjectRef<GameObject> SecondChanceUIRoot;
+    ObjectRef<Image> SecondChanceTimerValue;
+};
+
+// Runs every screen: boot, home, skin shop, in-game display, pause, second chance, result and
+// the dialog overlay. Moves GameController::CurrentState from screen to screen and starts the
+// engine of the chosen mode. One per game scene. Its duties are split by screen over
+// ui_controller_*.cpp; the fields below are set by the screen layout (game/content).
+class UIController : public ComponentOf<UIController> {
+public:
+    // The parts of each screen.
+    BootScreenParts Boot;
+    HomeScreenParts Home;
+    SkinShopScreenParts SkinShop;
+    InGameScreenParts InGame;
+    PauseScreenParts Pause;
+    ResultScreenParts Result;
+    SecondChanceScreenParts SecondChance;
+
+    // The reward service of the scene.
+    ObjectRef<AdsManager> AdManager;
+    // The camera rig that flies the intro.
+    ObjectRef<CamFollow> CameraManager;
+    // The dialog overlay (a PopUpDialogController).
+    ObjectRef<GameObject> PopUpDialogRoot;
+    // Seconds on the Timer clock.
+    float GameTime = 30.0f;
+    // The store page of the rate dialog, from the settings.
+    std::string RateUrl;
 
     void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;
-    void RemapRefs(RefRemapper& r) override;
 
     // ---- screen flow (ui_controller_flow.cpp)
     void StartNewGame(int mode);

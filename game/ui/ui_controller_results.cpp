@@ -43,7 +43,7 @@ void UIController::ShowResult() {
     }
 
     if (isTimerModeFailed_) {
-        if (GameObject* banner = IG_TimesUpLabel.Get()) {
+        if (GameObject* banner = InGame.IG_TimesUpLabel.Get()) {
             Tweens::ScaleX(banner->transform(), 0.0f, BANNER_POP_TIME)
                 .SetEase(Ease::OutBack)
                 .OnComplete([this] { DisableTimesUpLabel(); });
@@ -55,28 +55,28 @@ void UIController::ShowResult() {
         bgm->PlayHomeBGM();
     }
 
-    SetActive(InGameUIRoot, false);
-    SetActive(ResultUIRoot, true);
+    SetActive(InGame.InGameUIRoot, false);
+    SetActive(Result.ResultUIRoot, true);
 
     // The engines store a beaten best before they raise OnStackFailed, so this is the new one.
-    SetText(ResultBestScore, "best " + std::to_string(game->CurrentBestScore()));
-    SetText(ResultScore, std::to_string(game->CurrentScore()));
+    SetText(Result.ResultBestScore, "best " + std::to_string(game->CurrentBestScore()));
+    SetText(Result.ResultScore, std::to_string(game->CurrentScore()));
 
     // The payout is stored before any animation; the counts below only show it.
     coinsToAdd_ = game->CurrentCoins;
     totalCoins_ = game->MyCoins();
     game->SetMyCoins(totalCoins_ + coinsToAdd_);
 
-    SetText(ResultAddedCoins, "  +" + std::to_string(coinsToAdd_));
-    SetText(ResultTotalCoins, "<sprite=0>" + std::to_string(totalCoins_));
+    SetText(Result.ResultAddedCoins, "  +" + std::to_string(coinsToAdd_));
+    SetText(Result.ResultTotalCoins, "<sprite=0>" + std::to_string(totalCoins_));
 
-    if (GameObject* main = MainResult.Get()) {
+    if (GameObject* main = Result.MainResult.Get()) {
         MoveVertical(main->transform(), false, RESULT_SLIDE_DISTANCE);
     }
-    if (Label* total = ResultTotalCoins.Get()) {
+    if (Label* total = Result.ResultTotalCoins.Get()) {
         MoveHorizontal(total->transform(), false, LABEL_SLIDE_DISTANCE);
     }
-    if (Label* added = ResultAddedCoins.Get()) {
+    if (Label* added = Result.ResultAddedCoins.Get()) {
         MoveHorizontal(added->transform(), false, LABEL_SLIDE_DISTANCE);
         Transform& t = added->transform();
         Tweens::Scale(t, t.LocalScale() * ADDED_COINS_SWELL, ADDED_COINS_SWELL_TIME)
@@ -94,7 +94,7 @@ void UIController::ShowResult() {
         .SetDelay(COUNT_DELAY)
         .OnUpdate([this] { UpdateCoinsResult(); });
 
-    if (GameObject* banner = ResultBanner.Get()) {
+    if (GameObject* banner = Result.ResultBanner.Get()) {
         banner->transform().SetLocalScale(glm::vec3(0.0f, 1.0f, 1.0f));
         Tweens::ScaleX(banner->transform(), 1.0f, BANNER_POP_TIME)
             .SetEase(Ease::OutBack)
@@ -105,10 +105,10 @@ void UIController::ShowResult() {
 }
 
 void UIController::UpdateCoinsResult() {
-    SetText(ResultAddedCoins, "  +" + std::to_string(coinsToAdd_));
-    SetText(ResultTotalCoins, "<sprite=0>" + std::to_string(totalCoins_));
+    SetText(Result.ResultAddedCoins, "  +" + std::to_string(coinsToAdd_));
+    SetText(Result.ResultTotalCoins, "<sprite=0>" + std::to_string(totalCoins_));
     if (coinsToAdd_ == 1) {
-        SetText(ResultAddedCoins, "");
+        SetText(Result.ResultAddedCoins, "");
     }
 }
 
@@ -160,11 +160,11 @@ void UIController::GetBonusCoins() {
 }
 
 void UIController::UpdateHomeCoins() {
-    SetText(HomeCoins, "<sprite=0> " + std::to_string(totalCoins_));
+    SetText(Home.HomeCoins, "<sprite=0> " + std::to_string(totalCoins_));
 }
 
 void UIController::ShowSecondChanceDialog() {
-    GameObject* root = SecondChanceUIRoot.Get();
+    GameObject* root = SecondChance.SecondChanceUIRoot.Get();
     if (root != nullptr) {
         root->SetActive(true);
         ZoomOut(root->transform());
@@ -178,7 +178,7 @@ Routine UIController::StartSecondChanceTimer() {
     secondChanceTimer_ = 1.0f;
     while (secondChanceTimer_ > 0.0f) {
         secondChanceTimer_ -= Time::DeltaTime() / SECOND_CHANCE_SECONDS;
-        if (Image* ring = SecondChanceTimerValue.Get()) {
+        if (Image* ring = SecondChance.SecondChanceTimerValue.Get()) {
             ring->SetFillAmount(secondChanceTimer_);
         }
         co_await NextFrame();
@@ -190,7 +190,7 @@ Routine UIController::StartSecondChanceTimer() {
 }
 
 void UIController::HideSecondChanceDialog() {
-    SetActive(SecondChanceUIRoot, false);
+    SetActive(SecondChance.SecondChanceUIRoot, false);
 }
 
 void UIController::GiveUpOnSecondChance() {

@@ -31,17 +31,17 @@ void UIController::ShowSkinShop() {
         return;
     }
     game->CurrentState = GameState::SkinShop;
-    if (GameObject* home = HomeUIRoot.Get()) {
+    if (GameObject* home = Home.HomeUIRoot.Get()) {
         home->SetActive(false);
     }
-    if (GameObject* shop = SkinShopUIRoot.Get()) {
+    if (GameObject* shop = SkinShop.SkinShopUIRoot.Get()) {
         shop->SetActive(true);
     }
-    if (Label* coins = SkinShopCoins.Get()) {
+    if (Label* coins = SkinShop.SkinShopCoins.Get()) {
         coins->SetText("<sprite=0>" + std::to_string(game->MyCoins()));
         MoveHorizontal(coins->transform(), false, SHOP_SLIDE_DISTANCE);
     }
-    if (GameObject* homeButton = SkinShopHomeButton.Get()) {
+    if (GameObject* homeButton = SkinShop.SkinShopHomeButton.Get()) {
         MoveHorizontal(homeButton->transform(), true, SHOP_SLIDE_DISTANCE);
     }
 }
@@ -61,7 +61,7 @@ void UIController::RefreshSkinShopCoins() {
 }
 
 void UIController::UpdateSkinShopCoins() {
-    if (Label* coins = SkinShopCoins.Get()) {
+    if (Label* coins = SkinShop.SkinShopCoins.Get()) {
         coins->SetText("<sprite=0>" + std::to_string(totalCoins_));
     }
 }

@@ -36,7 +36,7 @@ int ShownPanels(PopUpDialogController& d) {
 }
 
 int HomeLabelCoins(UIController& ui) {
-    const std::string text = TextOf(ui.HomeCoins);
+    const std::string text = TextOf(ui.Home.HomeCoins);
     const std::string prefix = "<sprite=0> ";
     EXPECT_EQ(text.rfind(prefix, 0), 0u) << text;
     return std::stoi(text.substr(prefix.size()));
@@ -211,9 +211,9 @@ TEST_F(DialogTest, TheSkinShopCountsItsLabelDownAfterAPurchase) {
     gc().SetMyCoins(80);
     w.ui().ShowSkinShop();
     EXPECT_EQ(gc().CurrentState, GameState::SkinShop);
-    EXPECT_TRUE(Shown(w.ui().SkinShopUIRoot));
-    EXPECT_FALSE(Shown(w.ui().HomeUIRoot));
-    EXPECT_EQ(TextOf(w.ui().SkinShopCoins), "<sprite=0>80");
+    EXPECT_TRUE(Shown(w.ui().SkinShop.SkinShopUIRoot));
+    EXPECT_FALSE(Shown(w.ui().Home.HomeUIRoot));
+    EXPECT_EQ(TextOf(w.ui().SkinShop.SkinShopCoins), "<sprite=0>80");
 
     BuildingSkin skin;
     skin.SkinId = 2;
@@ -223,11 +223,11 @@ TEST_F(DialogTest, TheSkinShopCountsItsLabelDownAfterAPurchase) {
     w.ui().ConfirmBuySkin();
     w.ui().BuySkin();
     w.StepSeconds(0.25);
-    const std::string mid = TextOf(w.ui().SkinShopCoins);
+    const std::string mid = TextOf(w.ui().SkinShop.SkinShopCoins);
     EXPECT_NE(mid, "<sprite=0>80");
     EXPECT_NE(mid, "<sprite=0>0");
     w.StepSeconds(0.3);
-    EXPECT_EQ(TextOf(w.ui().SkinShopCoins), "<sprite=0>0");
+    EXPECT_EQ(TextOf(w.ui().SkinShop.SkinShopCoins), "<sprite=0>0");
 }
 
 TEST_F(DialogTest, TheScreensOpenTheDialogsOfTheTable) {
@@ -295,8 +295,8 @@ TEST(DialogConfirmTest, RateQuitAndAbandonAct) {
     w.WaitForScene();
     EXPECT_EQ(w.world().SceneLoadCount(), loads + 1);
     EXPECT_EQ(w.controller().CurrentState, GameState::Home);
-    EXPECT_TRUE(Shown(w.ui().HomeUIRoot));
-    EXPECT_FALSE(Shown(w.ui().BootloaderRoot));
+    EXPECT_TRUE(Shown(w.ui().Home.HomeUIRoot));
+    EXPECT_FALSE(Shown(w.ui().Boot.BootloaderRoot));
 }
 
 TEST(DialogConfirmTest, RestartStartsTheSameModeAgain) {
@@ -313,7 +313,7 @@ TEST(DialogConfirmTest, RestartStartsTheSameModeAgain) {
     EXPECT_EQ(w.world().SceneLoadCount(), loads + 1);
     EXPECT_EQ(w.controller().CurrentState, GameState::InGame);
     EXPECT_EQ(w.controller().CurrentGameMode, GameMode::Timer);
-    EXPECT_FALSE(Shown(w.ui().HomeUIRoot));
+    EXPECT_FALSE(Shown(w.ui().Home.HomeUIRoot));
     EXPECT_FALSE(Shown(w.ui().PopUpDialogRoot));
 }
 

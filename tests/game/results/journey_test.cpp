@@ -42,7 +42,7 @@ TEST(JourneyTest, HomeRunPauseMissOfferResultAndHomeAgainWithTheBalancePaid) {
         e.tileSpeed = 0.0f;
     }
     EXPECT_EQ(gc.CurrentScore(), 3);
-    EXPECT_EQ(test::TextOf(w.ui().InGameScore), "3");
+    EXPECT_EQ(test::TextOf(w.ui().InGame.InGameScore), "3");
 
     w.Click("Pause Button");
     EXPECT_EQ(gc.CurrentState, GameState::InPause);
@@ -56,7 +56,7 @@ TEST(JourneyTest, HomeRunPauseMissOfferResultAndHomeAgainWithTheBalancePaid) {
     w.TapPlayArea();
     w.Step(2);
     w.StepSeconds(2.1);
-    ASSERT_TRUE(test::Shown(w.ui().SecondChanceUIRoot));
+    ASSERT_TRUE(test::Shown(w.ui().SecondChance.SecondChanceUIRoot));
     w.Click("Continue Button");
     EXPECT_EQ(gc.CurrentState, GameState::InGame);
 
@@ -66,17 +66,17 @@ TEST(JourneyTest, HomeRunPauseMissOfferResultAndHomeAgainWithTheBalancePaid) {
     w.TapPlayArea();
     w.Step(2);
     EXPECT_EQ(gc.CurrentState, GameState::EndGame);
-    EXPECT_TRUE(test::Shown(w.ui().ResultUIRoot));
+    EXPECT_TRUE(test::Shown(w.ui().Result.ResultUIRoot));
     EXPECT_EQ(gc.MyCoins(), 3 + 2 * 10);
     w.StepSeconds(3.5);
-    EXPECT_EQ(test::TextOf(w.ui().ResultTotalCoins), "<sprite=0>23");
+    EXPECT_EQ(test::TextOf(w.ui().Result.ResultTotalCoins), "<sprite=0>23");
 
     w.Click("Home Button");
     w.WaitForScene();
     w.StepSeconds(0.5);
     EXPECT_EQ(gc.CurrentState, GameState::Home);
-    EXPECT_TRUE(test::Shown(w.ui().HomeUIRoot));
-    EXPECT_EQ(test::TextOf(w.ui().HomeCoins), "<sprite=0> 23");
+    EXPECT_TRUE(test::Shown(w.ui().Home.HomeUIRoot));
+    EXPECT_EQ(test::TextOf(w.ui().Home.HomeCoins), "<sprite=0> 23");
 }
 
 }  // namespace

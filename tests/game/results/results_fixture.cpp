@@ -18,8 +18,8 @@ ScreensWorld::ScreensWorld() {
     // The boot panel goes at its routine's next wake-up, after the home screen has come.
     const bool home = StepUntil(
         [this] {
-            return !controller().IsOnAppBoot && Shown(ui().HomeUIRoot) &&
-                   !Shown(ui().BootloaderRoot);
+            return !controller().IsOnAppBoot && Shown(ui().Home.HomeUIRoot) &&
+                   !Shown(ui().Boot.BootloaderRoot);
         },
         600);
     EXPECT_TRUE(home) << "the home screen did not come up";

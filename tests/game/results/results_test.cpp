@@ -41,24 +41,24 @@ TEST(ResultTest, ThePayoutIsStoredAtOnceAndTheLabelsCountIt) {
         EndRun(gc, c.coins);
         UIController& ui = w.ui();
 
-        EXPECT_TRUE(Shown(ui.ResultUIRoot));
-        EXPECT_FALSE(Shown(ui.InGameUIRoot));
+        EXPECT_TRUE(Shown(ui.Result.ResultUIRoot));
+        EXPECT_FALSE(Shown(ui.InGame.InGameUIRoot));
         EXPECT_EQ(gc.MyCoins(), c.end);
         EXPECT_EQ(GameServices::Instance()->GetUserCoins(), c.end) << "stored before any count";
-        EXPECT_EQ(TextOf(ui.ResultAddedCoins), c.firstAdded);
-        EXPECT_EQ(TextOf(ui.ResultTotalCoins), "<sprite=0>100");
+        EXPECT_EQ(TextOf(ui.Result.ResultAddedCoins), c.firstAdded);
+        EXPECT_EQ(TextOf(ui.Result.ResultTotalCoins), "<sprite=0>100");
 
         // Nothing counts during the first second.
         w.StepSeconds(0.95);
-        EXPECT_EQ(TextOf(ui.ResultAddedCoins), c.firstAdded);
-        EXPECT_EQ(TextOf(ui.ResultTotalCoins), "<sprite=0>100");
+        EXPECT_EQ(TextOf(ui.Result.ResultAddedCoins), c.firstAdded);
+        EXPECT_EQ(TextOf(ui.Result.ResultTotalCoins), "<sprite=0>100");
 
         // The counts run for 2 s; sample them on the way.
         std::vector<std::string> added, total;
         for (int i = 0; i < 128; ++i) {  // to 1 s + 2 s and a little more
             w.Step();
-            added.push_back(TextOf(ui.ResultAddedCoins));
-            total.push_back(TextOf(ui.ResultTotalCoins));
+            added.push_back(TextOf(ui.Result.ResultAddedCoins));
+            total.push_back(TextOf(ui.Result.ResultTotalCoins));
         }
         EXPECT_EQ(added.back(), "");
         EXPECT_EQ(total.back(), "<sprite=0>" + std::to_string(c.end));
@@ -91,13 +91,13 @@ TEST(ResultTest, TheScreenShowsTheRunAndTheModesBest) {
     gc.SetCurrentBestScore(23);  // an engine stores a beaten best before it reports
     EndRun(gc, 4);
     UIController& ui = w.ui();
-    EXPECT_EQ(TextOf(ui.ResultScore), "23");
-    EXPECT_EQ(TextOf(ui.ResultBestScore), "best 23");
-    EXPECT_NEAR(ui.ResultBanner->transform().LocalScale().x, 0.0f, 1e-6f);
+    EXPECT_EQ(TextOf(ui.Result.ResultScore), "23");
+    EXPECT_EQ(TextOf(ui.Result.ResultBestScore), "best 23");
+    EXPECT_NEAR(ui.Result.ResultBanner->transform().LocalScale().x, 0.0f, 1e-6f);
     w.StepSeconds(0.3);
-    EXPECT_NEAR(ui.ResultBanner->transform().LocalScale().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(ui.Result.ResultBanner->transform().LocalScale().x, 1.0f, 1e-4f);
     w.StepSeconds(1.0);
-    EXPECT_NEAR(ui.ResultAddedCoins->transform().LocalScale().x, 1.05f, 1e-4f)
+    EXPECT_NEAR(ui.Result.ResultAddedCoins->transform().LocalScale().x, 1.05f, 1e-4f)
         << "the swell stays at 1.05";
 
     // Share tells the player what became of the picture (headless: there is no screen).
@@ -105,7 +105,7 @@ TEST(ResultTest, TheScreenShowsTheRunAndTheModesBest) {
     w.Click("Share Button");
     w.Step(3);
     EXPECT_EQ(w.world().SceneLoadCount(), loads);
-    EXPECT_TRUE(Shown(ui.ResultUIRoot));
+    EXPECT_TRUE(Shown(ui.Result.ResultUIRoot));
     EXPECT_TRUE(Shown(ui.PopUpDialogRoot));
     EXPECT_EQ(TextOf(w.dialogs().GenericDialogMessage), "NO PICTURE COULD BE TAKEN");
     w.StepSeconds(0.6);  // the pop-in
@@ -117,9 +117,9 @@ TEST(ResultTest, TheScreenShowsTheRunAndTheModesBest) {
     w.Click("Home Button");
     w.WaitForScene();
     EXPECT_EQ(w.world().SceneLoadCount(), loads + 1);
-    EXPECT_TRUE(Shown(w.ui().HomeUIRoot));
-    EXPECT_FALSE(Shown(w.ui().ResultUIRoot));
-    EXPECT_FALSE(Shown(w.ui().BootloaderRoot));
+    EXPECT_TRUE(Shown(w.ui().Home.HomeUIRoot));
+    EXPECT_FALSE(Shown(w.ui().Result.ResultUIRoot));
+    EXPECT_FALSE(Shown(w.ui().Boot.BootloaderRoot));
 }
 
 TEST(ResultTest, PlayAgainRestartsTheSameModeThroughTheAdBreak) {
@@ -134,8 +134,8 @@ TEST(ResultTest, PlayAgainRestartsTheSameModeThroughTheAdBreak) {
     EXPECT_EQ(w.world().SceneLoadCount(), loads + 1);
     EXPECT_EQ(w.controller().CurrentState, GameState::InGame);
     EXPECT_EQ(w.controller().CurrentGameMode, GameMode::Pro);
-    EXPECT_FALSE(Shown(w.ui().ResultUIRoot));
-    EXPECT_FALSE(Shown(w.ui().HomeUIRoot));
+    EXPECT_FALSE(Shown(w.ui().Result.ResultUIRoot));
+    EXPECT_FALSE(Shown(w.ui().Home.HomeUIRoot));
 }
 
 TEST(ResultTest, ATimerRunEndedByAMissClearsItsFlagAndTheBanner) {
@@ -144,10 +144,10 @@ TEST(ResultTest, ATimerRunEndedByAMissClearsItsFlagAndTheBanner) {
     w.Step();
     w.controller().EndTimerMode();  // what a missed Timer drop raises
     ASSERT_TRUE(w.ui().IsTimerModeFailed());
-    ASSERT_TRUE(w.StepUntil([&w] { return Shown(w.ui().ResultUIRoot); }, 600));
+    ASSERT_TRUE(w.StepUntil([&w] { return Shown(w.ui().Result.ResultUIRoot); }, 600));
     EXPECT_FALSE(w.ui().IsTimerModeFailed());
     w.StepSeconds(0.3);
-    EXPECT_FALSE(Shown(w.ui().IG_TimesUpLabel));
+    EXPECT_FALSE(Shown(w.ui().InGame.IG_TimesUpLabel));
     EXPECT_EQ(w.controller().CurrentState, GameState::EndGame);
 }
 
@@ -160,7 +160,7 @@ protected:
         return Shown(w.ui().PopUpDialogRoot) && Shown(w.dialogs().RateDialog);
     }
     void StartFromHome() {
-        ASSERT_TRUE(Shown(w.ui().HomeUIRoot));
+        ASSERT_TRUE(Shown(w.ui().Home.HomeUIRoot));
         w.ui().StartNewGame(0);
         ASSERT_TRUE(
             w.StepUntil([this] { return w.controller().CurrentState == GameState::InGame; }, 400));

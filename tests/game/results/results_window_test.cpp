@@ -128,21 +128,21 @@ TEST_F(ResultsWindowTest, TheSecondChanceOfferAndTheResultScreen) {
     w.StartClassicRun();
     w.MissDrop();
     w.StepSeconds(2.1);
-    ASSERT_TRUE(test::Shown(w.ui().SecondChanceUIRoot));
+    ASSERT_TRUE(test::Shown(w.ui().SecondChance.SecondChanceUIRoot));
     TexturePtr offer = Shot("second_chance", 1.5);  // the ring has lost a bit under a third
     ASSERT_TRUE(offer);
-    GameObject& card = w.ui().SecondChanceUIRoot->transform().GetChild(1).gameObject();
+    GameObject& card = w.ui().SecondChance.SecondChanceUIRoot->transform().GetChild(1).gameObject();
     const Census c = Count(*offer, card.GetComponent<RectTransform>()->WorldRect());
     EXPECT_GT(c.white, c.total / 3);
     EXPECT_GT(c.other, c.total / 20);
 
     w.controller().CurrentCoins = 12;
     w.Click("Give Up Button");
-    ASSERT_TRUE(test::Shown(w.ui().ResultUIRoot));
+    ASSERT_TRUE(test::Shown(w.ui().Result.ResultUIRoot));
     // Before the counts: the old balance and the run's coins in green beside it.
     TexturePtr payout = Shot("result_payout", 0.9);
     ASSERT_TRUE(payout);
-    const UiRect added = w.ui().ResultAddedCoins->rectTransform().WorldRect();
+    const UiRect added = w.ui().Result.ResultAddedCoins->rectTransform().WorldRect();
     int green = 0;
     const glm::vec2 lo = Canvas::CanvasToScreen(added.min);
     const glm::vec2 hi = Canvas::CanvasToScreen(added.Max());
@@ -157,10 +157,10 @@ TEST_F(ResultsWindowTest, TheSecondChanceOfferAndTheResultScreen) {
     TexturePtr result = Shot("result", 2.6);  // after the counts
     ASSERT_TRUE(result);
     const Census main =
-        Count(*result, w.ui().MainResult->GetComponent<RectTransform>()->WorldRect());
+        Count(*result, w.ui().Result.MainResult->GetComponent<RectTransform>()->WorldRect());
     EXPECT_GT(main.other, main.total / 20) << "score, best and buttons";
     // The banner is drawn at full width in its own colour.
-    const UiRect banner = w.ui().ResultBanner->GetComponent<RectTransform>()->WorldRect();
+    const UiRect banner = w.ui().Result.ResultBanner->GetComponent<RectTransform>()->WorldRect();
     const glm::vec2 edge = Canvas::CanvasToScreen({banner.min.x + 20.0f, banner.Center().y});
     const Rgba p = result->GetPixel(static_cast<int>(edge.x), static_cast<int>(edge.y));
     EXPECT_GT(p.r, 200);

@@ -25,9 +25,9 @@ protected:
     // The offer comes 2 s after the miss, once the falling copy has played.
     void WaitForOffer() {
         w.StepSeconds(1.9);
-        ASSERT_FALSE(Shown(ui().SecondChanceUIRoot));
+        ASSERT_FALSE(Shown(ui().SecondChance.SecondChanceUIRoot));
         w.StepSeconds(0.2);
-        ASSERT_TRUE(Shown(ui().SecondChanceUIRoot));
+        ASSERT_TRUE(Shown(ui().SecondChance.SecondChanceUIRoot));
     }
     ScreensWorld w;
 };
@@ -36,24 +36,25 @@ TEST_F(SecondChanceTest, AnUntouchedOfferExpiresAfterFiveSecondsIntoTheResultScr
     WaitForOffer();
     EXPECT_EQ(gc().CurrentState, GameState::EndingGame) << "the state stays while it is open";
     w.StepSeconds(2.5);
-    EXPECT_NEAR(ui().SecondChanceTimerValue->FillAmount(), 0.5f, 0.05f);
-    EXPECT_NEAR(ui().SecondChanceTimer(), ui().SecondChanceTimerValue->FillAmount(), 1e-6f);
+    EXPECT_NEAR(ui().SecondChance.SecondChanceTimerValue->FillAmount(), 0.5f, 0.05f);
+    EXPECT_NEAR(ui().SecondChanceTimer(), ui().SecondChance.SecondChanceTimerValue->FillAmount(),
+                1e-6f);
     w.StepSeconds(2.3);
-    EXPECT_TRUE(Shown(ui().SecondChanceUIRoot));
-    EXPECT_FALSE(Shown(ui().ResultUIRoot));
+    EXPECT_TRUE(Shown(ui().SecondChance.SecondChanceUIRoot));
+    EXPECT_FALSE(Shown(ui().Result.ResultUIRoot));
     w.StepSeconds(0.3);
-    EXPECT_FALSE(Shown(ui().SecondChanceUIRoot));
+    EXPECT_FALSE(Shown(ui().SecondChance.SecondChanceUIRoot));
     EXPECT_EQ(gc().CurrentState, GameState::EndGame);
-    EXPECT_TRUE(Shown(ui().ResultUIRoot));
+    EXPECT_TRUE(Shown(ui().Result.ResultUIRoot));
 }
 
 TEST_F(SecondChanceTest, DecliningEndsTheRunAtOnce) {
     WaitForOffer();
     w.StepSeconds(0.6);  // the pop-in has ended
     w.Click("Give Up Button");
-    EXPECT_FALSE(Shown(ui().SecondChanceUIRoot));
+    EXPECT_FALSE(Shown(ui().SecondChance.SecondChanceUIRoot));
     EXPECT_EQ(gc().CurrentState, GameState::EndGame);
-    EXPECT_TRUE(Shown(ui().ResultUIRoot));
+    EXPECT_TRUE(Shown(ui().Result.ResultUIRoot));
 }
 
 TEST_F(SecondChanceTest, AcceptingContinuesAtOnceAndASecondMissHasNoOffer) {
@@ -61,7 +62,7 @@ TEST_F(SecondChanceTest, AcceptingContinuesAtOnceAndASecondMissHasNoOffer) {
     w.StepSeconds(0.6);
     const int score = gc().CurrentScore();
     w.Click("Continue Button");
-    EXPECT_FALSE(Shown(ui().SecondChanceUIRoot));
+    EXPECT_FALSE(Shown(ui().SecondChance.SecondChanceUIRoot));
     EXPECT_EQ(gc().CurrentState, GameState::InGame);
     EXPECT_EQ(gc().CurrentCombo(), 0);
     EXPECT_EQ(gc().CurrentScore(), score);
@@ -72,13 +73,13 @@ TEST_F(SecondChanceTest, AcceptingContinuesAtOnceAndASecondMissHasNoOffer) {
     w.StepSeconds(5.5);
     EXPECT_FLOAT_EQ(ui().SecondChanceTimer(), left);
     EXPECT_EQ(gc().CurrentState, GameState::InGame);
-    EXPECT_FALSE(Shown(ui().ResultUIRoot));
+    EXPECT_FALSE(Shown(ui().Result.ResultUIRoot));
 
     w.MissDrop();
     EXPECT_EQ(gc().CurrentState, GameState::EndGame);
-    EXPECT_TRUE(Shown(ui().ResultUIRoot));
+    EXPECT_TRUE(Shown(ui().Result.ResultUIRoot));
     w.StepSeconds(2.5);
-    EXPECT_FALSE(Shown(ui().SecondChanceUIRoot));
+    EXPECT_FALSE(Shown(ui().SecondChance.SecondChanceUIRoot));
 }
 
 }  // namespace

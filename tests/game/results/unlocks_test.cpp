@@ -51,8 +51,8 @@ TEST_F(UnlockTest, TooFewCoinsUnlockNothing) {
     w.Click("Generic Dialog Close");
     EXPECT_EQ(Active(), Modes{"0"});
     EXPECT_EQ(gc().MyCoins(), Cost(2) - 1);
-    EXPECT_TRUE(Shown(ui().ProModeInActiveButton));
-    EXPECT_FALSE(Shown(ui().ProModeActiveButton));
+    EXPECT_TRUE(Shown(ui().Home.ProModeInActiveButton));
+    EXPECT_FALSE(Shown(ui().Home.ProModeActiveButton));
 }
 
 TEST_F(UnlockTest, ExactlyTheCostUnlocksAndLeavesNothing) {
@@ -71,21 +71,21 @@ TEST_F(UnlockTest, ExactlyTheCostUnlocksAndLeavesNothing) {
     EXPECT_EQ(gc().MyCoins(), 0);
     EXPECT_EQ(Active(), (Modes{"0", "2"}));
     // The home screen below switches at once.
-    EXPECT_TRUE(Shown(ui().ProModeActiveButton));
-    EXPECT_FALSE(Shown(ui().ProModeInActiveButton));
-    EXPECT_EQ(TextOf(ui().HomeCoins), "<sprite=0> 0");
+    EXPECT_TRUE(Shown(ui().Home.ProModeActiveButton));
+    EXPECT_FALSE(Shown(ui().Home.ProModeInActiveButton));
+    EXPECT_EQ(TextOf(ui().Home.HomeCoins), "<sprite=0> 0");
 }
 
 TEST_F(UnlockTest, FlipAloneLeavesProAndTimerLocked) {
     gc().SetMyCoins(Cost(1));
     Unlock(1);
     EXPECT_EQ(Active(), (Modes{"0", "1"}));
-    EXPECT_TRUE(Shown(ui().FlipModeActiveButton));
-    EXPECT_FALSE(Shown(ui().FlipModeInActiveButton));
-    EXPECT_FALSE(Shown(ui().ProModeActiveButton));
-    EXPECT_TRUE(Shown(ui().ProModeInActiveButton));
-    EXPECT_FALSE(Shown(ui().TimerModeActiveButton));
-    EXPECT_TRUE(Shown(ui().TimerModeInActiveButton));
+    EXPECT_TRUE(Shown(ui().Home.FlipModeActiveButton));
+    EXPECT_FALSE(Shown(ui().Home.FlipModeInActiveButton));
+    EXPECT_FALSE(Shown(ui().Home.ProModeActiveButton));
+    EXPECT_TRUE(Shown(ui().Home.ProModeInActiveButton));
+    EXPECT_FALSE(Shown(ui().Home.TimerModeActiveButton));
+    EXPECT_TRUE(Shown(ui().Home.TimerModeInActiveButton));
 }
 
 TEST_F(UnlockTest, TheActiveListKeepsTheOrderOfPurchaseAcrossAReload) {
@@ -99,10 +99,10 @@ TEST_F(UnlockTest, TheActiveListKeepsTheOrderOfPurchaseAcrossAReload) {
     // The reloaded home screen shows all three as active.
     ui().OpenScene(0);
     w.WaitForScene();
-    EXPECT_TRUE(Shown(ui().FlipModeActiveButton));
-    EXPECT_TRUE(Shown(ui().ProModeActiveButton));
-    EXPECT_TRUE(Shown(ui().TimerModeActiveButton));
-    EXPECT_FALSE(Shown(ui().TimerModeInActiveButton));
+    EXPECT_TRUE(Shown(ui().Home.FlipModeActiveButton));
+    EXPECT_TRUE(Shown(ui().Home.ProModeActiveButton));
+    EXPECT_TRUE(Shown(ui().Home.TimerModeActiveButton));
+    EXPECT_FALSE(Shown(ui().Home.TimerModeInActiveButton));
 }
 
 }  // namespace

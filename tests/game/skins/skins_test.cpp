@@ -132,8 +132,8 @@ TEST_F(SkinsTest, FirstLaunchOwnsAndAppliesSkinZeroAndLocksTheRest) {
 TEST_F(SkinsTest, TheHomeShopButtonOpensTheShop) {
     w.Click("Shop");
     EXPECT_EQ(gc().CurrentState, GameState::SkinShop);
-    EXPECT_TRUE(Shown(ui().SkinShopUIRoot));
-    EXPECT_FALSE(Shown(ui().HomeUIRoot));
+    EXPECT_TRUE(Shown(ui().SkinShop.SkinShopUIRoot));
+    EXPECT_FALSE(Shown(ui().Home.HomeUIRoot));
     EXPECT_TRUE(Shown(ObjectRef<GameObject>(&Item(0).gameObject())));
 }
 
@@ -243,13 +243,13 @@ TEST_F(SkinsTest, BuyingWithExactlyThePriceRestylesEverythingAtOnce) {
 
     // The shop's label counts down from the old balance over half a second.
     w.StepSeconds(0.25);
-    const std::string mid = TextOf(ui().SkinShopCoins);
+    const std::string mid = TextOf(ui().SkinShop.SkinShopCoins);
     ASSERT_EQ(mid.rfind("<sprite=0>", 0), 0u) << mid;
     const int shown = std::stoi(mid.substr(10));
     EXPECT_GT(shown, 0);
     EXPECT_LT(shown, skin.Price);
     w.StepSeconds(0.35);
-    EXPECT_EQ(TextOf(ui().SkinShopCoins), "<sprite=0>0");
+    EXPECT_EQ(TextOf(ui().SkinShop.SkinShopCoins), "<sprite=0>0");
 }
 
 TEST_F(SkinsTest, TappingAnOwnedSkinAppliesItWithoutADialog) {

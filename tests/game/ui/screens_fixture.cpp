@@ -16,7 +16,7 @@ namespace hr::test {
 ScreensWorld::ScreensWorld() : ScreensWorld(Options{}) {}
 
 ScreensWorld::ScreensWorld(const Options& options) : GameWorld(options) {
-    const bool home = StepUntil([this] { return Shown(ui().HomeUIRoot); }, 30);
+    const bool home = StepUntil([this] { return Shown(ui().Home.HomeUIRoot); }, 30);
     if (options.launch.mode.empty() && options.launch.autoplay.empty()) {
         EXPECT_TRUE(home) << "the home screen follows the boot data";
     }
