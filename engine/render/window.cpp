@@ -129,7 +129,6 @@ void Window::Attach(World& world) {
         auto input = std::make_unique<SdlInput>();
         input->SetFocused((SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0 ||
                           SDL_GetKeyboardFocus() == nullptr);
-        input_ = input.get();
         Input::Install(world, std::move(input));
     }
     RefreshSizes();
@@ -143,8 +142,15 @@ void Window::Detach() {
         system != nullptr && system->GetRenderer() == renderer_.get()) {
         system->SetRenderer(nullptr);
     }
-    input_ = nullptr;
     world_ = nullptr;
+}
+
+SdlInput* Window::WindowInput() const {
+    // Looked up each time: Input::Install may have replaced (and freed) the window's input.
+    if (world_ == nullptr || !useWindowInput_) {
+        return nullptr;
+    }
+    return dynamic_cast<SdlInput*>(Input::Backend(*world_));
 }
 
 void Window::MakeCurrent() {
@@ -187,8 +193,8 @@ void Window::RefreshSizes() {
         (world_->ScreenWidth() != drawable.x || world_->ScreenHeight() != drawable.y)) {
         world_->SetScreenSize(drawable.x, drawable.y);
     }
-    if (input_ != nullptr) {
-        input_->SetSizes(glm::max(WindowSize(), glm::ivec2(1)), drawable);
+    if (SdlInput* input = WindowInput()) {
+        input->SetSizes(glm::max(WindowSize(), glm::ivec2(1)), drawable);
     }
 }
 
@@ -214,8 +220,8 @@ bool Window::PumpEvents() {
             default:
                 break;
         }
-        if (input_ != nullptr) {
-            input_->Feed(event);
+        if (SdlInput* input = WindowInput()) {
+            input->Feed(event);
         }
     }
     minimized_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;

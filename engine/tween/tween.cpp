@@ -16,6 +16,8 @@ enum class ValueKind { Plain, Int, Rotation, Punch, None };
 struct TweenData {
     std::uint64_t id = 0;
     ObjectRef<GameObject> target;
+    ObjectRef<Component> owner;  // when `owned`, the tween ends with this component too
+    bool owned = false;
     float duration = 0.0f;
     float delay = 0.0f;
     Ease ease = DEFAULT_EASE;
@@ -57,6 +59,8 @@ struct TweenData {
         return loops < 0 ? INFINITY : static_cast<double>(duration) * loops;
     }
     double TotalLength() const { return delay + PlayLength(); }
+    // Its target is there and, for an owned tween, its owner too.
+    bool Alive() const { return target && (!owned || owner); }
 };
 
 class TweenSystem final : public WorldSystem {
@@ -90,7 +94,7 @@ public:
             if (d.dead || d.inSequence || !d.playing || d.createdFrame == frame) {
                 continue;
             }
-            if (!d.target) {
+            if (!d.Alive()) {
                 MarkDead(d);
                 continue;
             }
@@ -115,7 +119,7 @@ public:
         if (d.dead) {
             return;
         }
-        if (complete && d.target && std::isfinite(d.TotalLength())) {
+        if (complete && d.Alive() && std::isfinite(d.TotalLength())) {
             SafeEvaluate(d, d.TotalLength());
         }
         MarkDead(d);
@@ -165,8 +169,12 @@ private:
 
     void Report(const TweenData& d, const char* what) {
         const GameObject* t = d.target.Get();
+        std::string owner;
+        if (const Component* c = d.owner.Get()) {
+            owner = " for " + c->gameObject().Name() + " (" + c->TypeName() + ")";
+        }
         Log::Error("tween on " + (t != nullptr ? t->Name() : std::string("a removed object")) +
-                   " threw: " + what);
+                   owner + " threw: " + what);
     }
 
     void MarkDead(TweenData& d) {
@@ -301,7 +309,7 @@ private:
             if (child == nullptr || child->dead || t + 1e-6 < item.at) {
                 continue;
             }
-            if (!child->target) {
+            if (!child->Alive()) {
                 child->dead = true;
                 continue;
             }
@@ -375,6 +383,13 @@ Tween& Tween::OnComplete(std::function<void()> fn) {
     }
     return *this;
 }
+Tween& Tween::SetOwner(Component& owner) {
+    if (TweenData* d = Data()) {
+        d->owner = ObjectRef<Component>(&owner);
+        d->owned = true;
+    }
+    return *this;
+}
 void Tween::Kill(bool complete) {
     if (TweenData* d = Data()) {
         system_->Kill(*d, complete);
@@ -392,11 +407,11 @@ void Tween::Play() {
 }
 bool Tween::IsActive() const {
     TweenData* d = Data();
-    return d != nullptr && bool(d->target);
+    return d != nullptr && d->Alive();
 }
 bool Tween::IsPlaying() const {
     TweenData* d = Data();
-    return d != nullptr && d->playing && bool(d->target);
+    return d != nullptr && d->playing && d->Alive();
 }
 float Tween::Duration() const {
     TweenData* d = Data();
@@ -444,6 +459,10 @@ Sequence& Sequence::OnComplete(std::function<void()> fn) {
 }
 Sequence& Sequence::SetDelay(float seconds) {
     tween_.SetDelay(seconds);
+    return *this;
+}
+Sequence& Sequence::SetOwner(Component& owner) {
+    tween_.SetOwner(owner);
     return *this;
 }
 

@@ -75,9 +75,8 @@ private:
 
 // The share control's text: the run's score, in the player's words.
 std::string ShareText() {
-    const GameController* gc = GameController::Instance();
-    const int score = gc != nullptr ? gc->CurrentScore() : 0;
-    return "I stacked " + std::to_string(score) + " floors in Highrise!";
+    return "I stacked " + std::to_string(GameController::Get().CurrentScore()) +
+           " floors in Highrise!";
 }
 
 ShareScreenshot& BuildSharing(UIController& ui, Transform& canvas) {

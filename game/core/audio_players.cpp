@@ -6,8 +6,7 @@
 namespace hr {
 namespace {
 bool SoundOn() {
-    GameController* gc = GameController::Instance();
-    return gc == nullptr || gc->IsAudioOn;
+    return GameController::Get().IsAudioOn;
 }
 }  // namespace
 
@@ -35,8 +34,8 @@ void SFXPlayer::PlayPerfectSFX() {
     if (s->IsPlaying()) {
         s->Stop();
     }
-    const int combo =
-        GameController::Instance() != nullptr ? GameController::Instance()->CurrentCombo() : 0;
+    const int combo = GameController::Get().CurrentCombo();
+
     const int step = ((combo % 8) + 8) % 8;
     s->SetPitch(1.0f + 0.1f * static_cast<float>(step));
     s->Play();

@@ -1,5 +1,7 @@
 #include "game/core/game_controller.h"
 
+#include <stdexcept>
+
 #include "engine/store/preference_store.h"
 #include "game/services/ads_manager.h"
 #include "game/services/game_environment.h"
@@ -52,6 +54,13 @@ const char* StateKeyword(GameState state) {
             return "on_second_chance";
     }
     return "home";
+}
+
+GameController& GameController::Get() {
+    if (GameController* gc = Instance()) {
+        return *gc;
+    }
+    throw std::logic_error("there is no game controller: the scene was built without one");
 }
 
 void GameController::Awake() {

@@ -40,6 +40,11 @@ public:
     std::vector<GameModeData> ModeData;
     std::optional<GameModeData> SelectedMode;
 
+    // The live controller. Every game scene makes one before anything asks for it, so its
+    // absence is a bug: this throws (and the hook or handler that asked logs it) instead of
+    // handing out null. Where absence is expected (a scene being built), use Instance().
+    static GameController& Get();
+
     void Awake() override;
     void OnDestroy() override;
 

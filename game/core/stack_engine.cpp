@@ -28,7 +28,7 @@ void StackEngine::RunFrame(GameMode mode, const std::function<void()>& onFailedD
     if (!IsActiveFor(mode)) {
         return;
     }
-    GameController& gc = *GameController::Instance();
+    GameController& gc = GameController::Get();
     if (TapOnPlayArea()) {
         if (PlaceIt()) {
             SpawnTile();
@@ -44,7 +44,7 @@ void StackEngine::RunFrame(GameMode mode, const std::function<void()>& onFailedD
 }
 
 void StackEngine::FinishRun() {
-    GameController& gc = *GameController::Instance();
+    GameController& gc = GameController::Get();
     gc.CurrentState = GameState::EndGame;
     if (gc.CurrentBestScore() < gc.CurrentScore()) {
         gc.SetCurrentBestScore(gc.CurrentScore());
@@ -67,9 +67,8 @@ void StackEngine::AdvanceWithPark(Event<glm::vec3>& onFloorCreated) {
 }
 
 bool StackEngine::IsActiveFor(GameMode mode) const {
-    const GameController* gc = GameController::Instance();
-    return !isDead && gc != nullptr && gc->CurrentState == GameState::InGame &&
-           gc->CurrentGameMode == mode;
+    const GameController& gc = GameController::Get();
+    return !isDead && gc.CurrentState == GameState::InGame && gc.CurrentGameMode == mode;
 }
 
 void StackEngine::LoadStackFromScene() {
@@ -131,8 +130,7 @@ void StackEngine::MoveTile() {
         return;
     }
     tileTransition += Time::DeltaTime() * tileSpeed;
-    const GameController* gc = GameController::Instance();
-    const int s = gc != nullptr ? gc->CurrentScore() : 0;
+    const int s = GameController::Get().CurrentScore();
     const float slide = BOUND_SIZE * std::sin(tileTransition);
     t->transform().SetLocalPosition(isMoveOnX ? glm::vec3(slide, FloorY(s), secondaryPosition)
                                               : glm::vec3(secondaryPosition, FloorY(s), slide));
@@ -148,8 +146,7 @@ void StackEngine::Descend() {
 }
 
 void StackEngine::AdvanceRing() {
-    const GameController* gc = GameController::Instance();
-    const int s = gc != nullptr ? gc->CurrentScore() : 0;
+    const int s = GameController::Get().CurrentScore();
     if (GameObject* placed = MovingFloor()) {
         lastTilePosition = placed->transform().LocalPosition();
     }
@@ -167,9 +164,9 @@ void StackEngine::AdvanceRing() {
 }
 
 void StackEngine::SpeedUp() {
-    const GameController* gc = GameController::Instance();
-    if (gc != nullptr && gc->CurrentScore() <= gc->TileSpeedLevelBound) {
-        tileSpeed += gc->TileSpeedStep;
+    const GameController& gc = GameController::Get();
+    if (gc.CurrentScore() <= gc.TileSpeedLevelBound) {
+        tileSpeed += gc.TileSpeedStep;
     }
 }
 
@@ -281,7 +278,7 @@ void StackEngine::ResetFloorInfo(GameObject& floor) {
 
 bool StackEngine::PlaceWithCut(float errorMargin,
                                const std::function<void()>& onPerfectBeforeCombo) {
-    GameController& gc = *GameController::Instance();
+    GameController& gc = GameController::Get();
     GameObject* tObj = MovingFloor();
     if (tObj == nullptr) {
         return false;

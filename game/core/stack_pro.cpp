@@ -22,13 +22,13 @@ void StackPro::Update() {
         if (SFXPlayer* sfx = SFXPlayer::Instance()) {
             sfx->PlayFailedSFX();
         }
-        GameController::Instance()->CurrentState = GameState::EndingGame;
+        GameController::Get().CurrentState = GameState::EndingGame;
         StartRoutine(WaitForFailedAnimation());
     });
 }
 
 bool StackPro::PlaceIt() {
-    GameController& gc = *GameController::Instance();
+    GameController& gc = GameController::Get();
     GameObject* t = MovingFloor();
     if (t == nullptr || DropOffset() > ERROR_MARGIN) {
         return false;  // nothing has changed
@@ -80,7 +80,7 @@ Routine StackPro::WaitForFailedAnimation() {
 
 void StackPro::EndGame() {
     FinishRun();
-    GameController::Instance()->StackFailed();
+    GameController::Get().StackFailed();
 }
 
 }  // namespace hr

@@ -16,15 +16,11 @@ void StackTimer::UpdateTileInfo() {
 
 void StackTimer::Update() {
     // A miss makes no sound and changes no state yet: the clock ends the run at its next look.
-    RunFrame(GameMode::Timer, [] { GameController::Instance()->EndTimerMode(); });
+    RunFrame(GameMode::Timer, [] { GameController::Get().EndTimerMode(); });
 }
 
 bool StackTimer::PlaceIt() {
-    return PlaceWithCut(ERROR_MARGIN, [] {
-        if (GameController* gc = GameController::Instance()) {
-            gc->GetTimeBonus();
-        }
-    });
+    return PlaceWithCut(ERROR_MARGIN, [] { GameController::Get().GetTimeBonus(); });
 }
 
 void StackTimer::SpawnTile() {
@@ -35,7 +31,7 @@ void StackTimer::EndTime() {
     if (SFXPlayer* sfx = SFXPlayer::Instance()) {
         sfx->PlayFailedSFX();
     }
-    GameController::Instance()->CurrentState = GameState::EndingGame;
+    GameController::Get().CurrentState = GameState::EndingGame;
     StartRoutine(WaitForFailedAnimation());
 }
 
@@ -48,7 +44,7 @@ Routine StackTimer::WaitForFailedAnimation() {
 // No mode test: nothing but EndTime reaches it.
 void StackTimer::EndGame() {
     FinishRun();
-    GameController::Instance()->StackFailed();
+    GameController::Get().StackFailed();
 }
 
 }  // namespace hr

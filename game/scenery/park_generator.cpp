@@ -178,6 +178,7 @@ void ParkGenerator::ParkScaleAnimation(glm::vec3 scaleTo, bool moveOnX) {
     panel->transform().SetLocalScale(glm::vec3(0.0f));
     Tweens::MakeSequence(*panel)
         .Append(Tweens::Scale(panel->transform(), scaleTo, GROW_SECONDS).SetEase(Ease::OutBounce))
+        .SetOwner(*this)
         .OnComplete([this, moveOnX] { ShowParkProperties(moveOnX); });
 }
 

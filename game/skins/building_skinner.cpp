@@ -60,8 +60,7 @@ void BuildingSkinner::Awake() {
 
 void BuildingSkinner::Start() {
     // A reload comes after the boot: the progress record is already there.
-    const GameController* gc = GameController::Instance();
-    if (gc != nullptr && !gc->IsOnAppBoot) {
+    if (!GameController::Get().IsOnAppBoot) {
         CreateItemList();
     }
 }
@@ -174,12 +173,12 @@ void BuildingSkinner::UpdateSkinItemStatus() {
 }
 
 void BuildingSkinner::ApplySkinAfterBuy() {
-    const GameController* gc = GameController::Instance();
-    if (gc == nullptr || !gc->SelectedSkinData) {
+    const GameController& gc = GameController::Get();
+    if (!gc.SelectedSkinData) {
         Log::Warning("a skin was bought with none chosen");
         return;
     }
-    ChangeSkin(gc->SelectedSkinData->SkinId);
+    ChangeSkin(gc.SelectedSkinData->SkinId);
 }
 
 const BuildingSkin* BuildingSkinner::GetBuildingSkinData(int skinId) const {
@@ -285,13 +284,13 @@ void SkinItem::UpdateSelectedSkinStatus() {
 }
 
 void SkinItem::SelectSkin() {
-    GameController* gc = GameController::Instance();
     BuildingSkinner* skinner = skinController_.Get();
-    if (gc == nullptr || skinner == nullptr || !buildingSkinData) {
+    if (skinner == nullptr || !buildingSkinData) {
         Log::Warning("a shop entry was tapped without its skin or the skinner");
         return;
     }
-    gc->SelectedSkinData = buildingSkinData;
+    GameController::Get().SelectedSkinData = buildingSkinData;
+
     if (Unlocked) {
         skinner->ChangeSkin(SkinId);
         return;

@@ -70,7 +70,7 @@ void UIController::Start() {
     if (GameObject* home = Home.HomeUIRoot.Get()) {
         home->SetActive(false);
     }
-    GameController& gc = *GameController::Instance();
+    GameController& gc = GameController::Get();
     gc.CurrentState = GameState::Home;
 
     if (gc.IsRestartingGame) {
@@ -92,7 +92,7 @@ void UIController::Start() {
 }
 
 void UIController::OnBootData() {
-    GameController& gc = *GameController::Instance();
+    GameController& gc = GameController::Get();
     // A run started straight from the command line is under way when the progress arrives:
     // the home screen waits for the player's return, which then skips the boot panel.
     if (gc.CurrentState != GameState::Home) {
@@ -110,7 +110,7 @@ void UIController::Update() {
     if (LeaderboardScreen::AnyOpen()) {
         return;
     }
-    switch (GameController::Instance()->CurrentState) {
+    switch (GameController::Get().CurrentState) {
         case GameState::Home:
             ShowDialog(QUIT_DIALOG_ID);
             break;

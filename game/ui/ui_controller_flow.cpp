@@ -40,8 +40,7 @@ Routine UIController::ShowBootLoading() {
     int dotCount = 0;
     std::string dotStr;
     for (;;) {
-        const GameController* gc = GameController::Instance();
-        if (gc == nullptr || !gc->IsOnAppBoot) {
+        if (!GameController::Get().IsOnAppBoot) {
             SetActive(Boot.BootloaderRoot, false);
             co_return;
         }
@@ -55,7 +54,7 @@ Routine UIController::ShowBootLoading() {
 }
 
 void UIController::ShowHomeUI() {
-    GameController& gc = *GameController::Instance();
+    GameController& gc = GameController::Get();
     gc.IsOnAppBoot = false;
     if (BGMPlayer* bgm = BGMPlayer::Instance()) {
         bgm->PlayHomeBGM();
@@ -81,7 +80,7 @@ void UIController::ShowHomeUI() {
 }
 
 void UIController::RefreshModeButtons() {
-    GameController& gc = *GameController::Instance();
+    GameController& gc = GameController::Get();
     if (ImageToggle* toggle = Home.HomeAudioToggle.Get()) {
         toggle->SetToggle(gc.GetAudioStatus());
     }
@@ -120,13 +119,15 @@ void UIController::StartNewGame(int mode) {
         Tween move =
             Tweens::MoveX(home->transform(), ScreenHeight() * HOME_EXIT_HEIGHTS, HOME_EXIT_SECONDS)
                 .SetEase(Ease::OutFlash)
+                .SetOwner(*this)
                 .OnStart([this] { StartCameraIntro(); })
+
                 .OnComplete([this] { homeMoveTween_ = 0; });
         homeMoveTween_ = move.Id();
     } else {
         StartCameraIntro();
     }
-    GameController::Instance()->RateCounter += 1;
+    GameController::Get().RateCounter += 1;
 }
 
 void UIController::StartCameraIntro() {
@@ -146,7 +147,7 @@ void UIController::StartGame() {
 }
 
 void UIController::StartGameImmediately(int mode) {
-    GameController& gc = *GameController::Instance();
+    GameController& gc = GameController::Get();
     if (BGMPlayer* bgm = BGMPlayer::Instance()) {
         bgm->StopHomeBGM();
     }
@@ -171,14 +172,14 @@ void UIController::StartGameImmediately(int mode) {
 }
 
 void UIController::RestartGame() {
-    GameController& gc = *GameController::Instance();
+    GameController& gc = GameController::Get();
     gc.IsRestartingGame = true;
     gc.RestartGameID = static_cast<int>(gc.CurrentGameMode);
     gameObject().world().LoadScene(0);
 }
 
 void UIController::BackToHome() {
-    GameController::Instance()->CurrentState = GameState::Home;
+    GameController::Get().CurrentState = GameState::Home;
     SetActive(SkinShop.SkinShopUIRoot, false);
     ShowHomeUI();
 }

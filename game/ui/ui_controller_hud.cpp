@@ -61,7 +61,7 @@ void PopWidth(Transform& t) {
 }  // namespace
 
 void UIController::ShowInGameUI() {
-    GameController& gc = *GameController::Instance();
+    GameController& gc = GameController::Get();
     SetActive(Home.HomeUIRoot, false);
     SetActive(InGame.InGameUIRoot, true);
 
@@ -90,7 +90,7 @@ void UIController::ShowInGameUI() {
 }
 
 void UIController::UpdateScore() {
-    GameController& gc = *GameController::Instance();
+    GameController& gc = GameController::Get();
     SetText(InGame.InGameScore, std::to_string(gc.CurrentScore()));
     SetText(InGame.InGameCoins, "<sprite=0> " + std::to_string(gc.CurrentCoins));
 }
@@ -108,7 +108,7 @@ void UIController::HideCombo() {
 }
 
 Routine UIController::PlayTimer() {
-    const float duration = GameController::Instance()->TimerModeDuration;
+    const float duration = GameController::Get().TimerModeDuration;
     GameTime = duration;
     timeUpWhilePaused_ = false;
     while (GameTime > 0.0f) {
@@ -129,11 +129,11 @@ Routine UIController::PlayTimer() {
             PopWidth(banner->transform());
         }
     }
-    if (GameController::Instance()->CurrentState == GameState::InGame) {
+    if (GameController::Get().CurrentState == GameState::InGame) {
         if (StackTimer* timer = stackTimerManager_.Get()) {
             timer->EndTime();
         }
-    } else if (GameController::Instance()->CurrentState == GameState::InPause) {
+    } else if (GameController::Get().CurrentState == GameState::InPause) {
         timeUpWhilePaused_ = true;
     }
 }
@@ -149,7 +149,7 @@ void UIController::DisableTimesUpLabel() {
 
 void UIController::ShowTimeBonus() {
     ClonePopUp(InGame.IG_TimeBonusTemplate, InGame.InGameTimeBonusHook);
-    const GameController& gc = *GameController::Instance();
+    const GameController& gc = GameController::Get();
     GameTime += gc.GameTimeBonus;
     if (GameTime > gc.TimerModeDuration) {
         GameTime = gc.TimerModeDuration;
@@ -171,7 +171,7 @@ void UIController::ShowTimeBonus() {
 }
 
 void UIController::ShowPause() {
-    GameController& gc = *GameController::Instance();
+    GameController& gc = GameController::Get();
     // Only a run in play can be paused: a failed drop already on its way to the result
     // screen (or an offer) must not be resumed into play.
     if (gc.CurrentState != GameState::InGame) {
@@ -212,7 +212,7 @@ Routine UIController::UnPauseCountdown() {
     SetText(Pause.UnPauseTimer, "");
     SetActive(Pause.PauseUIRoot, false);
     SetActive(InGame.InGameUIRoot, true);
-    GameController& gc = *GameController::Instance();
+    GameController& gc = GameController::Get();
     gc.ResumeGame();
     gc.CurrentState = GameState::InGame;
     // The clock ran out behind the pause screen: the run ends now that play is back.
@@ -225,7 +225,7 @@ Routine UIController::UnPauseCountdown() {
 }
 
 void UIController::AudioStatus(bool /*state*/) {
-    GameController& gc = *GameController::Instance();
+    GameController& gc = GameController::Get();
     if (gc.IsAudioOn) {
         gc.MuteAudio();
     } else {

@@ -36,16 +36,13 @@ constexpr float SECOND_CHANCE_SECONDS = 5.0f;
 }  // namespace
 
 void UIController::ShowResult() {
-    GameController* game = GameController::Instance();
-    if (game == nullptr) {
-        Log::Error("the result screen needs the game controller");
-        return;
-    }
+    GameController& game = GameController::Get();
 
     if (isTimerModeFailed_) {
         if (GameObject* banner = InGame.IG_TimesUpLabel.Get()) {
             Tweens::ScaleX(banner->transform(), 0.0f, BANNER_POP_TIME)
                 .SetEase(Ease::OutBack)
+                .SetOwner(*this)
                 .OnComplete([this] { DisableTimesUpLabel(); });
         }
         isTimerModeFailed_ = false;
@@ -59,13 +56,13 @@ void UIController::ShowResult() {
     SetActive(Result.ResultUIRoot, true);
 
     // The engines store a beaten best before they raise OnStackFailed, so this is the new one.
-    SetText(Result.ResultBestScore, "best " + std::to_string(game->CurrentBestScore()));
-    SetText(Result.ResultScore, std::to_string(game->CurrentScore()));
+    SetText(Result.ResultBestScore, "best " + std::to_string(game.CurrentBestScore()));
+    SetText(Result.ResultScore, std::to_string(game.CurrentScore()));
 
     // The payout is stored before any animation; the counts below only show it.
-    coinsToAdd_ = game->CurrentCoins;
-    totalCoins_ = game->MyCoins();
-    game->SetMyCoins(totalCoins_ + coinsToAdd_);
+    coinsToAdd_ = game.CurrentCoins;
+    totalCoins_ = game.MyCoins();
+    game.SetMyCoins(totalCoins_ + coinsToAdd_);
 
     SetText(Result.ResultAddedCoins, "  +" + std::to_string(coinsToAdd_));
     SetText(Result.ResultTotalCoins, "<sprite=0>" + std::to_string(totalCoins_));
@@ -98,6 +95,7 @@ void UIController::ShowResult() {
         banner->transform().SetLocalScale(glm::vec3(0.0f, 1.0f, 1.0f));
         Tweens::ScaleX(banner->transform(), 1.0f, BANNER_POP_TIME)
             .SetEase(Ease::OutBack)
+            .SetOwner(*this)
             .OnComplete([this] { ShowRateDialog(); });
     } else {
         ShowRateDialog();
@@ -113,12 +111,9 @@ void UIController::UpdateCoinsResult() {
 }
 
 void UIController::ShowRateDialog() {
-    GameController* game = GameController::Instance();
-    if (game == nullptr) {
-        return;
-    }
-    game->RateCounter += 1;
-    if (game->RateCounter % RATE_PROMPT_EVERY == 0 && game->RateStatus() == 0) {
+    GameController& game = GameController::Get();
+    game.RateCounter += 1;
+    if (game.RateCounter % RATE_PROMPT_EVERY == 0 && game.RateStatus() == 0) {
         ShowDialog(RATE_DIALOG_ID);
     }
 }
@@ -129,33 +124,28 @@ void UIController::RateUs() {
     }
     // An address that is not a web page is refused (and logged) by OpenUrl.
     Application::OpenUrl(RateUrl);
-    if (GameController* game = GameController::Instance()) {
-        game->SetRateStatus(1);
-    }
+    GameController::Get().SetRateStatus(1);
 }
 
 void UIController::ShowBonusCoinsNotification() {
-    GameController* game = GameController::Instance();
+    GameController& game = GameController::Get();
     GameObject* root = PopUpDialogRoot.Get();
     PopUpDialogController* dialogs =
         root != nullptr ? root->GetComponent<PopUpDialogController>() : nullptr;
-    if (game == nullptr || dialogs == nullptr) {
+    if (dialogs == nullptr) {
         return;
     }
-    dialogs->ShowGenericDialog("YOU GOT  <sprite=0>" + std::to_string(game->AdBonusCoins) + " !");
+    dialogs->ShowGenericDialog("YOU GOT  <sprite=0>" + std::to_string(game.AdBonusCoins) + " !");
     dialogCloseActionId_ = 1;
 }
 
 void UIController::GetBonusCoins() {
-    GameController* game = GameController::Instance();
-    if (game == nullptr) {
-        return;
-    }
+    GameController& game = GameController::Get();
     // The home label still shows the balance from before the reward.
-    totalCoins_ = game->MyCoins() - game->AdBonusCoins;
+    totalCoins_ = game.MyCoins() - game.AdBonusCoins;
     Tweens::Int(
         gameObject(), [this] { return totalCoins_; }, [this](int v) { totalCoins_ = v; },
-        game->MyCoins(), HOME_COUNT_TIME)
+        game.MyCoins(), HOME_COUNT_TIME)
         .OnUpdate([this] { UpdateHomeCoins(); });
 }
 
@@ -201,9 +191,7 @@ void UIController::GiveUpOnSecondChance() {
     StopRoutine(secondChanceRoutine_);
     secondChanceRoutine_ = {};
     HideSecondChanceDialog();
-    if (GameController* game = GameController::Instance()) {
-        game->SecondChanceGiveUp();
-    }
+    GameController::Get().SecondChanceGiveUp();
 }
 
 void UIController::GetSecondChance() {

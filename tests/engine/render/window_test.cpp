@@ -10,6 +10,9 @@
 #include <stb/stb_image.h>
 
 #include "engine/core/game_object.h"
+#include "engine/input/input.h"
+#include "engine/input/scripted_input.h"
+
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
@@ -18,6 +21,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screen_capture.h"
+#include "engine/render/sdl_input.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/ui_draw_list.h"
 #include "engine/render/window.h"
@@ -313,6 +317,25 @@ TEST_F(WindowTest, ScreenSizeFollowsTheWindow) {
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->Width(), 300);
     EXPECT_EQ(shot->Height(), 500);
+}
+
+// The window's own input goes when another is installed; the window then leaves it alone.
+TEST(WindowInputTest, AnotherInstalledInputReplacesTheWindowsOwn) {
+    test::TestWorld tw;
+    std::string error;
+    std::unique_ptr<Window> window = Window::Open(WindowOptions{}, error);
+    ASSERT_TRUE(window) << error;
+    window->Attach(tw.world());
+    ASSERT_NE(window->WindowInput(), nullptr);
+    EXPECT_EQ(Input::Backend(tw.world()), static_cast<InputBackend*>(window->WindowInput()));
+
+    Input::Install(tw.world(), std::make_unique<ScriptedInput>());
+    EXPECT_EQ(window->WindowInput(), nullptr);
+    window->SetSize(300, 500);
+    for (int i = 0; i < 20 && tw.world().ScreenWidth() != 300; ++i) {
+        window->PumpEvents();
+    }
+    EXPECT_EQ(tw.world().ScreenWidth(), 300) << "the window still keeps the screen size";
 }
 
 TEST(RunWindowedTest, ScreenshotRunSavesTheLastFrame) {

@@ -118,6 +118,41 @@ TEST_F(TweenTest, TweensDieWithTheirTargetAndCanBePausedByTarget) {
     EXPECT_FLOAT_EQ(obj.transform().LocalPosition().x, 10.0f);
 }
 
+// A tween whose callbacks use a component other than its target's ends with that component.
+TEST_F(TweenTest, AnOwnedTweenEndsWithItsOwnerWithoutItsCallbacks) {
+    struct Holder : ComponentOf<Holder> {};
+    Holder& doomed = tw.world().CreateObject("Doomed").AddComponent<Holder>();
+    Holder& kept = tw.world().CreateObject("Kept").AddComponent<Holder>();
+    int doomedCalls = 0;
+    int keptCompletions = 0;
+    Tween owned = Tweens::LocalMoveX(obj.transform(), 1.0f, 1.0f)
+                      .SetOwner(doomed)
+                      .OnUpdate([&] { ++doomedCalls; })
+                      .OnComplete([&] { ++doomedCalls; });
+    Sequence sequence = Tweens::MakeSequence(obj);
+    sequence.Insert(0.0f, Tweens::ScaleX(obj.transform(), 2.0f, 1.0f))
+        .AppendCallback([&] { ++doomedCalls; })
+        .SetOwner(doomed)
+        .OnComplete([&] { ++doomedCalls; });
+    GameObject& other = tw.world().CreateObject("Other");
+    Tweens::MoveY(other.transform(), 1.0f, 1.0f).SetOwner(kept).OnComplete([&] {
+        ++keptCompletions;
+    });
+    tw.Step(10);
+    Destroy(doomed.gameObject());
+    tw.Step();  // removed at the end of this frame
+    const int atRemoval = doomedCalls;
+    const float x = obj.transform().LocalPosition().x;
+    tw.Step(70);
+    EXPECT_EQ(doomedCalls, atRemoval) << "no update or completion after the owner went";
+    EXPECT_FALSE(owned.IsActive());
+    EXPECT_FALSE(sequence.IsActive());
+    EXPECT_FLOAT_EQ(obj.transform().LocalPosition().x, x);
+    EXPECT_LT(obj.transform().LocalScale().x, 2.0f);
+    EXPECT_EQ(keptCompletions, 1) << "an owner that stays lets its tween finish";
+    EXPECT_FLOAT_EQ(other.transform().Position().y, 1.0f);
+}
+
 TEST_F(TweenTest, RotationTakesTheShorterWayAndKeepsAWritten180) {
     obj.transform().SetLocalEulerAngles({0, 350, 0});
     Tweens::LocalRotate(obj.transform(), {0, 10, 0}, 1.0f).SetEase(Ease::Linear);
