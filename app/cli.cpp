@@ -1,6 +1,8 @@
 #include "app/cli.h"
 
+#include <algorithm>
 #include <charconv>
+#include <exception>
 
 namespace hr::app {
 namespace {
@@ -98,6 +100,21 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
         return fail("--screenshot needs --frames N");
     }
     return r;
+}
+
+int RunGuarded(const std::function<int()>& body, std::ostream& err) {
+    std::string reason;
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        reason = e.what();
+    } catch (...) {
+        reason = "unknown error";
+    }
+    // One line, whatever the reason's text holds.
+    std::replace(reason.begin(), reason.end(), '\n', ' ');
+    err << "highrise: " << reason << "\n";
+    return 1;
 }
 
 }  // namespace hr::app

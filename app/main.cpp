@@ -93,9 +93,7 @@ int RunWindow(const hr::app::Options& o) {
     return hr::RunWindowed(world, wo);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     const hr::app::ParseResult parsed = hr::app::ParseArguments(args);
     if (!parsed.error.empty()) {
@@ -119,3 +117,10 @@ int main(int argc, char** argv) {
     }
     return RunWindow(o);
 }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return hr::app::RunGuarded([&] { return Main(argc, argv); }, std::cerr);
+}
+

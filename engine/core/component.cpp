@@ -53,19 +53,14 @@ Routine RepeatRoutine(std::function<void()> fn, float delay, float interval,
         co_await WaitSeconds(delay);
     }
     for (;;) {
-        try {
-            fn();
-        } catch (const std::exception& e) {
-            Log::Error(ownerName + ": repeating call threw: " + e.what());
-        }
+        CatchAndLog(fn, [&] { return ownerName + ": repeating call"; });
         co_await WaitSeconds(interval);
     }
 }
 }  // namespace
 
 RoutineHandle Component::InvokeRepeating(std::function<void()> fn, float delay, float interval) {
-    return StartRoutine(
-        RepeatRoutine(std::move(fn), delay, interval, owner_->Name() + " (" + TypeName() + ")"));
+    return StartRoutine(RepeatRoutine(std::move(fn), delay, interval, World::Describe(*this)));
 }
 
 std::string Component::TypeName() const {

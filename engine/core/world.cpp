@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 
@@ -18,8 +19,18 @@ constexpr int PHASE_END_OF_FRAME = 2;
 }  // namespace
 
 namespace detail {
-void ReportHandlerException(const char* what) {
-    Log::Error(std::string("event handler threw: ") + what);
+SubscriberId RunningSubscriber() {
+    if (runningComponent == nullptr) {
+        return {};
+    }
+    return {runningComponent->Slot(), runningComponent->Generation()};
+}
+
+void ReportHandlerException(const char* what, SubscriberId subscriber) {
+    const auto* c =
+        dynamic_cast<const Component*>(Object::Resolve(subscriber.slot, subscriber.generation));
+    Log::Error((c != nullptr ? World::Describe(*c) + " event handler" : "event handler") +
+               " threw: " + what);
 }
 
 void BeginWait(Routine::promise_type& p, WaitKind kind, float seconds) {
@@ -348,11 +359,9 @@ void World::DoLoadScene(int buildIndex) {
     activeScene_ = buildIndex;
     ++sceneLoads_;
     BeginBatch();
-    try {
-        it->second(*this);
-    } catch (const std::exception& e) {
-        Log::Error("scene builder " + std::to_string(buildIndex) + " threw: " + e.what());
-    }
+    // Whatever the builder throws, the batch ends: what it made gets its Awake and OnEnable.
+    CatchAndLog([&] { it->second(*this); },
+                [&] { return "scene builder " + std::to_string(buildIndex); });
     EndBatch();
     for (auto& s : systems_) {
         s->OnSceneLoaded(*this);
@@ -374,11 +383,7 @@ void World::RunPosted() {
     std::vector<std::function<void()>> posted;
     posted.swap(posted_);
     for (auto& fn : posted) {
-        try {
-            fn();
-        } catch (const std::exception& e) {
-            Log::Error(std::string("posted callback threw: ") + e.what());
-        }
+        CatchAndLog(fn, [] { return "posted callback"; });
     }
 }
 
@@ -460,8 +465,8 @@ void World::RunUpdates(bool late) {
     walkingBehaviours_ = false;
 }
 
-void World::ReportException(const Component& c, const char* hook, const char* what) {
-    Log::Error(c.gameObject().Name() + " (" + c.TypeName() + ") " + hook + " threw: " + what);
+std::string World::Describe(const Component& c) {
+    return c.gameObject().Name() + " (" + c.TypeName() + ")";
 }
 
 // ---------------------------------------------------------------- systems
@@ -492,25 +497,23 @@ bool World::ResumeOne(std::size_t index) {
     Routine::Handle h = routines_[index].handle;
     routines_[index].running = true;
     ++routineDepth_;
-    h.resume();
+    {
+        const detail::RunningComponentScope running(routines_[index].owner.Get());
+        h.resume();
+    }
     --routineDepth_;
     RoutineSlot& slot = routines_[index];  // the vector may have grown meanwhile
     slot.running = false;
     if (h.done() || slot.stopped) {
         if (h.done() && h.promise().error) {
-            std::string owner = "routine";
-            if (Component* c = slot.owner.Get()) {
-                owner = c->gameObject().Name() + " (" + c->TypeName() + ") routine";
-            }
-            try {
-                std::rethrow_exception(h.promise().error);
-            } catch (const std::exception& e) {
-                Log::Error(owner + " threw: " + e.what());
-            } catch (...) {
-                Log::Error(owner + " threw an unknown exception");
-            }
+            CatchAndLog([&] { std::rethrow_exception(h.promise().error); },
+                        [&] {
+                            const Component* c = slot.owner.Get();
+                            return c != nullptr ? Describe(*c) + " routine" : "routine";
+                        });
         }
         h.destroy();
+
         slot.handle = {};
         slot.stopped = true;
         return false;

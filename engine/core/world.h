@@ -5,8 +5,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 
@@ -16,6 +18,25 @@ class Component;
 class GameObject;
 class Transform;
 class World;
+
+namespace detail {
+// The component whose hook or routine is running now, or null.
+inline const Component* runningComponent = nullptr;
+
+// Marks `c` as the running component for its scope; nested scopes restore the outer one.
+class RunningComponentScope {
+public:
+    explicit RunningComponentScope(const Component* c) : previous_(runningComponent) {
+        runningComponent = c;
+    }
+    RunningComponentScope(const RunningComponentScope&) = delete;
+    RunningComponentScope& operator=(const RunningComponentScope&) = delete;
+    ~RunningComponentScope() { runningComponent = previous_; }
+
+private:
+    const Component* previous_;
+};
+}  // namespace detail
 
 // A piece of the engine that takes part in every frame (input, physics, tweens, UI, drawing).
 // Systems run in ascending Order() within each phase.
@@ -121,18 +142,15 @@ public:
     void MarkDontDestroyOnLoad(GameObject& object);
     void FlushDestroyed();
 
-    // Runs a component hook, catching and logging anything it throws.
+    // Runs a component hook, catching and logging anything it throws with the component's
+    // name ("Floor (Building) Update threw: ...").
     template <typename F>
     void SafeCall(Component& c, const char* hook, F&& fn) {
-        try {
-            fn();
-        } catch (const std::exception& e) {
-            ReportException(c, hook, e.what());
-        } catch (...) {
-            ReportException(c, hook, "unknown exception");
-        }
+        const detail::RunningComponentScope running(&c);
+        CatchAndLog(std::forward<F>(fn), [&] { return Describe(c) + " " + hook; });
     }
-    void ReportException(const Component& c, const char* hook, const char* what);
+    // "Name (Type)": how logs name a component.
+    static std::string Describe(const Component& c);
 
 private:
     struct RoutineSlot {

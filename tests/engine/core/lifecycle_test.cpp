@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/singleton.h"
 #include "engine/core/world.h"
@@ -220,6 +221,45 @@ TEST_F(LifecycleTest, ExceptionInUpdateIsLoggedWithComponentAndFrameGoesOn) {
     tw.Step(2);
     EXPECT_EQ(good.updates, 2);
     EXPECT_TRUE(Log::Contains("Bad (Probe) Update threw: boom"));
+}
+
+// Whatever is thrown, of whatever type, stops at its boundary, which says where it came from;
+// the frame, the raise and the scene build go on.
+TEST_F(LifecycleTest, EveryBoundaryStopsAnyThrowAndNamesWhereItCameFrom) {
+    World& w = tw.world();
+    int after = 0;
+    w.PostNextFrame([] { throw 7; });
+    w.PostNextFrame([&] { ++after; });
+    Probe& ticker = w.CreateObject("Ticker").AddComponent<Probe>();
+    ticker.InvokeRepeating([] { throw 7; }, 0.0f, 0.1f);
+    // A handler subscribed in a component's hook is named by that component.
+    Event<> shout;
+    Subscription outside = shout.Subscribe([] { throw std::runtime_error("loud"); });
+    Subscription inside;
+    Probe& listener = w.CreateObject("Listener").AddComponent<Probe>();
+    listener.onStart = [&](Probe&) {
+        inside = shout.Subscribe([] { throw std::runtime_error("loud"); });
+    };
+    tw.StepSeconds(0.35);
+    shout.Raise();
+    EXPECT_EQ(after, 1);
+    EXPECT_TRUE(Log::Contains("posted callback threw: unknown exception"));
+    EXPECT_GE(Log::Count("Ticker (Probe): repeating call threw: unknown exception"), 3u)
+        << "and it keeps repeating";
+    EXPECT_EQ(Log::Count("Listener (Probe) event handler threw: loud"), 1u);
+    EXPECT_EQ(Log::Count("event handler threw: loud"), 2u);
+
+    // What a builder made before it threw is still set up: the batch ends all the same.
+    w.RegisterScene(1, [](World& world) {
+        world.CreateObject("Built").AddComponent<Probe>();
+        throw 7;
+    });
+    w.LoadSceneNow(1);
+    EXPECT_FALSE(w.InBatch());
+    ASSERT_GE(g_calls.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(g_calls.end() - 2, g_calls.end()),
+              (std::vector<std::string>{"Built.Awake", "Built.OnEnable"}));
+    EXPECT_TRUE(Log::Contains("scene builder 1 threw: unknown exception"));
 }
 
 TEST_F(LifecycleTest, DestroyedComponentRefReadsAsNone) {
