@@ -35,5 +35,4 @@ std::string Usage();
 // a one-line "highrise: <reason>" on `err` and exit code 1.
 int RunGuarded(const std::function<int()>& body, std::ostream& err);
 
-
 }  // namespace hr::app

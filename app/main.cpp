@@ -1,11 +1,14 @@
 #include <chrono>
-#include <cstdio>
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/cli.h"
+
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -19,22 +22,15 @@ namespace {
 
 constexpr float FIXED_STEP = 1.0f / 60.0f;
 
-std::string JsonString(const std::optional<std::string>& s) {
-    if (!s) {
-        return "null";
-    }
-    std::string out = "\"";
-    for (char c : *s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-        }
-        out += c;
-    }
-    return out + "\"";
+// A field that has no meaning for the run prints null.
+template <typename T>
+nlohmann::ordered_json OrNull(const std::optional<T>& v) {
+    return v ? nlohmann::ordered_json(*v) : nlohmann::ordered_json(nullptr);
 }
 
-std::string JsonInt(const std::optional<int>& v) {
-    return v ? std::to_string(*v) : "null";
+// Milliseconds to three decimals, as the line has always shown them.
+double Millis(double value) {
+    return std::round(value * 1000.0) / 1000.0;
 }
 
 std::unique_ptr<hr::GameEnvironment> MakeEnvironment(const hr::app::Options& o) {
@@ -66,13 +62,17 @@ int RunHeadless(const hr::app::Options& o) {
     const double wallMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const hr::RunReport r = hr::CollectRunReport(world);
-    char timing[128];
-    std::snprintf(timing, sizeof(timing), "\"wall_ms\":%.3f,\"us_per_frame\":%.3f", wallMs,
-                  ran > 0 ? wallMs * 1000.0 / static_cast<double>(ran) : 0.0);
-    std::cout << "{\"mode\":" << JsonString(r.mode) << ",\"frames\":" << ran
-              << ",\"score\":" << JsonInt(r.score) << ",\"best\":" << JsonInt(r.best)
-              << ",\"coins\":" << JsonInt(r.coins) << ",\"balance\":" << JsonInt(r.balance)
-              << ",\"state\":" << JsonString(r.state) << "," << timing << "}" << std::endl;
+    nlohmann::ordered_json line;
+    line["mode"] = OrNull(r.mode);
+    line["frames"] = ran;
+    line["score"] = OrNull(r.score);
+    line["best"] = OrNull(r.best);
+    line["coins"] = OrNull(r.coins);
+    line["balance"] = OrNull(r.balance);
+    line["state"] = OrNull(r.state);
+    line["wall_ms"] = Millis(wallMs);
+    line["us_per_frame"] = Millis(ran > 0 ? wallMs * 1000.0 / static_cast<double>(ran) : 0.0);
+    std::cout << line.dump() << std::endl;
     return 0;
 }
 
@@ -123,4 +123,3 @@ int Main(int argc, char** argv) {
 int main(int argc, char** argv) {
     return hr::app::RunGuarded([&] { return Main(argc, argv); }, std::cerr);
 }
-

@@ -153,6 +153,11 @@ public:
     static std::string Describe(const Component& c);
 
 private:
+    // Frame phases, for deciding when a routine's wait is over.
+    static constexpr int PHASE_UPDATE = 0;
+    static constexpr int PHASE_ROUTINES = 1;
+    static constexpr int PHASE_END_OF_FRAME = 2;
+
     struct RoutineSlot {
         Routine::Handle handle;
         ObjectRef<Component> owner;

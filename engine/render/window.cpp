@@ -8,10 +8,10 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/input/sdl_input.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screen_capture.h"
-#include "engine/render/sdl_input.h"
 
 namespace hr {
 namespace {

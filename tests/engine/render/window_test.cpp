@@ -13,6 +13,7 @@
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
 
+#include "engine/input/sdl_input.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
@@ -21,7 +22,6 @@
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screen_capture.h"
-#include "engine/render/sdl_input.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/ui_draw_list.h"
 #include "engine/render/window.h"

@@ -1,7 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "engine/render/sdl_input.h"
+#include "engine/input/sdl_input.h"
 
 namespace hr {
 namespace {

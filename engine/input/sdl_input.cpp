@@ -1,4 +1,4 @@
-#include "engine/render/sdl_input.h"
+#include "engine/input/sdl_input.h"
 
 #include <SDL.h>
 
