@@ -284,7 +284,7 @@ TEST_F(WindowTest, UiDrawsOverTheSceneAndCapturesAreBottomFirst) {
     EXPECT_TRUE(Near(shot->GetPixel(280, 950), BLUE));  // canvas x 360 is pixel 270
     EXPECT_EQ(shot->GetPixel(10, 950).a, 255);
 
-    const auto dir = test::MakeTempDir("highrise-shot");
+    const test::TempDir dir("highrise-shot");
     const std::string path = (dir / "frame.png").string();
     ASSERT_TRUE(SavePng(path, *shot));
     int w = 0;
@@ -300,7 +300,6 @@ TEST_F(WindowTest, UiDrawsOverTheSceneAndCapturesAreBottomFirst) {
     EXPECT_TRUE(Near(Rgba(png[last], png[last + 1], png[last + 2], 255), RED));
     stbi_image_free(png);
     EXPECT_FALSE(SavePng((dir / "missing" / "frame.png").string(), *shot));
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(WindowTest, ScreenSizeFollowsTheWindow) {
@@ -347,7 +346,7 @@ TEST(RunWindowedTest, ScreenshotRunSavesTheLastFrame) {
     box.AddComponent<MeshFilter>(Mesh::Box());
     box.AddComponent<MeshRenderer>(Material::Make({0, 1, 0, 1}));
 
-    const auto dir = test::MakeTempDir("highrise-run");
+    const test::TempDir dir("highrise-run");
     WindowOptions options;
     options.screenshotPath = (dir / "shot.png").string();
     options.frames = 3;
@@ -381,7 +380,6 @@ TEST(RunWindowedTest, ScreenshotRunSavesTheLastFrame) {
     const int x = 270 + static_cast<int>(2.0f / (9.5f * std::tan(glm::radians(30.0f))) * 480.0f);
     EXPECT_TRUE(Near(pixel(x, 480), GREEN)) << Show(pixel(x, 480));
     stbi_image_free(png);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(FramePacingTest, VsyncOrTheCapHoldsSixtyFramesASecond) {

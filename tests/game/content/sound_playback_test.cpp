@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -33,22 +34,22 @@ using Clock = std::chrono::steady_clock;
 class PlaybackTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir_ = test::MakeTempDir("highrise-playback");
-        const auto conf = dir_ / "alsoft.conf";
+        dir_ = std::make_unique<test::TempDir>("highrise-playback");
+        const auto conf = *dir_ / "alsoft.conf";
         std::ofstream(conf) << "[general]\ndrivers = wave\nsample-type = int16\n"
                                "channels = stereo\nfrequency = 44100\n"
                                "[wave]\nfile = "
-                            << (dir_ / "out.wav").string() << "\n";
+                            << (*dir_ / "out.wav").string() << "\n";
         // OpenAL reads its configuration when it is first used, which is after this.
         setenv("ALSOFT_CONF", conf.c_str(), 1);
         Audio::SetDeviceEnabled(true);
     }
     static void TearDownTestSuite() {
         unsetenv("ALSOFT_CONF");
-        std::filesystem::remove_all(dir_);
+        dir_.reset();
     }
 
-    static std::string Recording() { return (dir_ / "out.wav").string(); }
+    static std::string Recording() { return (*dir_ / "out.wav").string(); }
 
     // Waits in real time (the device's clock) until the source is done; the seconds it took.
     static double WaitUntilDone(const AudioSource& source, double limit = 3.0) {
@@ -61,7 +62,7 @@ protected:
     }
     static void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-    static inline std::filesystem::path dir_;
+    static inline std::unique_ptr<test::TempDir> dir_;
 };
 
 struct Segment {

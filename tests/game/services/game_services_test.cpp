@@ -554,15 +554,6 @@ TEST_F(GameServicesTest, DamagedRecordGivesWayToTheCloudCopyButIsKept) {
 
 // ---------------------------------------------------------------- two computers, one cloud folder
 
-// A temporary folder for the length of a test.
-struct TempDir {
-    std::filesystem::path path = MakeTempDir("highrise-progress");
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
 // One launch of the game on one computer with the local platform: boot, play, quit.
 void Launch(const std::filesystem::path& dataDir, const std::filesystem::path& cloudDir,
             const std::string& player, const std::function<void(GameServices&)>& play) {
@@ -581,16 +572,16 @@ void Launch(const std::filesystem::path& dataDir, const std::filesystem::path& c
 }
 
 TEST(ProgressAcrossComputers, APurchaseTravelsThroughTheSharedCloudFolder) {
-    TempDir cloud, laptop, desktop;
+    const TempDir cloud("highrise-cloud"), laptop("highrise-laptop"), desktop("highrise-desktop");
     Application::TimePoint now = LocalTime(2024, 6, 1, 12, 0, 0);
     Application::SetClock([&] { return now; });
 
-    Launch(laptop.path, cloud.path, "Ada", [](GameServices& gs) {
+    Launch(laptop.path(), cloud.path(), "Ada", [](GameServices& gs) {
         gs.SaveUserCoins(500);
         gs.AddOwnedSkin("3", 200);
     });
     now += 10min;
-    Launch(desktop.path, cloud.path, "Ada", [](GameServices& gs) {
+    Launch(desktop.path(), cloud.path(), "Ada", [](GameServices& gs) {
         EXPECT_TRUE(gs.GetSkinsOwnedStatus("3"));  // fresh install, restored from the cloud
         EXPECT_EQ(gs.GetUserCoins(), 300);
         gs.AddOwnedSkin("8", 100);
@@ -598,7 +589,7 @@ TEST(ProgressAcrossComputers, APurchaseTravelsThroughTheSharedCloudFolder) {
         gs.UnlockMode(2, 0);
     });
     now += 10min;
-    Launch(laptop.path, cloud.path, "Ada", [](GameServices& gs) {
+    Launch(laptop.path(), cloud.path(), "Ada", [](GameServices& gs) {
         // The laptop's own record is older than the desktop's copy, which replaces it.
         EXPECT_TRUE(gs.GetSkinsOwnedStatus("8"));
         EXPECT_EQ(gs.GetUserCoins(), 200);

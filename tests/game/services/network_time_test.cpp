@@ -104,8 +104,7 @@ class NetworkTimeTest : public ::testing::Test {
 protected:
     NetworkTimeTest() {
         Application::SetClock([this] { return device; });
-        Log::SetCapture(true);
-        Log::ClearCaptured();
+        test::CaptureLog();
     }
     ~NetworkTimeTest() override { Application::SetClock({}); }
 

@@ -21,7 +21,8 @@
 #include "game/skins/building_skinner.h"
 #include "game/ui/popup_dialog_controller.h"
 #include "game/ui/ui_controller.h"
-#include "tests/game/results/results_fixture.h"
+#include "tests/game/screens_world.h"
+#include "tests/support/harness.h"
 
 namespace hr {
 namespace {
@@ -287,9 +288,9 @@ TEST_F(SkinsTest, TheStoredSkinIsReappliedAfterAReload) {
     GameServices::Instance()->AddOwnedSkin("4", 0);
     for (const Case& c : {Case{4, 4, false}, Case{count, 0, true}, Case{-1, 0, true}}) {
         GameEnvironment::Get().preferences().SetInt("latestSkin", c.stored);
-        Log::SetCapture(true);
+        test::CaptureLog();
         w.world().LoadScene(0);
-        w.WaitForScene();
+        w.WaitForReload();
         BuildingSkinner& s = skinner();
         EXPECT_TRUE(s.IsShopCreated());
         EXPECT_EQ(s.selectedSkin, c.applied) << "stored " << c.stored;

@@ -16,7 +16,7 @@
 #include "game/skins/building_skinner.h"
 #include "game/ui/ui_controller.h"
 #include "tests/game/game_window.h"
-#include "tests/game/results/results_fixture.h"
+#include "tests/game/screens_world.h"
 
 namespace hr::test {
 namespace {

@@ -13,7 +13,7 @@
 #include "game/core/stack_original.h"
 #include "game/services/game_services.h"
 #include "game/ui/ui_controller.h"
-#include "tests/game/ui/screens_fixture.h"
+#include "tests/game/screens_world.h"
 
 namespace hr::test {
 namespace {

@@ -22,7 +22,7 @@
 #include "game/ui/ui_controller.h"
 #include "game/ui/widgets.h"
 #include "tests/game/game_window.h"
-#include "tests/game/ui/screens_fixture.h"
+#include "tests/game/screens_world.h"
 
 namespace hr::test {
 namespace {

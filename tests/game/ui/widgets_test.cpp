@@ -11,7 +11,7 @@
 #include "game/core/game_controller.h"
 #include "game/ui/ui_controller.h"
 #include "game/ui/widgets.h"
-#include "tests/game/ui/screens_fixture.h"
+#include "tests/game/screens_world.h"
 
 namespace hr::test {
 namespace {

@@ -12,7 +12,7 @@
 #include "game/scenery/cloud_database.h"
 #include "game/scenery/cloud_trail.h"
 #include "game/ui/ui_controller.h"
-#include "tests/game/ui/screens_fixture.h"
+#include "tests/game/screens_world.h"
 
 namespace hr::test {
 namespace {

@@ -13,7 +13,7 @@
 #include "game/services/game_services.h"
 #include "game/ui/popup_dialog_controller.h"
 #include "game/ui/ui_controller.h"
-#include "tests/game/results/results_fixture.h"
+#include "tests/game/screens_world.h"
 
 namespace hr {
 namespace {
@@ -248,7 +248,7 @@ TEST_F(DialogTest, TheScreensOpenTheDialogsOfTheTable) {
     EXPECT_LT(w.ui().PopUpDialogRoot->transform().LocalScale().x, 0.5f);
     w.ui().CloseDialogImmediately();
 
-    w.StartClassicRun();
+    w.StartRun(0);
     w.Click("Pause Button");
     ASSERT_EQ(gc().CurrentState, GameState::InPause);
     w.StepSeconds(1.1);  // the buttons have risen into place
@@ -287,34 +287,16 @@ TEST(DialogConfirmTest, RateQuitAndAbandonAct) {
     }
 
     ScreensWorld w;
-    w.StartClassicRun();
+    w.StartRun(0);
     w.ui().ShowDialog(0);
     w.StepSeconds(0.6);
     const auto loads = w.world().SceneLoadCount();
     w.Click("Abandon Dialog Confirm");
-    w.WaitForScene();
+    w.WaitForReload();
     EXPECT_EQ(w.world().SceneLoadCount(), loads + 1);
     EXPECT_EQ(w.controller().CurrentState, GameState::Home);
     EXPECT_TRUE(Shown(w.ui().Home.HomeUIRoot));
     EXPECT_FALSE(Shown(w.ui().Boot.BootloaderRoot));
-}
-
-TEST(DialogConfirmTest, RestartStartsTheSameModeAgain) {
-    ScreensWorld w;
-    w.ui().StartGameImmediately(3);
-    w.Step();
-    ASSERT_EQ(w.controller().CurrentGameMode, GameMode::Timer);
-    w.ui().ShowPause();
-    w.ui().ShowDialog(1);
-    w.StepSeconds(0.6);
-    const auto loads = w.world().SceneLoadCount();
-    w.Click("Restart Dialog Confirm");
-    w.WaitForScene();
-    EXPECT_EQ(w.world().SceneLoadCount(), loads + 1);
-    EXPECT_EQ(w.controller().CurrentState, GameState::InGame);
-    EXPECT_EQ(w.controller().CurrentGameMode, GameMode::Timer);
-    EXPECT_FALSE(Shown(w.ui().Home.HomeUIRoot));
-    EXPECT_FALSE(Shown(w.ui().PopUpDialogRoot));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "game/services/share_screenshot.h"
-#include "tests/game/results/results_fixture.h"
+#include "tests/game/screens_world.h"
 
 namespace hr {
 namespace {

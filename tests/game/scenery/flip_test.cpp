@@ -15,18 +15,13 @@
 #include "game/services/game_services.h"
 #include "game/ui/ui_controller.h"
 #include "tests/game/game_harness.h"
-#include "tests/game/results/results_fixture.h"
+#include "tests/game/screens_world.h"
+#include "tests/support/harness.h"
 
 namespace hr {
 namespace {
 
 using test::GameWorld;
-
-void ExpectVec(glm::vec3 a, glm::vec3 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 
 std::vector<GameObject*> Rubble(World& w) {
     std::vector<GameObject*> out;
@@ -81,33 +76,35 @@ protected:
 TEST_F(FlipTest, TheFirstFloorHangsUpsideDownOneFloorUpAndLandsUpright) {
     StackFlip& f = e();
     Transform& hx = Hinge("FlipHingeX");
-    ExpectVec(hx.LocalPosition(), {0.0f, 0.8f, -1.75f});
-    ExpectVec(gw.stack().transform().Position(), {0.0f, 0.0f, 0.0f});
+    test::ExpectVec(hx.LocalPosition(), {0.0f, 0.8f, -1.75f});
+    test::ExpectVec(gw.stack().transform().Position(), {0.0f, 0.0f, 0.0f});
     GameObject& first = *f.MovingFloor();
     EXPECT_EQ(first.transform().Parent(), &hx);
     // Upside down, beside the top floor's −Z edge, its roof at the hinge line.
-    ExpectVec(first.transform().Position(), {first.transform().Position().x, 0.8f, -3.5f});
-    ExpectVec(first.transform().TransformDirection({0, 1, 0}), {0, -1, 0});
+    test::ExpectVec(first.transform().Position(), {first.transform().Position().x, 0.8f, -3.5f});
+    test::ExpectVec(first.transform().TransformDirection({0, 1, 0}), {0, -1, 0});
 
     Drop(0.0f);
     ASSERT_TRUE(gw.StepUntil([&] { return f.CanTap; }, 60));
     EXPECT_EQ(gc().CurrentScore(), 1);
     EXPECT_EQ(gc().CurrentCombo(), 1);
     EXPECT_EQ(first.transform().Parent(), &gw.stack().transform());
-    ExpectVec(first.transform().LocalPosition(), {0.0f, 0.8f, 0.0f});
-    ExpectVec(first.transform().TransformDirection({0, 1, 0}), {0, 1, 0});
+    test::ExpectVec(first.transform().LocalPosition(), {0.0f, 0.8f, 0.0f});
+    test::ExpectVec(first.transform().TransformDirection({0, 1, 0}), {0, 1, 0});
     EXPECT_FALSE(first.GetComponent<BoxCollider>()->IsTrigger());
-    ExpectVec(f.desiredPosition, {0.0f, -1.6f, 0.0f});
+    test::ExpectVec(f.desiredPosition, {0.0f, -1.6f, 0.0f});
     // The next floor slides along Z on the other hinge, on the −X edge, at height 0.
     EXPECT_FALSE(f.isMoveOnX);
     GameObject& next = *f.MovingFloor();
     Transform& hz = Hinge("FlipHingeZ");
     EXPECT_EQ(next.transform().Parent(), &hz);
-    ExpectVec(hz.LocalPosition(), {-1.75f, 0.0f, 0.0f});
+    test::ExpectVec(hz.LocalPosition(), {-1.75f, 0.0f, 0.0f});
     EXPECT_TRUE(next.GetComponent<BoxCollider>()->IsTrigger());
     // Already on its hinge in the frame it appears, so an early tap swings it from the edge.
-    ExpectVec(next.transform().LocalPosition(), {-1.75f, 0.0f, 3.5f * std::sin(f.tileTransition)});
-    ExpectVec(next.GetComponent<Building>()->FloorTransform()->LocalEulerAngles(), {0, -90, 0});
+    test::ExpectVec(next.transform().LocalPosition(),
+                    {-1.75f, 0.0f, 3.5f * std::sin(f.tileTransition)});
+    test::ExpectVec(next.GetComponent<Building>()->FloorTransform()->LocalEulerAngles(),
+                    {0, -90, 0});
 }
 
 TEST_F(FlipTest, MissMarginAndEmptyCut) {
@@ -160,10 +157,10 @@ TEST_F(FlipTest, RubbleFallsOnTheSideWhereTheFloorPassedTheOneBelow) {
         const std::vector<GameObject*> rubble = Rubble(w.world());
         ASSERT_EQ(rubble.size(), 1u);
         EXPECT_EQ(rubble[0]->Name(), floor.Name() + "(Ruble)");
-        ExpectVec(rubble[0]->transform().LocalScale(), {1.0f, 3.5f, 3.5f});
+        test::ExpectVec(rubble[0]->transform().LocalScale(), {1.0f, 3.5f, 3.5f});
         EXPECT_NEAR(rubble[0]->transform().LocalPosition().x, c.rubbleX, 1e-3f);
-        ExpectVec(floor.transform().LocalPosition(), {c.placeX, 0.8f, 0.0f});
-        ExpectVec(floor.transform().LocalScale(), {2.5f, 1.0f, 3.5f});
+        test::ExpectVec(floor.transform().LocalPosition(), {c.placeX, 0.8f, 0.0f});
+        test::ExpectVec(floor.transform().LocalScale(), {2.5f, 1.0f, 3.5f});
         // Front on the floor's own copy; back on the shared one, so every floor shows it.
         Building& b = *floor.GetComponent<Building>();
         for (Material* m : {&b.FrontRenderer->GetMaterial(), b.BackRenderer->SharedMaterial().get(),
@@ -219,10 +216,10 @@ TEST_F(FlipTest, PressesDuringTheSwingAndTheWaitChangeNothing) {
         gw.Step();
         EXPECT_NEAR(f.tileSpeed, speed, 1e-7f);
         EXPECT_NEAR(f.tileTransition, phase, 1e-7f);
-        ExpectVec(gw.stack().transform().Position(), stackAt);
+        test::ExpectVec(gw.stack().transform().Position(), stackAt);
         EXPECT_FALSE(f.CanTap);
         if (i == 0) {
-            ExpectVec(floor.transform().LocalPosition(), local);  // no slide while swinging
+            test::ExpectVec(floor.transform().LocalPosition(), local);  // no slide while swinging
             gw.StepSeconds(StackFlip::FLIP_SECONDS);
             ASSERT_EQ(gc().CurrentScore(), 1);
         }
@@ -258,15 +255,15 @@ TEST_F(FlipSecondChanceTest, AlongZTheTopFloorMeetsTheHinge) {
     Land(1.0f);  // a cut: 2.5 wide, placed at x 0.5
     ASSERT_FALSE(e().isMoveOnX);
     GameObject& top = *e().Floor(e().TopIndex());
-    ExpectVec(top.transform().LocalPosition(), {0.5f, 0.8f, 0.0f});
+    test::ExpectVec(top.transform().LocalPosition(), {0.5f, 0.8f, 0.0f});
     FailAndGrant(3.5f);
     const float hingeX = Hinge("FlipHingeZ").LocalPosition().x;
     EXPECT_NEAR(hingeX, -0.75f, 1e-4f);
-    ExpectVec(top.transform().LocalScale(), {3.5f, 1.0f, 3.5f});
+    test::ExpectVec(top.transform().LocalScale(), {3.5f, 1.0f, 3.5f});
     EXPECT_NEAR(top.transform().LocalPosition().x - 0.5f * 3.5f, hingeX, 1e-4f);
-    ExpectVec(e().lastTilePosition, top.transform().LocalPosition());
+    test::ExpectVec(e().lastTilePosition, top.transform().LocalPosition());
     EXPECT_EQ(e().MovingFloor()->transform().Parent(), &Hinge("FlipHingeZ"));
-    ExpectVec(Hinge("FlipHingeZ").LocalEulerAngles(), {0, 0, 0}, 1e-3f);
+    test::ExpectVec(Hinge("FlipHingeZ").LocalEulerAngles(), {0, 0, 0}, 1e-3f);
     // It slides on from its old phase, and a second miss ends the run with no offer.
     EXPECT_NEAR(e().tileTransition, phase, 1e-6f);
     gw.Step();
@@ -287,8 +284,8 @@ TEST_F(FlipSecondChanceTest, AlongXTheTopFloorStays) {
     GameObject& top = *e().Floor(e().TopIndex());
     const glm::vec3 before = top.transform().LocalPosition();
     FailAndGrant(3.5f);
-    ExpectVec(top.transform().LocalPosition(), before);
-    ExpectVec(top.transform().LocalScale(), {3.5f, 1.0f, 3.5f});
+    test::ExpectVec(top.transform().LocalPosition(), before);
+    test::ExpectVec(top.transform().LocalScale(), {3.5f, 1.0f, 3.5f});
     EXPECT_EQ(e().MovingFloor()->transform().Parent(), &Hinge("FlipHingeX"));
 }
 

@@ -226,7 +226,7 @@ TEST_F(CloudTest, AnUnknownStyleKeepsTheLookAndIsLogged) {
     SpriteRenderer& sprite = *c.gameObject().GetComponent<SpriteRenderer>();
     const SpritePtr before = sprite.GetSprite();
     const CloudTrail::Size size = c.CloudSize;
-    Log::SetCapture(true);
+    test::CaptureLog();
     BuildingSkinner::ChangeCloud.Raise(7);
     EXPECT_EQ(sprite.GetSprite(), before);
     EXPECT_EQ(c.CloudSize, size);
@@ -239,7 +239,7 @@ TEST_F(CloudTest, ADestroyedCloudNoLongerListens) {
     c.gameObject().SetActive(true);
     Destroy(c.gameObject());
     Step();
-    Log::SetCapture(true);
+    test::CaptureLog();
     BuildingSkinner::ChangeCloud.Raise(7);
     CamFollow::OnIntroFinish.Raise();
     GameController::OnGamePaused.Raise();

@@ -5,7 +5,7 @@
 #include "game/core/game_controller.h"
 #include "game/core/stack_original.h"
 #include "game/ui/ui_controller.h"
-#include "tests/game/results/results_fixture.h"
+#include "tests/game/screens_world.h"
 
 namespace hr {
 namespace {
@@ -16,7 +16,7 @@ using test::Shown;
 class SecondChanceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        w.StartClassicRun();
+        w.StartRun(0);
         w.MissDrop();
         ASSERT_EQ(gc().CurrentState, GameState::EndingGame);
     }

@@ -8,7 +8,7 @@
 #include "game/services/game_services.h"
 #include "game/ui/popup_dialog_controller.h"
 #include "game/ui/ui_controller.h"
-#include "tests/game/results/results_fixture.h"
+#include "tests/game/screens_world.h"
 
 namespace hr {
 namespace {
@@ -98,7 +98,7 @@ TEST_F(UnlockTest, TheActiveListKeepsTheOrderOfPurchaseAcrossAReload) {
 
     // The reloaded home screen shows all three as active.
     ui().OpenScene(0);
-    w.WaitForScene();
+    w.WaitForReload();
     EXPECT_TRUE(Shown(ui().Home.FlipModeActiveButton));
     EXPECT_TRUE(Shown(ui().Home.ProModeActiveButton));
     EXPECT_TRUE(Shown(ui().Home.TimerModeActiveButton));

@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,7 @@
 #include "game/services/game_services.h"
 #include "game/ui/popup_dialog_controller.h"
 #include "game/ui/ui_controller.h"
-#include "tests/game/results/results_fixture.h"
+#include "tests/game/screens_world.h"
 
 namespace hr {
 namespace {
@@ -37,7 +38,7 @@ TEST(ResultTest, ThePayoutIsStoredAtOnceAndTheLabelsCountIt) {
         ScreensWorld w;
         GameController& gc = w.controller();
         gc.SetMyCoins(100);
-        w.StartClassicRun();
+        w.StartRun(0);
         EndRun(gc, c.coins);
         UIController& ui = w.ui();
 
@@ -86,7 +87,7 @@ TEST(ResultTest, ThePayoutIsStoredAtOnceAndTheLabelsCountIt) {
 TEST(ResultTest, TheScreenShowsTheRunAndTheModesBest) {
     ScreensWorld w;
     GameController& gc = w.controller();
-    w.StartClassicRun();
+    w.StartRun(0);
     gc.SetCurrentScore(23);
     gc.SetCurrentBestScore(23);  // an engine stores a beaten best before it reports
     EndRun(gc, 4);
@@ -115,27 +116,54 @@ TEST(ResultTest, TheScreenShowsTheRunAndTheModesBest) {
 
     // Home goes back to the home screen, without the boot panel.
     w.Click("Home Button");
-    w.WaitForScene();
+    w.WaitForReload();
     EXPECT_EQ(w.world().SceneLoadCount(), loads + 1);
     EXPECT_TRUE(Shown(w.ui().Home.HomeUIRoot));
     EXPECT_FALSE(Shown(w.ui().Result.ResultUIRoot));
     EXPECT_FALSE(Shown(w.ui().Boot.BootloaderRoot));
 }
 
-TEST(ResultTest, PlayAgainRestartsTheSameModeThroughTheAdBreak) {
-    ScreensWorld w;
-    w.ui().StartGameImmediately(2);
-    w.Step();
-    EndRun(w.controller(), 0);
-    w.StepSeconds(0.5);
-    const auto loads = w.world().SceneLoadCount();
-    w.Click("Restart Button");
-    w.WaitForScene();
-    EXPECT_EQ(w.world().SceneLoadCount(), loads + 1);
-    EXPECT_EQ(w.controller().CurrentState, GameState::InGame);
-    EXPECT_EQ(w.controller().CurrentGameMode, GameMode::Pro);
-    EXPECT_FALSE(Shown(w.ui().Result.ResultUIRoot));
-    EXPECT_FALSE(Shown(w.ui().Home.HomeUIRoot));
+// Both ways to play again reload the scene straight into the same mode: the result screen's
+// Play Again (through the ad break) and the pause screen's restart dialog.
+TEST(RestartTest, EachRestartReloadsIntoTheSameModeWithItsPanelGone) {
+    struct Case {
+        const char* what;
+        int mode;
+        std::function<void(ScreensWorld&)> reach;  // from a run under way to the button
+        const char* button;
+        std::function<ObjectRef<GameObject>(UIController&)> panel;
+    };
+    const Case cases[] = {
+        {"result screen", 2,
+         [](ScreensWorld& w) {
+             EndRun(w.controller(), 0);
+             w.StepSeconds(0.5);
+         },
+         "Restart Button", [](UIController& ui) { return ui.Result.ResultUIRoot; }},
+        {"restart dialog", 3,
+         [](ScreensWorld& w) {
+             w.ui().ShowPause();
+             w.ui().ShowDialog(1);
+             w.StepSeconds(0.6);
+         },
+         "Restart Dialog Confirm", [](UIController& ui) { return ui.PopUpDialogRoot; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScreensWorld w;
+        w.ui().StartGameImmediately(c.mode);
+        w.Step();
+        ASSERT_EQ(w.controller().CurrentGameMode, static_cast<GameMode>(c.mode));
+        c.reach(w);
+        const auto loads = w.world().SceneLoadCount();
+        w.Click(c.button);
+        w.WaitForReload();
+        EXPECT_EQ(w.world().SceneLoadCount(), loads + 1);
+        EXPECT_EQ(w.controller().CurrentState, GameState::InGame);
+        EXPECT_EQ(w.controller().CurrentGameMode, static_cast<GameMode>(c.mode));
+        EXPECT_FALSE(Shown(c.panel(w.ui())));
+        EXPECT_FALSE(Shown(w.ui().Home.HomeUIRoot));
+    }
 }
 
 TEST(ResultTest, ATimerRunEndedByAMissClearsItsFlagAndTheBanner) {
@@ -167,11 +195,11 @@ protected:
     }
     void Restart() {
         w.Click("Restart Button");
-        w.WaitForScene();
+        w.WaitForReload();
     }
     void GoHome() {
         w.Click("Home Button");
-        w.WaitForScene();
+        w.WaitForReload();
     }
     ScreensWorld w;
 };

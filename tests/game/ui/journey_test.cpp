@@ -6,7 +6,7 @@
 #include "game/core/game_controller.h"
 #include "game/core/stack_original.h"
 #include "game/ui/ui_controller.h"
-#include "tests/game/results/results_fixture.h"
+#include "tests/game/screens_world.h"
 
 namespace hr {
 namespace {
@@ -72,7 +72,7 @@ TEST(JourneyTest, HomeRunPauseMissOfferResultAndHomeAgainWithTheBalancePaid) {
     EXPECT_EQ(test::TextOf(w.ui().Result.ResultTotalCoins), "<sprite=0>23");
 
     w.Click("Home Button");
-    w.WaitForScene();
+    w.WaitForReload();
     w.StepSeconds(0.5);
     EXPECT_EQ(gc.CurrentState, GameState::Home);
     EXPECT_TRUE(test::Shown(w.ui().Home.HomeUIRoot));

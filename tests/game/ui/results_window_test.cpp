@@ -14,7 +14,7 @@
 #include "game/ui/popup_dialog_controller.h"
 #include "game/ui/ui_controller.h"
 #include "tests/game/game_window.h"
-#include "tests/game/results/results_fixture.h"
+#include "tests/game/screens_world.h"
 
 namespace hr {
 namespace {
@@ -125,7 +125,7 @@ TEST_F(ResultsWindowTest, EveryDialogPanelDrawsItsCardOverADarkenedScreen) {
 }
 
 TEST_F(ResultsWindowTest, TheSecondChanceOfferAndTheResultScreen) {
-    w.StartClassicRun();
+    w.StartRun(0);
     w.MissDrop();
     w.StepSeconds(2.1);
     ASSERT_TRUE(test::Shown(w.ui().SecondChance.SecondChanceUIRoot));

@@ -24,12 +24,6 @@ constexpr float EPS = 1e-4f;
 const glm::vec4 LAWN_GREEN{0.0f, 1.0f, 0.0f, 1.0f};
 const glm::vec4 WHITE{1.0f};
 
-void ExpectVec(glm::vec3 a, glm::vec3 b, float eps = EPS) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
-
 void ExpectColor(glm::vec4 a, glm::vec4 b) {
     for (int i = 0; i < 4; ++i) {
         EXPECT_NEAR(a[i], b[i], 1e-3f) << "channel " << i;
@@ -116,11 +110,11 @@ TEST_F(ParkTest, FindsTheTableByNameAndLaysThePanelOnTheRoof) {
     EXPECT_EQ(gen->parkDatabase.Get(), table);
     EXPECT_EQ(gen->skinController.Get(), nullptr);
     Transform& t = Panel().transform();
-    ExpectVec(t.LocalScale(), glm::vec3(0.0f));
+    test::ExpectVec(t.LocalScale(), glm::vec3(0.0f), EPS);
     // Own X along the floor's X, own Y along its Z, facing up.
-    ExpectVec(t.LocalRotation() * glm::vec3(1, 0, 0), {1, 0, 0});
-    ExpectVec(t.LocalRotation() * glm::vec3(0, 1, 0), {0, 0, 1});
-    ExpectVec(t.LocalRotation() * glm::vec3(0, 0, -1), {0, 1, 0});
+    test::ExpectVec(t.LocalRotation() * glm::vec3(1, 0, 0), {1, 0, 0}, EPS);
+    test::ExpectVec(t.LocalRotation() * glm::vec3(0, 1, 0), {0, 0, 1}, EPS);
+    test::ExpectVec(t.LocalRotation() * glm::vec3(0, 0, -1), {0, 1, 0}, EPS);
 }
 
 TEST_F(ParkTest, RatioOfThreeQuartersBuildsNothingBelowItGrows) {
@@ -139,14 +133,14 @@ TEST_F(ParkTest, RatioOfThreeQuartersBuildsNothingBelowItGrows) {
         // On a slide along X the last cut was along Z.
         CutTop(c.isMoveOnX, c.ratio, -0.2f);
         gen->CreatePark(c.isMoveOnX, top->transform(), second->transform());
-        ExpectVec(Panel().transform().LocalScale(), glm::vec3(0.0f));
+        test::ExpectVec(Panel().transform().LocalScale(), glm::vec3(0.0f), EPS);
         ExpectColor(MainColor(Panel()), WHITE);
         ExpectColor(MainColor(*gen->ParkLawn), WHITE);
         tw.StepSeconds(0.5);
         EXPECT_EQ(Panel().transform().LocalScale().x > 0.0f, c.grows);
         tw.StepSeconds(0.8);
         const float grown = c.grows ? 0.99f : 0.0f;
-        ExpectVec(Panel().transform().LocalScale(), glm::vec3(grown));
+        test::ExpectVec(Panel().transform().LocalScale(), glm::vec3(grown), EPS);
         EXPECT_EQ(Props(*gen).size(), c.grows ? 1u : 0u);
         ExpectColor(MainColor(*gen->ParkLawn), c.grows ? LAWN_GREEN : WHITE);
         ExpectColor(MainColor(Panel()), WHITE);
@@ -179,18 +173,19 @@ TEST_F(ParkTest, PanelGrowsOnTheUncoveredSideAndThePropsFollowIt) {
         top->transform().SetLocalPosition({0.0f, 0.8f, 0.0f});
         CutTop(c.isMoveOnX, R, c.shift);
         gen->CreatePark(c.isMoveOnX, top->transform(), second->transform());
-        ExpectVec(Panel().transform().LocalPosition(), c.centre);
+        test::ExpectVec(Panel().transform().LocalPosition(), c.centre, EPS);
         // Mid-grow every axis is the same part of the way to its target.
         tw.StepSeconds(0.5);
         const glm::vec3 growing = Panel().transform().LocalScale();
         EXPECT_GT(growing.z, 0.0f);
-        ExpectVec(growing, c.grownScale * growing.z);
+        test::ExpectVec(growing, c.grownScale * growing.z, EPS);
         tw.StepSeconds(0.6);
-        ExpectVec(gen->ParkPosition, c.centre);
-        ExpectVec(Panel().transform().LocalPosition(), {0.0f, 0.81f, 0.0f});
+        test::ExpectVec(gen->ParkPosition, c.centre, EPS);
+        test::ExpectVec(Panel().transform().LocalPosition(), {0.0f, 0.81f, 0.0f}, EPS);
         const std::vector<GameObject*> props = Props(*gen);
         ASSERT_EQ(props.size(), 1u);
-        ExpectVec(props[0]->transform().LocalPosition(), {c.centre.x, 0.81f, c.centre.z});
+        test::ExpectVec(props[0]->transform().LocalPosition(), {c.centre.x, 0.81f, c.centre.z},
+                        EPS);
     }
 }
 
@@ -271,10 +266,10 @@ TEST_F(ParkTest, AStripAlongZTurnsThePropAndSwapsItsScale) {
     ASSERT_EQ(props.size(), 1u);
     Transform& turned = props[0]->transform();
     EXPECT_EQ(turned.Parent(), &gen->ParkPropertiesRoot->transform());
-    ExpectVec(turned.LocalScale(), {0.25f, 3.5f, 0.5f});
+    test::ExpectVec(turned.LocalScale(), {0.25f, 3.5f, 0.5f}, EPS);
     // A quarter turn about its own vertical: its X now runs along the floor's Z.
-    ExpectVec(turned.LocalRotation() * glm::vec3(1, 0, 0), {0, 0, 1});
-    ExpectVec(turned.LocalPosition(), {-0.3f, 0.81f, 0.0f});
+    test::ExpectVec(turned.LocalRotation() * glm::vec3(1, 0, 0), {0, 0, 1}, EPS);
+    test::ExpectVec(turned.LocalPosition(), {-0.3f, 0.81f, 0.0f}, EPS);
     EXPECT_TRUE(props[0]->ActiveSelf());
     EXPECT_FALSE(props[0]->IsTemplate());
 
@@ -284,9 +279,9 @@ TEST_F(ParkTest, AStripAlongZTurnsThePropAndSwapsItsScale) {
     gen->SpawnPark(*table->Parks[0].BigSizePark[0], false);
     props = Props(*gen);
     ASSERT_EQ(props.size(), 1u);
-    ExpectVec(props[0]->transform().LocalScale(), {0.5f, 2.0f, 0.25f});
-    ExpectVec(props[0]->transform().LocalRotation() * glm::vec3(1, 0, 0), {1, 0, 0});
-    ExpectVec(props[0]->transform().LocalPosition(), {0.0f, 0.81f, 0.2f});
+    test::ExpectVec(props[0]->transform().LocalScale(), {0.5f, 2.0f, 0.25f}, EPS);
+    test::ExpectVec(props[0]->transform().LocalRotation() * glm::vec3(1, 0, 0), {1, 0, 0}, EPS);
+    test::ExpectVec(props[0]->transform().LocalPosition(), {0.0f, 0.81f, 0.2f}, EPS);
 }
 
 TEST_F(ParkTest, ResetKeepsTheRootAndRemovesEveryPropBelowIt) {
@@ -295,8 +290,8 @@ TEST_F(ParkTest, ResetKeepsTheRootAndRemovesEveryPropBelowIt) {
     tw.world().CreateObject("Nested", &extra.transform());
     ASSERT_EQ(Props(*gen).size(), 2u);
     gen->ResetPark();
-    ExpectVec(Panel().transform().LocalScale(), glm::vec3(0.99f));
-    ExpectVec(Panel().transform().LocalPosition(), glm::vec3(0.0f));
+    test::ExpectVec(Panel().transform().LocalScale(), glm::vec3(0.99f), EPS);
+    test::ExpectVec(Panel().transform().LocalPosition(), glm::vec3(0.0f), EPS);
     tw.Step();
     ASSERT_TRUE(gen->ParkPropertiesRoot);
     EXPECT_EQ(gen->ParkPropertiesRoot->transform().ChildCount(), 0);
@@ -309,8 +304,8 @@ TEST_F(ParkTest, ResetDuringTheGrowStopsIt) {
     tw.StepSeconds(0.5);
     gen->ResetPark();
     tw.StepSeconds(1.0);
-    ExpectVec(Panel().transform().LocalScale(), glm::vec3(0.99f));
-    ExpectVec(Panel().transform().LocalPosition(), glm::vec3(0.0f));
+    test::ExpectVec(Panel().transform().LocalScale(), glm::vec3(0.99f), EPS);
+    test::ExpectVec(Panel().transform().LocalPosition(), glm::vec3(0.0f), EPS);
     EXPECT_TRUE(Props(*gen).empty());
 }
 
