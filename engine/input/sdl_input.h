@@ -18,13 +18,17 @@ class SdlInput final : public InputBackend {
 public:
     // Window size in SDL coordinates and drawable size in pixels (they differ on high-DPI).
     void SetSizes(glm::ivec2 windowSize, glm::ivec2 drawableSize);
+    // Whether the window has the keyboard; losing it forgets an Escape that went down.
+
     void SetFocused(bool focused);
     bool Focused() const { return focused_; }
 
     // Takes one event; what it means shows up on the next Poll.
     void Feed(const SDL_Event& event);
+    // Turns the events fed since the last frame into this frame's state.
     void Poll(const InputState& previous, InputState& state) override;
 
+    // A point in SDL window coordinates as drawable pixels, origin bottom-left.
     glm::vec2 WindowToPixels(float x, float y) const;
 
 private:

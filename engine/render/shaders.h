@@ -4,8 +4,8 @@ namespace hr {
 
 // The GLSL of one of the renderer's programs (OpenGL 3.3 core).
 struct ShaderSource {
-    const char* vertex;
-    const char* fragment;
+    const char* vertex;    // the vertex shader
+    const char* fragment;  // the fragment shader
 };
 
 // Lit, textured meshes and sprites: attributes position 0, normal 1, uv 2; uniforms uMvp,

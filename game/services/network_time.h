@@ -15,7 +15,9 @@ namespace hr {
 // form); unlike a web error that is not hidden behind the device clock, and each caller
 // decides what its step does without a time.
 struct NetworkTimeResult {
+    // The time; nothing when the answer could not be read.
     std::optional<std::chrono::system_clock::time_point> time;
+
     // Why there is no time; empty when there is one.
     std::string error;
 };

@@ -23,72 +23,113 @@ class Tween;
 
 // The boot panel shown while the progress loads.
 struct BootScreenParts {
+    // The boot panel.
     ObjectRef<GameObject> BootloaderRoot;
+    // "loading data" with its growing dots.
     ObjectRef<Label> BootloaderText;
 };
 
 // The home screen with its sound switch and the mode buttons.
 struct HomeScreenParts {
+    // The home screen's panel.
     ObjectRef<GameObject> HomeUIRoot;
+    // The coin balance.
     ObjectRef<Label> HomeCoins;
+    // The title, which pops in when the home screen shows.
     ObjectRef<Label> HomeTitle;
+    // The sound switch.
     ObjectRef<ImageToggle> HomeAudioToggle;
+    // The version.
     ObjectRef<Label> VersionCode;
-    // An active button starts its mode; a locked one offers to unlock it.
+    // Starts a Pro run.
     ObjectRef<GameObject> ProModeActiveButton;
+    // Starts a Timer run.
     ObjectRef<GameObject> TimerModeActiveButton;
+    // Starts a Flip run.
     ObjectRef<GameObject> FlipModeActiveButton;
+    // Offers to unlock Pro.
     ObjectRef<GameObject> ProModeInActiveButton;
+    // Offers to unlock Timer.
     ObjectRef<GameObject> TimerModeInActiveButton;
+    // Offers to unlock Flip.
     ObjectRef<GameObject> FlipModeInActiveButton;
 };
 
 // The skin shop screen (its list belongs to BuildingSkinner).
 struct SkinShopScreenParts {
+    // The shop's panel.
     ObjectRef<GameObject> SkinShopUIRoot;
+    // The coin balance, counting down after a purchase.
     ObjectRef<Label> SkinShopCoins;
+    // Back to the home screen.
     ObjectRef<GameObject> SkinShopHomeButton;
 };
 
 // The in-game display: score, coins, combo pop-ups and the Timer clock.
 struct InGameScreenParts {
+    // The in-game display's panel.
     ObjectRef<GameObject> InGameUIRoot;
+    // The run's score.
     ObjectRef<Label> InGameScore;
+    // "best N" for the mode.
     ObjectRef<Label> InGameBestScore;
+    // The run's coins.
     ObjectRef<Label> InGameCoins;
+    // Where combo pop-ups appear.
     ObjectRef<GameObject> InGameComboRoot;
+    // The template of a combo pop-up.
     ObjectRef<GameObject> IG_ComboTemplate;
+    // The Timer clock (Timer runs only).
     ObjectRef<GameObject> InGameTimerRoot;
+    // The clock's seconds.
     ObjectRef<Label> InGameTimerLabel;
+    // The clock's draining bar.
     ObjectRef<Image> InGameTimerBar;
+    // Where time-bonus pop-ups appear.
     ObjectRef<GameObject> InGameTimeBonusHook;
+    // Opens the pause screen.
     ObjectRef<GameObject> InGamePauseButton;
+    // The template of a time-bonus pop-up.
     ObjectRef<GameObject> IG_TimeBonusTemplate;
+    // The banner shown when the Timer clock runs out.
     ObjectRef<GameObject> IG_TimesUpLabel;
 };
 
 // The pause screen and its resume countdown.
 struct PauseScreenParts {
+    // The pause screen's panel.
     ObjectRef<GameObject> PauseUIRoot;
+    // The resume, restart and home buttons.
     ObjectRef<GameObject> PauseAction;
+    // The "paused" banner.
     ObjectRef<GameObject> PauseBanner;
+    // The resume countdown's digits.
     ObjectRef<Label> UnPauseTimer;
 };
 
 // The end-of-run screen.
 struct ResultScreenParts {
+    // The end-of-run screen's panel.
     ObjectRef<GameObject> ResultUIRoot;
+    // The run's score.
     ObjectRef<Label> ResultScore;
+    // "best N" for the mode.
     ObjectRef<Label> ResultBestScore;
+    // The balance, counting up by the run's coins.
     ObjectRef<Label> ResultTotalCoins;
+    // The run's coins, counting down.
     ObjectRef<Label> ResultAddedCoins;
+    // The banner that pops before the rate prompt.
     ObjectRef<GameObject> ResultBanner;
+    // The card that slides in with the score.
     ObjectRef<GameObject> MainResult;
 };
 
 // The second-chance offer and its running-out bar.
 struct SecondChanceScreenParts {
+    // The offer's panel.
     ObjectRef<GameObject> SecondChanceUIRoot;
+    // The ring that runs out over the offer's time.
     ObjectRef<Image> SecondChanceTimerValue;
 };
 

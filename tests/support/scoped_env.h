@@ -12,6 +12,7 @@ namespace hr::test {
 class ScopedEnv {
 public:
     ScopedEnv() = default;
+    // Sets (or clears) one variable at once.
     ScopedEnv(const std::string& name, std::optional<std::string> value) { Set(name, value); }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
@@ -22,6 +23,7 @@ public:
         }
     }
 
+    // Sets `name` to `value`, or clears it with nothing, until the scope ends.
     void Set(const std::string& name, const std::optional<std::string>& value) {
         const char* old = std::getenv(name.c_str());
         saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
