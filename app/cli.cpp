@@ -1,6 +1,8 @@
 #include "app/cli.h"
 
+#include <algorithm>
 #include <charconv>
+#include <exception>
 
 namespace hr::app {
 namespace {
@@ -17,7 +19,8 @@ bool ParseNumber(const std::string& text, T& out) {
 std::string Usage() {
     return "usage: highrise [options]\n"
            "  (no options)              open the window and play\n"
-           "  --headless --frames N     run the game loop without window or sound, print a JSON line\n"
+           "  --headless --frames N     run the game loop without window or sound, print a JSON "
+           "line\n"
            "  --screenshot FILE --frames N   render N frames in a window and save the last as PNG\n"
            "  --mode classic|flip|pro|timer  start a run of that mode at once\n"
            "  --autoplay perfect|random      play by itself through the normal input path\n"
@@ -102,6 +105,21 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
         return fail("--screenshot needs --frames N");
     }
     return r;
+}
+
+int RunGuarded(const std::function<int()>& body, std::ostream& err) {
+    std::string reason;
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        reason = e.what();
+    } catch (...) {
+        reason = "unknown error";
+    }
+    // One line, whatever the reason's text holds.
+    std::replace(reason.begin(), reason.end(), '\n', ' ');
+    err << "highrise: " << reason << "\n";
+    return 1;
 }
 
 }  // namespace hr::app

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,5 +31,9 @@ struct ParseResult {
 
 ParseResult ParseArguments(const std::vector<std::string>& args);
 std::string Usage();
+
+// Runs the program's `body` and returns its exit code; anything it throws ends the run with
+// a one-line "highrise: <reason>" on `err` and exit code 1.
+int RunGuarded(const std::function<int()>& body, std::ostream& err);
 
 }  // namespace hr::app

@@ -1,16 +1,18 @@
 #include <chrono>
-#include <cstdio>
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/cli.h"
 #include "app/frame_log.h"
+#include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
-#include "engine/audio/audio.h"
 #include "engine/input/scripted_input.h"
 #include "engine/render/paint_ahead.h"
 #include "engine/render/window.h"
@@ -21,21 +23,16 @@ namespace {
 
 constexpr float FIXED_STEP = 1.0f / 60.0f;
 
-std::string JsonString(const std::optional<std::string>& s) {
-    if (!s) {
-        return "null";
-    }
-    std::string out = "\"";
-    for (char c : *s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-        }
-        out += c;
-    }
-    return out + "\"";
+// A field that has no meaning for the run prints null.
+template <typename T>
+nlohmann::ordered_json OrNull(const std::optional<T>& v) {
+    return v ? nlohmann::ordered_json(*v) : nlohmann::ordered_json(nullptr);
 }
 
-std::string JsonInt(const std::optional<int>& v) { return v ? std::to_string(*v) : "null"; }
+// Milliseconds to three decimals, as the line has always shown them.
+double Millis(double value) {
+    return std::round(value * 1000.0) / 1000.0;
+}
 
 std::unique_ptr<hr::GameEnvironment> MakeEnvironment(const hr::app::Options& o) {
     hr::GameEnvironment::Options env;
@@ -71,16 +68,19 @@ int RunHeadless(const hr::app::Options& o, hr::app::FrameLog* log) {
         }
     }
     const double wallMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count();
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const hr::RunReport r = hr::CollectRunReport(world);
-    char timing[128];
-    std::snprintf(timing, sizeof(timing), "\"wall_ms\":%.3f,\"us_per_frame\":%.3f", wallMs,
-                  ran > 0 ? wallMs * 1000.0 / static_cast<double>(ran) : 0.0);
-    std::cout << "{\"mode\":" << JsonString(r.mode) << ",\"frames\":" << ran
-              << ",\"score\":" << JsonInt(r.score) << ",\"best\":" << JsonInt(r.best)
-              << ",\"coins\":" << JsonInt(r.coins) << ",\"balance\":" << JsonInt(r.balance)
-              << ",\"state\":" << JsonString(r.state) << "," << timing << "}" << std::endl;
+    nlohmann::ordered_json line;
+    line["mode"] = OrNull(r.mode);
+    line["frames"] = ran;
+    line["score"] = OrNull(r.score);
+    line["best"] = OrNull(r.best);
+    line["coins"] = OrNull(r.coins);
+    line["balance"] = OrNull(r.balance);
+    line["state"] = OrNull(r.state);
+    line["wall_ms"] = Millis(wallMs);
+    line["us_per_frame"] = Millis(ran > 0 ? wallMs * 1000.0 / static_cast<double>(ran) : 0.0);
+    std::cout << line.dump() << std::endl;
     return 0;
 }
 
@@ -108,9 +108,7 @@ int RunWindow(const hr::app::Options& o, hr::app::FrameLog* log) {
     return hr::RunWindowed(world, wo);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     const hr::app::ParseResult parsed = hr::app::ParseArguments(args);
     if (!parsed.error.empty()) {
@@ -142,4 +140,10 @@ int main(int argc, char** argv) {
         return RunHeadless(o, log.get());
     }
     return RunWindow(o, log.get());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return hr::app::RunGuarded([&] { return Main(argc, argv); }, std::cerr);
 }

@@ -30,6 +30,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screen_capture.h"
+#include "engine/render/shaders.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/window.h"
 
@@ -139,41 +140,7 @@ void BuildScene(World& world) {
 
 // ---- the bare loop: plain SDL2 + GL with nothing of the engine in the frame
 
-constexpr const char* BARE_VS = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-uniform mat4 uMvp;
-uniform mat3 uNormalMatrix;
-uniform vec4 uUvTransform;
-out vec3 vNormal;
-out vec2 vUv;
-void main() {
-    gl_Position = uMvp * vec4(aPosition, 1.0);
-    vNormal = uNormalMatrix * aNormal;
-    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
-}
-)";
-constexpr const char* BARE_FS = R"(#version 330 core
-in vec3 vNormal;
-in vec2 vUv;
-uniform sampler2D uTexture;
-uniform vec4 uColor;
-uniform float uUnlit;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-out vec4 fragColor;
-void main() {
-    vec4 c = texture(uTexture, vUv) * uColor;
-    if (uUnlit < 0.5) {
-        vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
-        c.rgb *= uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0);
-    }
-    fragColor = c;
-}
-)";
-
+// The bare loop compiles the renderer's own scene shader, so both loops shade alike.
 struct BareDraw {
     GLuint vao;
     GLsizei count;
@@ -203,8 +170,9 @@ public:
         }
         SDL_GL_SetSwapInterval(0);
         program_ = glCreateProgram();
+        const ShaderSource scene = SceneShader();
         for (auto [type, src] :
-             {std::pair{GL_VERTEX_SHADER, BARE_VS}, {GL_FRAGMENT_SHADER, BARE_FS}}) {
+             {std::pair{GL_VERTEX_SHADER, scene.vertex}, {GL_FRAGMENT_SHADER, scene.fragment}}) {
             GLuint s = glCreateShader(type);
             glShaderSource(s, 1, &src, nullptr);
             glCompileShader(s);

@@ -89,7 +89,7 @@ int HeadlessChild(const fs::path& dir, long frames, bool play) {
 bool HomeShown() {
     hr::GameObject* ui = hr::GameObject::Find("UIController");
     const hr::UIController* c = ui != nullptr ? ui->GetComponent<hr::UIController>() : nullptr;
-    return c != nullptr && c->HomeUIRoot && c->HomeUIRoot->ActiveInHierarchy();
+    return c != nullptr && c->Home.HomeUIRoot && c->Home.HomeUIRoot->ActiveInHierarchy();
 }
 
 // As `highrise` in a window: reports when the first frame showing the home screen has been

@@ -11,7 +11,9 @@
 
 namespace hr {
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) {
@@ -36,9 +38,13 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     return owner_->world().StartRoutine(*this, std::move(routine));
 }
 
-void Component::StopRoutine(RoutineHandle handle) { owner_->world().StopRoutine(handle); }
+void Component::StopRoutine(RoutineHandle handle) {
+    owner_->world().StopRoutine(handle);
+}
 
-void Component::StopAllRoutines() { owner_->world().StopRoutinesOf(*this); }
+void Component::StopAllRoutines() {
+    owner_->world().StopRoutinesOf(*this);
+}
 
 namespace {
 Routine RepeatRoutine(std::function<void()> fn, float delay, float interval,
@@ -47,19 +53,14 @@ Routine RepeatRoutine(std::function<void()> fn, float delay, float interval,
         co_await WaitSeconds(delay);
     }
     for (;;) {
-        try {
-            fn();
-        } catch (const std::exception& e) {
-            Log::Error(ownerName + ": repeating call threw: " + e.what());
-        }
+        CatchAndLog(fn, [&] { return ownerName + ": repeating call"; });
         co_await WaitSeconds(interval);
     }
 }
 }  // namespace
 
 RoutineHandle Component::InvokeRepeating(std::function<void()> fn, float delay, float interval) {
-    return StartRoutine(
-        RepeatRoutine(std::move(fn), delay, interval, owner_->Name() + " (" + TypeName() + ")"));
+    return StartRoutine(RepeatRoutine(std::move(fn), delay, interval, World::Describe(*this)));
 }
 
 std::string Component::TypeName() const {

@@ -14,7 +14,15 @@ struct EventCore {
     virtual ~EventCore() = default;
     virtual void Remove(std::uint64_t id) = 0;
 };
-void ReportHandlerException(const char* what);
+// A component by its registry slot and generation; zero for none.
+struct SubscriberId {
+    std::uint32_t slot = 0;
+    std::uint32_t generation = 0;
+};
+// The component whose hook or routine is running: a subscription made there is its own.
+SubscriberId RunningSubscriber();
+// Logs a handler's error, naming the component that subscribed it when there is one.
+void ReportHandlerException(const char* what, SubscriberId subscriber);
 }  // namespace detail
 
 // Unsubscribes when destroyed. Copying yields an empty token: a component copied by
@@ -63,6 +71,8 @@ private:
 
 // A multicast list of handlers. Raising calls them in subscription order; a handler removed
 // during a raise is not called afterwards, one added during a raise waits for the next raise.
+// A handler that throws is logged (with the name of the component whose hook or routine
+// subscribed it) and the raise goes on.
 template <typename... Args>
 class Event {
 public:
@@ -74,7 +84,8 @@ public:
 
     [[nodiscard]] Subscription Subscribe(Handler handler) {
         const std::uint64_t id = ++core_->nextId;
-        core_->slots.push_back(std::make_unique<Slot>(Slot{id, std::move(handler), true}));
+        core_->slots.push_back(std::make_unique<Slot>(
+            Slot{id, std::move(handler), true, detail::RunningSubscriber()}));
         return Subscription(core_, id);
     }
 
@@ -91,9 +102,9 @@ public:
             try {
                 slot->handler(args...);
             } catch (const std::exception& e) {
-                detail::ReportHandlerException(e.what());
+                detail::ReportHandlerException(e.what(), slot->subscriber);
             } catch (...) {
-                detail::ReportHandlerException("unknown exception");
+                detail::ReportHandlerException("unknown exception", slot->subscriber);
             }
         }
         if (--core->raising == 0) {
@@ -115,7 +126,9 @@ private:
         std::uint64_t id;
         Handler handler;
         bool alive;
+        detail::SubscriberId subscriber;
     };
+
     struct Core : detail::EventCore {
         std::vector<std::unique_ptr<Slot>> slots;
         std::uint64_t nextId = 0;

@@ -16,7 +16,9 @@ GameObject& GameObject::Create(std::string name, Transform* parent) {
     return World::Current()->CreateObject(std::move(name), parent);
 }
 
-GameObject* GameObject::Find(std::string_view name) { return World::Current()->Find(name); }
+GameObject* GameObject::Find(std::string_view name) {
+    return World::Current()->Find(name);
+}
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
     return World::Current()->FindWithTag(tag);
@@ -50,7 +52,9 @@ bool GameObject::SurvivesSceneLoad() const {
     return t->gameObject().dontDestroyOnLoad_;
 }
 
-void GameObject::OnParentChanged() { RefreshActiveInHierarchy(); }
+void GameObject::OnParentChanged() {
+    RefreshActiveInHierarchy();
+}
 
 void GameObject::RefreshActiveInHierarchy() {
     const Transform* parent = transform_.Parent();
@@ -76,9 +80,8 @@ void GameObject::RefreshActiveInHierarchy() {
     }
 }
 
-GameObject& GameObject::CopyTree(const GameObject& original, Transform* parent,
-                                 RefRemapper& remap, std::vector<GameObject*>& made,
-                                 bool isRoot) {
+GameObject& GameObject::CopyTree(const GameObject& original, Transform* parent, RefRemapper& remap,
+                                 std::vector<GameObject*>& made, bool isRoot) {
     World& world = original.world();
     GameObject& copy = world.CreateObject(original.Name(), parent);
     made.push_back(&copy);
@@ -134,10 +137,16 @@ GameObject& Instantiate(const GameObject& original, const glm::vec3& position,
     return copy;
 }
 
-void Destroy(GameObject& object) { object.world().MarkDestroyed(object); }
+void Destroy(GameObject& object) {
+    object.world().MarkDestroyed(object);
+}
 
-void Destroy(Component& component) { component.gameObject().world().MarkDestroyed(component); }
+void Destroy(Component& component) {
+    component.gameObject().world().MarkDestroyed(component);
+}
 
-void DontDestroyOnLoad(GameObject& object) { object.world().MarkDontDestroyOnLoad(object); }
+void DontDestroyOnLoad(GameObject& object) {
+    object.world().MarkDontDestroyOnLoad(object);
+}
 
 }  // namespace hr

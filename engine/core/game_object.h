@@ -93,8 +93,8 @@ public:
     void OnParentChanged();
 
     // Used by Instantiate.
-    static GameObject& CopyTree(const GameObject& original, Transform* parent,
-                                RefRemapper& remap, std::vector<GameObject*>& made, bool isRoot);
+    static GameObject& CopyTree(const GameObject& original, Transform* parent, RefRemapper& remap,
+                                std::vector<GameObject*>& made, bool isRoot);
 
 private:
     friend class World;

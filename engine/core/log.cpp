@@ -17,10 +17,14 @@ LogState& State() {
 }
 const char* LevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "log";
 }
@@ -38,13 +42,25 @@ void Log::Write(LogLevel level, std::string_view message) {
     }
 }
 
-void Log::SetEchoLevel(LogLevel level) { State().echoLevel = level; }
-LogLevel Log::EchoLevel() { return State().echoLevel; }
-void Log::SetCapture(bool on) { State().capture = on; }
-const std::vector<LogEntry>& Log::Captured() { return State().captured; }
-void Log::ClearCaptured() { State().captured.clear(); }
+void Log::SetEchoLevel(LogLevel level) {
+    State().echoLevel = level;
+}
+LogLevel Log::EchoLevel() {
+    return State().echoLevel;
+}
+void Log::SetCapture(bool on) {
+    State().capture = on;
+}
+const std::vector<LogEntry>& Log::Captured() {
+    return State().captured;
+}
+void Log::ClearCaptured() {
+    State().captured.clear();
+}
 
-bool Log::Contains(std::string_view text) { return Count(text) > 0; }
+bool Log::Contains(std::string_view text) {
+    return Count(text) > 0;
+}
 
 std::size_t Log::Count(std::string_view text) {
     std::size_t n = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,5 +36,21 @@ public:
     static bool Contains(std::string_view text);
     static std::size_t Count(std::string_view text);
 };
+
+// Runs `fn` and logs anything it throws, of any type, as the error "<label()> threw: <reason>"
+// instead of letting it pass. `label` is only called when something was thrown. True when
+// `fn` returned normally.
+template <typename F, typename L>
+bool CatchAndLog(F&& fn, L&& label) {
+    try {
+        fn();
+        return true;
+    } catch (const std::exception& e) {
+        Log::Error(std::string(label()) + " threw: " + e.what());
+    } catch (...) {
+        Log::Error(std::string(label()) + " threw: unknown exception");
+    }
+    return false;
+}
 
 }  // namespace hr

@@ -46,7 +46,9 @@ glm::vec3 QuatToEuler(const glm::quat& q) {
     return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
 }
 
-double RoundHalfToEven(double value) { return std::nearbyint(value); }
+double RoundHalfToEven(double value) {
+    return std::nearbyint(value);
+}
 
 namespace {
 template <typename F>
@@ -64,8 +66,12 @@ std::string Shortest(F value) {
 }
 }  // namespace
 
-std::string ShortestDecimal(double value) { return Shortest(value); }
-std::string ShortestDecimal(float value) { return Shortest(value); }
+std::string ShortestDecimal(double value) {
+    return Shortest(value);
+}
+std::string ShortestDecimal(float value) {
+    return Shortest(value);
+}
 
 int SaturatingAdd(int a, int b) {
     int sum = 0;

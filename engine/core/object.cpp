@@ -58,6 +58,8 @@ Object* Object::Resolve(std::uint32_t slot, std::uint32_t generation) {
     return e.generation == generation ? e.object : nullptr;
 }
 
-std::uint32_t Object::LiveCount() { return Reg().live; }
+std::uint32_t Object::LiveCount() {
+    return Reg().live;
+}
 
 }  // namespace hr

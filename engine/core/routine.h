@@ -16,9 +16,9 @@ class Routine {
 public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
-        double resumeAt = 0.0;          // game time, for WaitSeconds
-        std::uint64_t waitFrame = 0;    // frame in which the wait began
-        int waitPhase = 0;              // phase of that frame, see World
+        double resumeAt = 0.0;        // game time, for WaitSeconds
+        std::uint64_t waitFrame = 0;  // frame in which the wait began
+        int waitPhase = 0;            // phase of that frame, see World
         std::exception_ptr error;
 
         Routine get_return_object() {

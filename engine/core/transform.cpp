@@ -51,9 +51,13 @@ const glm::mat4& Transform::LocalToWorldMatrix() const {
     }
     return world_;
 }
-glm::mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+glm::mat4 Transform::WorldToLocalMatrix() const {
+    return glm::inverse(LocalToWorldMatrix());
+}
 
-glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorldMatrix()[3]); }
+glm::vec3 Transform::Position() const {
+    return glm::vec3(LocalToWorldMatrix()[3]);
+}
 void Transform::SetPosition(const glm::vec3& world) {
     if (parent_ == nullptr) {
         SetLocalPosition(world);
@@ -67,8 +71,12 @@ glm::quat Transform::Rotation() const {
 void Transform::SetRotation(const glm::quat& world) {
     SetLocalRotation(parent_ != nullptr ? glm::inverse(parent_->Rotation()) * world : world);
 }
-glm::vec3 Transform::EulerAngles() const { return QuatToEuler(Rotation()); }
-void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
+glm::vec3 Transform::EulerAngles() const {
+    return QuatToEuler(Rotation());
+}
+void Transform::SetEulerAngles(const glm::vec3& degrees) {
+    SetRotation(EulerToQuat(degrees));
+}
 glm::vec3 Transform::LossyScale() const {
     return parent_ != nullptr ? parent_->LossyScale() * localScale_ : localScale_;
 }
@@ -79,7 +87,9 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
     return glm::vec3(WorldToLocalMatrix() * glm::vec4(world, 1.0f));
 }
-glm::vec3 Transform::TransformDirection(const glm::vec3& local) const { return Rotation() * local; }
+glm::vec3 Transform::TransformDirection(const glm::vec3& local) const {
+    return Rotation() * local;
+}
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_ || parent == this) {
@@ -104,9 +114,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
             localScale_[i] = std::abs(ps[i]) > 1e-12f ? worldScale[i] / ps[i] : worldScale[i];
         }
         eulerHint_.reset();
-        localRotation_ =
-            parent_ != nullptr ? glm::normalize(glm::inverse(parent_->Rotation()) * worldRot)
-                               : worldRot;
+        localRotation_ = parent_ != nullptr
+                             ? glm::normalize(glm::inverse(parent_->Rotation()) * worldRot)
+                             : worldRot;
         localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(worldPos) : worldPos;
     }
     MarkDirty();
@@ -131,7 +141,9 @@ void Transform::SetSiblingIndex(int index) {
     v.insert(v.begin() + index, this);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
 
 Transform* Transform::Find(std::string_view name) const {
     for (Transform* c : children_) {
@@ -151,6 +163,8 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
     return false;
 }
 
-std::uint64_t Transform::Version() const { return version_; }
+std::uint64_t Transform::Version() const {
+    return version_;
+}
 
 }  // namespace hr

@@ -4,34 +4,34 @@
 #include <chrono>
 
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 
 namespace hr {
 namespace {
 World* g_current = nullptr;
-
-// Frame phases, for deciding when a wait is over.
-constexpr int PHASE_UPDATE = 0;
-constexpr int PHASE_ROUTINES = 1;
-constexpr int PHASE_END_OF_FRAME = 2;
 }  // namespace
 
 namespace detail {
-void ReportHandlerException(const char* what) {
-    Log::Error(std::string("event handler threw: ") + what);
+SubscriberId RunningSubscriber() {
+    if (runningComponent == nullptr) {
+        return {};
+    }
+    return {runningComponent->Slot(), runningComponent->Generation()};
 }
 
-void BeginWait(Routine::promise_type& p, WaitKind kind, float seconds) {
-    World* w = World::Current();
-    p.wait = kind;
-    p.waitFrame = w != nullptr ? w->Clock().frameCount : 0;
-    p.waitPhase = w != nullptr ? w->CurrentPhase() : 0;
-    p.resumeAt = (w != nullptr ? w->Clock().time : 0.0) + static_cast<double>(seconds);
+void ReportHandlerException(const char* what, SubscriberId subscriber) {
+    const auto* c =
+        dynamic_cast<const Component*>(Object::Resolve(subscriber.slot, subscriber.generation));
+    Log::Error((c != nullptr ? World::Describe(*c) + " event handler" : "event handler") +
+               " threw: " + what);
 }
 }  // namespace detail
 
-World::World() { g_current = this; }
+World::World() {
+    g_current = this;
+}
 
 World::~World() {
     // Everything goes through the normal destroy path so OnDestroy hooks (and the static
@@ -56,8 +56,12 @@ World::~World() {
     }
 }
 
-World* World::Current() { return g_current; }
-void World::MakeCurrent() { g_current = this; }
+World* World::Current() {
+    return g_current;
+}
+void World::MakeCurrent() {
+    g_current = this;
+}
 
 // ---------------------------------------------------------------- objects
 
@@ -103,11 +107,13 @@ std::vector<GameObject*> World::Objects() const {
 }
 
 std::size_t World::ObjectCount() const {
-    return static_cast<std::size_t>(std::count_if(
-        objects_.begin(), objects_.end(), [](const auto& o) { return o != nullptr; }));
+    return static_cast<std::size_t>(std::count_if(objects_.begin(), objects_.end(),
+                                                  [](const auto& o) { return o != nullptr; }));
 }
 
-void World::BeginBatch() { ++batchDepth_; }
+void World::BeginBatch() {
+    ++batchDepth_;
+}
 
 void World::EndBatch() {
     if (--batchDepth_ > 0) {
@@ -338,9 +344,13 @@ void World::RegisterScene(int buildIndex, SceneBuilder builder) {
     scenes_[buildIndex] = std::move(builder);
 }
 
-void World::LoadScene(int buildIndex) { pendingScene_ = buildIndex; }
+void World::LoadScene(int buildIndex) {
+    pendingScene_ = buildIndex;
+}
 
-void World::LoadSceneNow(int buildIndex) { DoLoadScene(buildIndex); }
+void World::LoadSceneNow(int buildIndex) {
+    DoLoadScene(buildIndex);
+}
 
 void World::DoLoadScene(int buildIndex) {
     auto it = scenes_.find(buildIndex);
@@ -358,11 +368,9 @@ void World::DoLoadScene(int buildIndex) {
     activeScene_ = buildIndex;
     ++sceneLoads_;
     BeginBatch();
-    try {
-        it->second(*this);
-    } catch (const std::exception& e) {
-        Log::Error("scene builder " + std::to_string(buildIndex) + " threw: " + e.what());
-    }
+    // Whatever the builder throws, the batch ends: what it made gets its Awake and OnEnable.
+    CatchAndLog([&] { it->second(*this); },
+                [&] { return "scene builder " + std::to_string(buildIndex); });
     EndBatch();
     for (auto& s : systems_) {
         s->OnSceneLoaded(*this);
@@ -376,17 +384,15 @@ void World::SetScreenSize(int width, int height) {
     screenHeight_ = std::max(1, height);
 }
 
-void World::PostNextFrame(std::function<void()> fn) { posted_.push_back(std::move(fn)); }
+void World::PostNextFrame(std::function<void()> fn) {
+    posted_.push_back(std::move(fn));
+}
 
 void World::RunPosted() {
     std::vector<std::function<void()>> posted;
     posted.swap(posted_);
     for (auto& fn : posted) {
-        try {
-            fn();
-        } catch (const std::exception& e) {
-            Log::Error(std::string("posted callback threw: ") + e.what());
-        }
+        CatchAndLog(fn, [] { return "posted callback"; });
     }
 }
 
@@ -471,8 +477,8 @@ void World::RunUpdates(bool late) {
     walkingBehaviours_ = false;
 }
 
-void World::ReportException(const Component& c, const char* hook, const char* what) {
-    Log::Error(c.gameObject().Name() + " (" + c.TypeName() + ") " + hook + " threw: " + what);
+std::string World::Describe(const Component& c) {
+    return c.gameObject().Name() + " (" + c.TypeName() + ")";
 }
 
 // ---------------------------------------------------------------- systems
@@ -486,125 +492,23 @@ WorldSystem& World::AddSystem(std::unique_ptr<WorldSystem> system) {
     return ref;
 }
 
-// ---------------------------------------------------------------- routines
-
-RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
-    Routine::Handle h = routine.Release();
-    if (!h) {
-        return {};
-    }
-    const std::uint64_t id = ++nextRoutineId_;
-    routines_.push_back(RoutineSlot{h, ObjectRef<Component>(&owner), id, false, false});
-    ResumeOne(routines_.size() - 1);
-    return RoutineHandle{id};
-}
-
-bool World::ResumeOne(std::size_t index) {
-    Routine::Handle h = routines_[index].handle;
-    routines_[index].running = true;
-    ++routineDepth_;
-    h.resume();
-    --routineDepth_;
-    RoutineSlot& slot = routines_[index];  // the vector may have grown meanwhile
-    slot.running = false;
-    if (h.done() || slot.stopped) {
-        if (h.done() && h.promise().error) {
-            std::string owner = "routine";
-            if (Component* c = slot.owner.Get()) {
-                owner = c->gameObject().Name() + " (" + c->TypeName() + ") routine";
-            }
-            try {
-                std::rethrow_exception(h.promise().error);
-            } catch (const std::exception& e) {
-                Log::Error(owner + " threw: " + e.what());
-            } catch (...) {
-                Log::Error(owner + " threw an unknown exception");
-            }
-        }
-        h.destroy();
-        slot.handle = {};
-        slot.stopped = true;
-        return false;
-    }
-    return true;
-}
-
-void World::ResumeRoutines(bool endOfFrame) {
-    const std::size_t count = routines_.size();
-    const std::uint64_t frame = time_.frameCount;
-    for (std::size_t i = 0; i < count; ++i) {
-        RoutineSlot& slot = routines_[i];
-        if (!slot.handle || slot.stopped || slot.running) {
-            continue;
-        }
-        Component* owner = slot.owner.Get();
-        if (owner == nullptr || owner->IsDestroyed() || owner->gameObject().IsDestroyed()) {
-            StopRoutine(RoutineHandle{slot.id});
-            continue;
-        }
-        const Routine::promise_type& p = slot.handle.promise();
-        bool ready = false;
-        if (endOfFrame) {
-            ready = p.wait == WaitKind::EndOfFrame &&
-                    (p.waitFrame < frame || p.waitPhase < PHASE_END_OF_FRAME);
-        } else if (p.wait == WaitKind::NextFrame) {
-            ready = p.waitFrame < frame;
-        } else if (p.wait == WaitKind::Seconds) {
-            ready = p.waitFrame < frame && time_.time + 1e-6 >= p.resumeAt;
-        }
-        if (ready) {
-            ResumeOne(i);
-        }
-    }
-}
-
-void World::StopRoutine(RoutineHandle handle) {
-    if (!handle) {
-        return;
-    }
-    for (RoutineSlot& slot : routines_) {
-        if (slot.id == handle.id && slot.handle) {
-            slot.stopped = true;
-            if (!slot.running) {
-                // Destroying the frame runs its locals' destructors; fine while it is parked.
-                Routine::Handle h = slot.handle;
-                slot.handle = {};
-                h.destroy();
-            }
-            return;
-        }
-    }
-}
-
-void World::StopRoutinesOf(const Component& owner) {
-    for (std::size_t i = 0; i < routines_.size(); ++i) {
-        RoutineSlot& slot = routines_[i];
-        if (slot.handle && !slot.stopped && slot.owner.Slot() == owner.Slot() &&
-            slot.owner.Generation() == owner.Generation()) {
-            StopRoutine(RoutineHandle{slot.id});
-        }
-    }
-}
-
-void World::CompactRoutines() {
-    if (routineDepth_ > 0) {
-        return;
-    }
-    std::erase_if(routines_, [](const RoutineSlot& s) { return !s.handle; });
-}
-
-std::size_t World::RoutineCount() const {
-    return static_cast<std::size_t>(std::count_if(
-        routines_.begin(), routines_.end(), [](const RoutineSlot& s) { return bool(s.handle); }));
-}
-
 // ---------------------------------------------------------------- statics
 
-float Time::DeltaTime() { return World::Current()->Clock().deltaTime; }
-double Time::Elapsed() { return World::Current()->Clock().time; }
-std::uint64_t Time::FrameCount() { return World::Current()->Clock().frameCount; }
+float Time::DeltaTime() {
+    return World::Current()->Clock().deltaTime;
+}
+double Time::Elapsed() {
+    return World::Current()->Clock().time;
+}
+std::uint64_t Time::FrameCount() {
+    return World::Current()->Clock().frameCount;
+}
 
-void SceneManager::LoadScene(int buildIndex) { World::Current()->LoadScene(buildIndex); }
-int SceneManager::ActiveSceneIndex() { return World::Current()->ActiveSceneIndex(); }
+void SceneManager::LoadScene(int buildIndex) {
+    World::Current()->LoadScene(buildIndex);
+}
+int SceneManager::ActiveSceneIndex() {
+    return World::Current()->ActiveSceneIndex();
+}
 
 }  // namespace hr

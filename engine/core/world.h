@@ -5,9 +5,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/content_cache.h"
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 
@@ -18,16 +20,35 @@ class GameObject;
 class Transform;
 class World;
 
+namespace detail {
+// The component whose hook or routine is running now, or null.
+inline const Component* runningComponent = nullptr;
+
+// Marks `c` as the running component for its scope; nested scopes restore the outer one.
+class RunningComponentScope {
+public:
+    explicit RunningComponentScope(const Component* c) : previous_(runningComponent) {
+        runningComponent = c;
+    }
+    RunningComponentScope(const RunningComponentScope&) = delete;
+    RunningComponentScope& operator=(const RunningComponentScope&) = delete;
+    ~RunningComponentScope() { runningComponent = previous_; }
+
+private:
+    const Component* previous_;
+};
+}  // namespace detail
+
 // A piece of the engine that takes part in every frame (input, physics, tweens, UI, drawing).
 // Systems run in ascending Order() within each phase.
 class WorldSystem {
 public:
     virtual ~WorldSystem() = default;
     virtual int Order() const { return 0; }
-    virtual void PreUpdate(World& /*world*/) {}              // before Start and Update
+    virtual void PreUpdate(World& /*world*/) {}                  // before Start and Update
     virtual void FixedUpdate(World& /*world*/, float /*dt*/) {}  // physics, before Update
-    virtual void PostUpdate(World& /*world*/) {}             // after Update and routines
-    virtual void Render(World& /*world*/) {}                 // after LateUpdate
+    virtual void PostUpdate(World& /*world*/) {}                 // after Update and routines
+    virtual void Render(World& /*world*/) {}                     // after LateUpdate
     virtual void OnObjectDestroyed(GameObject& /*object*/) {}
     virtual void OnSceneLoaded(World& /*world*/) {}
 };
@@ -125,20 +146,22 @@ public:
     void MarkDontDestroyOnLoad(GameObject& object);
     void FlushDestroyed();
 
-    // Runs a component hook, catching and logging anything it throws.
+    // Runs a component hook, catching and logging anything it throws with the component's
+    // name ("Floor (Building) Update threw: ...").
     template <typename F>
     void SafeCall(Component& c, const char* hook, F&& fn) {
-        try {
-            fn();
-        } catch (const std::exception& e) {
-            ReportException(c, hook, e.what());
-        } catch (...) {
-            ReportException(c, hook, "unknown exception");
-        }
+        const detail::RunningComponentScope running(&c);
+        CatchAndLog(std::forward<F>(fn), [&] { return Describe(c) + " " + hook; });
     }
-    void ReportException(const Component& c, const char* hook, const char* what);
+    // "Name (Type)": how logs name a component.
+    static std::string Describe(const Component& c);
 
 private:
+    // Frame phases, for deciding when a routine's wait is over.
+    static constexpr int PHASE_UPDATE = 0;
+    static constexpr int PHASE_ROUTINES = 1;
+    static constexpr int PHASE_END_OF_FRAME = 2;
+
     struct RoutineSlot {
         Routine::Handle handle;
         ObjectRef<Component> owner;

@@ -28,24 +28,48 @@ const InputState& Input::State() {
     return s != nullptr ? s->state : Empty();
 }
 
-bool Input::PointerPressedThisFrame() { return State().pointerDown && !State().pressTaken; }
-bool Input::RawPointerPressed() { return State().pointerDown; }
-bool Input::PointerReleasedThisFrame() { return State().pointerUp; }
-bool Input::PointerHeld() { return State().pointerHeld; }
-glm::vec2 Input::PointerPosition() { return State().pointerPosition; }
-bool Input::PointerFromKeyboard() { return State().pointerFromKeyboard; }
-float Input::ScrollDelta() { return State().scroll; }
-bool Input::BackKeyReleased() { return State().backReleased; }
-bool Input::GetKey(Key key) { return State().held[static_cast<int>(key)]; }
-bool Input::GetKeyDown(Key key) { return State().down[static_cast<int>(key)]; }
-bool Input::GetKeyUp(Key key) { return State().up[static_cast<int>(key)]; }
+bool Input::PointerPressedThisFrame() {
+    return State().pointerDown && !State().pressTaken;
+}
+bool Input::RawPointerPressed() {
+    return State().pointerDown;
+}
+bool Input::PointerReleasedThisFrame() {
+    return State().pointerUp;
+}
+bool Input::PointerHeld() {
+    return State().pointerHeld;
+}
+glm::vec2 Input::PointerPosition() {
+    return State().pointerPosition;
+}
+bool Input::PointerFromKeyboard() {
+    return State().pointerFromKeyboard;
+}
+float Input::ScrollDelta() {
+    return State().scroll;
+}
+bool Input::BackKeyReleased() {
+    return State().backReleased;
+}
+bool Input::GetKey(Key key) {
+    return State().held[static_cast<int>(key)];
+}
+bool Input::GetKeyDown(Key key) {
+    return State().down[static_cast<int>(key)];
+}
+bool Input::GetKeyUp(Key key) {
+    return State().up[static_cast<int>(key)];
+}
 
 void Input::MarkPressTaken() {
     if (InputSystem* s = Sys()) {
         s->state.pressTaken = true;
     }
 }
-bool Input::PressTaken() { return State().pressTaken; }
+bool Input::PressTaken() {
+    return State().pressTaken;
+}
 
 void Input::Install(World& world, std::unique_ptr<InputBackend> backend) {
     world.GetOrAddSystem<InputSystem>().backend = std::move(backend);

@@ -14,17 +14,17 @@ enum class Key { Space, Enter, Escape, F11, Count };
 // What happened to the pointer and keys during one frame. Pointer positions are screen pixels
 // with the origin at the bottom-left corner (y up), the convention every layer shares.
 struct InputState {
-    bool pointerDown = false;     // went down this frame
-    bool pointerUp = false;       // went up this frame
+    bool pointerDown = false;  // went down this frame
+    bool pointerUp = false;    // went up this frame
     bool pointerHeld = false;
     bool pointerFromKeyboard = false;  // a play-area tap made by Space or Enter
     glm::vec2 pointerPosition{0.0f};
-    float scroll = 0.0f;          // wheel steps this frame, positive away from the player
-    bool backReleased = false;    // the back key (Escape) went up this frame
+    float scroll = 0.0f;        // wheel steps this frame, positive away from the player
+    bool backReleased = false;  // the back key (Escape) went up this frame
     std::array<bool, static_cast<int>(Key::Count)> held{};
     std::array<bool, static_cast<int>(Key::Count)> down{};
     std::array<bool, static_cast<int>(Key::Count)> up{};
-    bool pressTaken = false;      // a UI element took this frame's press
+    bool pressTaken = false;  // a UI element took this frame's press
 };
 
 // Feeds one frame of input: the SDL window or a script (tests, autoplay).

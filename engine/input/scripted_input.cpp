@@ -6,15 +6,25 @@ void ScriptedInput::Tap(glm::vec2 position) {
     queue_.push_back({Kind::Press, position});
     queue_.push_back({Kind::Release, position, 0.0f, Key::Space, true});
 }
-void ScriptedInput::Press(glm::vec2 position) { queue_.push_back({Kind::Press, position}); }
-void ScriptedInput::Release(glm::vec2 position) { queue_.push_back({Kind::Release, position}); }
-void ScriptedInput::Scroll(float steps) { queue_.push_back({Kind::Scroll, {}, steps}); }
+void ScriptedInput::Press(glm::vec2 position) {
+    queue_.push_back({Kind::Press, position});
+}
+void ScriptedInput::Release(glm::vec2 position) {
+    queue_.push_back({Kind::Release, position});
+}
+void ScriptedInput::Scroll(float steps) {
+    queue_.push_back({Kind::Scroll, {}, steps});
+}
 void ScriptedInput::Back() {
     queue_.push_back({Kind::KeyDown, {}, 0.0f, Key::Escape});
     queue_.push_back({Kind::Back, {}, 0.0f, Key::Escape, true});
 }
-void ScriptedInput::KeyDown(Key key) { queue_.push_back({Kind::KeyDown, {}, 0.0f, key}); }
-void ScriptedInput::KeyUp(Key key) { queue_.push_back({Kind::KeyUp, {}, 0.0f, key}); }
+void ScriptedInput::KeyDown(Key key) {
+    queue_.push_back({Kind::KeyDown, {}, 0.0f, key});
+}
+void ScriptedInput::KeyUp(Key key) {
+    queue_.push_back({Kind::KeyUp, {}, 0.0f, key});
+}
 
 void ScriptedInput::Poll(const InputState& /*previous*/, InputState& state) {
     // One press or release per frame, so a queued tap spans two frames like a real one.
@@ -41,7 +51,9 @@ void ScriptedInput::Poll(const InputState& /*previous*/, InputState& state) {
                 state.pointerHeld = false;
                 state.pointerPosition = a.position;
                 break;
-            case Kind::Scroll: state.scroll += a.value; break;
+            case Kind::Scroll:
+                state.scroll += a.value;
+                break;
             case Kind::Back:
                 state.backReleased = true;
                 state.held[static_cast<int>(Key::Escape)] = false;

@@ -282,7 +282,9 @@ bool Settings::SetAssignment(std::string_view assignment) {
     return Set(assignment.substr(0, eq), assignment.substr(eq + 1));
 }
 
-std::span<const std::string_view> Settings::Keys() { return KEYS; }
+std::span<const std::string_view> Settings::Keys() {
+    return KEYS;
+}
 
 std::string Settings::EnvName(std::string_view key) {
     std::string name(ENV_PREFIX);

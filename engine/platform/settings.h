@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <string>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace hr {

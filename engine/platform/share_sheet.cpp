@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <cstring>
 #include <ctime>
 #include <string>
 #include <system_error>
@@ -13,32 +12,12 @@
 #include "engine/platform/user_dirs.h"
 #include "engine/store/atomic_file.h"
 #include "engine/store/data_paths.h"
-
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#define STBI_WRITE_NO_STDIO
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#endif
-#include <stb/stb_image_write.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include "engine/store/png.h"
 
 namespace hr {
 namespace fs = std::filesystem;
 
 namespace {
-
-void Collect(void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    out->insert(out->end(), bytes, bytes + size);
-}
 
 // A name not taken yet: highrise-20261223-041500.png, then -2, -3, ...
 fs::path FreeName(const fs::path& dir) {
@@ -89,15 +68,8 @@ std::optional<fs::path> ShareSheet::ShareImage(int width, int height,
         Log::Warning("cannot share a picture: the pixels do not match its size");
         return std::nullopt;
     }
-    // PNG rows run top first.
-    std::vector<std::uint8_t> flipped(rgba.size());
-    for (int y = 0; y < height; ++y) {
-        std::memcpy(flipped.data() + static_cast<std::size_t>(y) * rowBytes,
-                    rgba.data() + static_cast<std::size_t>(height - 1 - y) * rowBytes, rowBytes);
-    }
-    std::vector<std::uint8_t> png;
-    if (stbi_write_png_to_func(&Collect, &png, width, height, 4, flipped.data(),
-                               static_cast<int>(rowBytes)) == 0) {
+    const std::optional<std::vector<std::uint8_t>> png = EncodePng(width, height, rgba);
+    if (!png) {
         Log::Warning("cannot encode the picture");
         return std::nullopt;
     }
@@ -107,7 +79,7 @@ std::optional<fs::path> ShareSheet::ShareImage(int width, int height,
     }
     const fs::path file = FreeName(dir);
     std::string error;
-    if (!AtomicFile::Write(file, png, &error)) {
+    if (!AtomicFile::Write(file, *png, &error)) {
         Log::Warning("cannot save the picture: " + error);
         return std::nullopt;
     }

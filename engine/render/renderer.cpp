@@ -20,6 +20,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/shaders.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/ui_draw_list.h"
 
@@ -27,65 +28,6 @@ namespace hr {
 namespace {
 
 Renderer* activeRenderer = nullptr;
-
-constexpr const char* SCENE_VS = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-uniform mat4 uMvp;
-uniform mat3 uNormalMatrix;
-uniform vec4 uUvTransform;
-out vec3 vNormal;
-out vec2 vUv;
-void main() {
-    gl_Position = uMvp * vec4(aPosition, 1.0);
-    vNormal = uNormalMatrix * aNormal;
-    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
-}
-)";
-
-constexpr const char* SCENE_FS = R"(#version 330 core
-in vec3 vNormal;
-in vec2 vUv;
-uniform sampler2D uTexture;
-uniform vec4 uColor;
-uniform float uUnlit;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-out vec4 fragColor;
-void main() {
-    vec4 c = texture(uTexture, vUv) * uColor;
-    if (uUnlit < 0.5) {
-        vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
-        float lambert = max(dot(n, -uLightDirection), 0.0);
-        c.rgb *= uAmbient + uLightColor * lambert;
-    }
-    fragColor = c;
-}
-)";
-
-constexpr const char* UI_VS = R"(#version 330 core
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform vec4 uCanvasToNdc;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    gl_Position = vec4(aPosition * uCanvasToNdc.xy + uCanvasToNdc.zw, 0.0, 1.0);
-    vUv = aUv;
-    vColor = aColor;
-}
-)";
-
-constexpr const char* UI_FS = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTexture;
-out vec4 fragColor;
-void main() { fragColor = texture(uTexture, vUv) * vColor; }
-)";
 
 GLuint Compile(GLenum type, const char* source) {
     GLuint shader = glCreateShader(type);
@@ -210,7 +152,7 @@ Renderer::Renderer() : gpu_(std::make_unique<Gpu>()), contextId_(NextGpuContextI
         throw std::runtime_error("OpenGL 3.3 is not available");
     }
     Gpu& g = *gpu_;
-    g.sceneProgram = Link(SCENE_VS, SCENE_FS);
+    g.sceneProgram = Link(SceneShader().vertex, SceneShader().fragment);
     g.uMvp = glGetUniformLocation(g.sceneProgram, "uMvp");
     g.uNormalMatrix = glGetUniformLocation(g.sceneProgram, "uNormalMatrix");
     g.uUvTransform = glGetUniformLocation(g.sceneProgram, "uUvTransform");
@@ -220,7 +162,7 @@ Renderer::Renderer() : gpu_(std::make_unique<Gpu>()), contextId_(NextGpuContextI
     g.uLightColor = glGetUniformLocation(g.sceneProgram, "uLightColor");
     g.uAmbient = glGetUniformLocation(g.sceneProgram, "uAmbient");
     g.uSceneTexture = glGetUniformLocation(g.sceneProgram, "uTexture");
-    g.uiProgram = Link(UI_VS, UI_FS);
+    g.uiProgram = Link(UiShader().vertex, UiShader().fragment);
     g.uCanvasToNdc = glGetUniformLocation(g.uiProgram, "uCanvasToNdc");
     g.uUiTexture = glGetUniformLocation(g.uiProgram, "uTexture");
 

@@ -12,10 +12,10 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/input/sdl_input.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screen_capture.h"
-#include "engine/render/sdl_input.h"
 
 namespace hr {
 namespace {
@@ -161,7 +161,6 @@ void Window::Attach(World& world) {
         auto input = std::make_unique<SdlInput>();
         input->SetFocused((SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0 ||
                           SDL_GetKeyboardFocus() == nullptr);
-        input_ = input.get();
         Input::Install(world, std::move(input));
     }
     RefreshSizes();
@@ -175,8 +174,15 @@ void Window::Detach() {
         system != nullptr && system->GetRenderer() == renderer_.get()) {
         system->SetRenderer(nullptr);
     }
-    input_ = nullptr;
     world_ = nullptr;
+}
+
+SdlInput* Window::WindowInput() const {
+    // Looked up each time: Input::Install may have replaced (and freed) the window's input.
+    if (world_ == nullptr || !useWindowInput_) {
+        return nullptr;
+    }
+    return dynamic_cast<SdlInput*>(Input::Backend(*world_));
 }
 
 void Window::MakeCurrent() {
@@ -219,8 +225,8 @@ void Window::RefreshSizes() {
         (world_->ScreenWidth() != drawable.x || world_->ScreenHeight() != drawable.y)) {
         world_->SetScreenSize(drawable.x, drawable.y);
     }
-    if (input_ != nullptr) {
-        input_->SetSizes(glm::max(WindowSize(), glm::ivec2(1)), drawable);
+    if (SdlInput* input = WindowInput()) {
+        input->SetSizes(glm::max(WindowSize(), glm::ivec2(1)), drawable);
     }
 }
 
@@ -246,8 +252,8 @@ bool Window::PumpEvents() {
             default:
                 break;
         }
-        if (input_ != nullptr) {
-            input_->Feed(event);
+        if (SdlInput* input = WindowInput()) {
+            input->Feed(event);
         }
     }
     minimized_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;

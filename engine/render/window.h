@@ -64,7 +64,9 @@ public:
     bool FrameCapActive() const { return capFrames_; }
 
     Renderer& GetRenderer() { return *renderer_; }
-    SdlInput* WindowInput() const { return input_; }
+    // The window's own mouse, touch and key input while it is the world's input; null once
+    // another input was installed, or when the window was opened without its input.
+    SdlInput* WindowInput() const;
     SDL_Window* Handle() const { return window_; }
 
 private:
@@ -75,7 +77,7 @@ private:
     void* context_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     World* world_ = nullptr;
-    SdlInput* input_ = nullptr;
+
     bool useWindowInput_ = true;
     bool closed_ = false;
     bool minimized_ = false;

@@ -26,7 +26,9 @@ float Bounce(float t) {
     return 7.5625f * t * t + 0.984375f;
 }
 
-float Wobble(float t) { return FLASH_AMPLITUDE * std::sin(2.0f * PI * FLASH_TURNS * t); }
+float Wobble(float t) {
+    return FLASH_AMPLITUDE * std::sin(2.0f * PI * FLASH_TURNS * t);
+}
 }  // namespace
 
 float EaseValue(Ease ease, float t) {
@@ -37,25 +39,38 @@ float EaseValue(Ease ease, float t) {
         return 1.0f;
     }
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return 1.0f - (1.0f - t) * (1.0f - t);
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return 1.0f - (1.0f - t) * (1.0f - t);
         case Ease::InOutQuad:
             return t < 0.5f ? 2.0f * t * t : 1.0f - std::pow(-2.0f * t + 2.0f, 2.0f) / 2.0f;
-        case Ease::InSine: return 1.0f - std::cos(t * PI / 2.0f);
-        case Ease::OutSine: return std::sin(t * PI / 2.0f);
-        case Ease::InOutSine: return -(std::cos(PI * t) - 1.0f) / 2.0f;
-        case Ease::InExpo: return std::pow(2.0f, 10.0f * t - 10.0f);
-        case Ease::OutExpo: return 1.0f - std::pow(2.0f, -10.0f * t);
-        case Ease::InBack: return (BACK + 1.0f) * t * t * t - BACK * t * t;
+        case Ease::InSine:
+            return 1.0f - std::cos(t * PI / 2.0f);
+        case Ease::OutSine:
+            return std::sin(t * PI / 2.0f);
+        case Ease::InOutSine:
+            return -(std::cos(PI * t) - 1.0f) / 2.0f;
+        case Ease::InExpo:
+            return std::pow(2.0f, 10.0f * t - 10.0f);
+        case Ease::OutExpo:
+            return 1.0f - std::pow(2.0f, -10.0f * t);
+        case Ease::InBack:
+            return (BACK + 1.0f) * t * t * t - BACK * t * t;
         case Ease::OutBack: {
             const float u = t - 1.0f;
             return 1.0f + (BACK + 1.0f) * u * u * u + BACK * u * u;
         }
-        case Ease::OutBounce: return Bounce(t);
-        case Ease::Flash: return t + Wobble(t);
-        case Ease::InFlash: return t * t + Wobble(t) * (1.0f - t);
-        case Ease::OutFlash: return 1.0f - (1.0f - t) * (1.0f - t) + Wobble(t) * t;
+        case Ease::OutBounce:
+            return Bounce(t);
+        case Ease::Flash:
+            return t + Wobble(t);
+        case Ease::InFlash:
+            return t * t + Wobble(t) * (1.0f - t);
+        case Ease::OutFlash:
+            return 1.0f - (1.0f - t) * (1.0f - t) + Wobble(t) * t;
     }
     return t;
 }

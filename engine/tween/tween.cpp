@@ -19,6 +19,8 @@ enum class ValueKind { Plain, Rotation, Punch, None };
 struct TweenData {
     std::uint64_t id = 0;
     ObjectRef<GameObject> target;
+    ObjectRef<Component> owner;  // when `owned`, the tween ends with this component too
+    bool owned = false;
     float duration = 0.0f;
     float delay = 0.0f;
     Ease ease = DEFAULT_EASE;
@@ -60,6 +62,8 @@ struct TweenData {
         return loops < 0 ? INFINITY : static_cast<double>(duration) * loops;
     }
     double TotalLength() const { return delay + PlayLength(); }
+    // Its target is there and, for an owned tween, its owner too.
+    bool Alive() const { return target && (!owned || owner); }
 };
 
 class TweenSystem final : public WorldSystem {
@@ -93,7 +97,7 @@ public:
             if (d.dead || d.inSequence || !d.playing || d.createdFrame == frame) {
                 continue;
             }
-            if (!d.target) {
+            if (!d.Alive()) {
                 MarkDead(d);
                 continue;
             }
@@ -118,7 +122,7 @@ public:
         if (d.dead) {
             return;
         }
-        if (complete && d.target && std::isfinite(d.TotalLength())) {
+        if (complete && d.Alive() && std::isfinite(d.TotalLength())) {
             SafeEvaluate(d, d.TotalLength());
         }
         MarkDead(d);
@@ -168,8 +172,12 @@ private:
 
     void Report(const TweenData& d, const char* what) {
         const GameObject* t = d.target.Get();
+        std::string owner;
+        if (const Component* c = d.owner.Get()) {
+            owner = " for " + c->gameObject().Name() + " (" + c->TypeName() + ")";
+        }
         Log::Error("tween on " + (t != nullptr ? t->Name() : std::string("a removed object")) +
-                   " threw: " + what);
+                   owner + " threw: " + what);
     }
 
     void MarkDead(TweenData& d) {
@@ -234,7 +242,8 @@ private:
                 }
                 return d.from + d.to * wave * (1.0f - raw);
             }
-            default: return d.from + d.change * e;
+            default:
+                return d.from + d.change * e;
         }
     }
 
@@ -273,7 +282,8 @@ private:
         }
         const float raw = static_cast<float>(frac);
         if (d.set) {
-            d.set(Value(d, EaseValue(d.ease, raw), d.kind == ValueKind::Punch && finished ? 1.0f : raw));
+            d.set(Value(d, EaseValue(d.ease, raw),
+                        d.kind == ValueKind::Punch && finished ? 1.0f : raw));
         }
         if (d.onUpdate) {
             d.onUpdate();
@@ -300,7 +310,7 @@ private:
             if (child == nullptr || child->dead || t + 1e-6 < item.at) {
                 continue;
             }
-            if (!child->target) {
+            if (!child->Alive()) {
                 child->dead = true;
                 continue;
             }
@@ -324,14 +334,18 @@ private:
 };
 
 namespace {
-TweenSystem& Sys() { return World::Current()->GetOrAddSystem<TweenSystem>(); }
+TweenSystem& Sys() {
+    return World::Current()->GetOrAddSystem<TweenSystem>();
+}
 
 Tween Handle(TweenSystem& s, TweenData& d);
 }  // namespace
 
 // ---------------------------------------------------------------- Tween
 
-TweenData* Tween::Data() const { return system_ != nullptr ? system_->Find(id_) : nullptr; }
+TweenData* Tween::Data() const {
+    return system_ != nullptr ? system_->Find(id_) : nullptr;
+}
 
 Tween& Tween::SetEase(Ease ease) {
     if (TweenData* d = Data()) {
@@ -370,6 +384,13 @@ Tween& Tween::OnComplete(std::function<void()> fn) {
     }
     return *this;
 }
+Tween& Tween::SetOwner(Component& owner) {
+    if (TweenData* d = Data()) {
+        d->owner = ObjectRef<Component>(&owner);
+        d->owned = true;
+    }
+    return *this;
+}
 void Tween::Kill(bool complete) {
     if (TweenData* d = Data()) {
         system_->Kill(*d, complete);
@@ -387,11 +408,11 @@ void Tween::Play() {
 }
 bool Tween::IsActive() const {
     TweenData* d = Data();
-    return d != nullptr && bool(d->target);
+    return d != nullptr && d->Alive();
 }
 bool Tween::IsPlaying() const {
     TweenData* d = Data();
-    return d != nullptr && d->playing && bool(d->target);
+    return d != nullptr && d->playing && d->Alive();
 }
 float Tween::Duration() const {
     TweenData* d = Data();
@@ -431,8 +452,7 @@ Sequence& Sequence::InsertCallback(float atSeconds, std::function<void()> fn) {
 }
 Sequence& Sequence::AppendCallback(std::function<void()> fn) {
     TweenData* s = tween_.Data();
-    return s != nullptr ? InsertCallback(static_cast<float>(s->sequenceEnd), std::move(fn))
-                        : *this;
+    return s != nullptr ? InsertCallback(static_cast<float>(s->sequenceEnd), std::move(fn)) : *this;
 }
 Sequence& Sequence::OnComplete(std::function<void()> fn) {
     tween_.OnComplete(std::move(fn));
@@ -440,6 +460,10 @@ Sequence& Sequence::OnComplete(std::function<void()> fn) {
 }
 Sequence& Sequence::SetDelay(float seconds) {
     tween_.SetDelay(seconds);
+    return *this;
+}
+Sequence& Sequence::SetOwner(Component& owner) {
+    tween_.SetOwner(owner);
     return *this;
 }
 
@@ -464,10 +488,12 @@ TweenData& MakeValue(GameObject& target, float duration, std::function<glm::vec4
 }
 }  // namespace
 
-Tween Tween::FromSystem(TweenSystem* system, std::uint64_t id) { return Tween(system, id); }
+Tween Tween::FromSystem(TweenSystem* system, std::uint64_t id) {
+    return Tween(system, id);
+}
 
-Tween Tweens::Float(GameObject& target, std::function<float()> get,
-                    std::function<void(float)> set, float to, float duration) {
+Tween Tweens::Float(GameObject& target, std::function<float()> get, std::function<void(float)> set,
+                    float to, float duration) {
     TweenData& d = MakeValue(
         target, duration, [g = std::move(get)] { return glm::vec4(g(), 0, 0, 0); },
         [s = std::move(set)](const glm::vec4& v) { s(v.x); }, glm::vec4(to, 0, 0, 0));
@@ -485,8 +511,7 @@ Tween Tweens::Vec3(GameObject& target, std::function<glm::vec3()> get,
 Tween Tweens::Color(GameObject& target, std::function<glm::vec4()> get,
                     std::function<void(glm::vec4)> set, glm::vec4 to, float duration) {
     TweenData& d = MakeValue(
-        target, duration, std::move(get), [s = std::move(set)](const glm::vec4& v) { s(v); },
-        to);
+        target, duration, std::move(get), [s = std::move(set)](const glm::vec4& v) { s(v); }, to);
     return Handle(Sys(), d);
 }
 
@@ -587,8 +612,8 @@ Tween Tweens::ScaleX(Transform& t, float to, float duration) {
 Tween Tweens::LocalRotate(Transform& t, glm::vec3 toDegrees, float duration) {
     TweenData& d = MakeValue(
         t.gameObject(), duration, [&t] { return glm::vec4(t.LocalEulerAngles(), 0); },
-        [&t](const glm::vec4& v) { t.SetLocalEulerAngles(glm::vec3(v)); },
-        glm::vec4(toDegrees, 0), ValueKind::Rotation);
+        [&t](const glm::vec4& v) { t.SetLocalEulerAngles(glm::vec3(v)); }, glm::vec4(toDegrees, 0),
+        ValueKind::Rotation);
     return Handle(Sys(), d);
 }
 
@@ -612,10 +637,20 @@ Sequence Tweens::MakeSequence(GameObject& target) {
     return Sequence(Handle(s, d));
 }
 
-int Tweens::Kill(GameObject& target, bool complete) { return Sys().KillTarget(target, complete); }
-int Tweens::Pause(GameObject& target) { return Sys().SetPlaying(target, false); }
-int Tweens::Play(GameObject& target) { return Sys().SetPlaying(target, true); }
-int Tweens::ActiveCount() { return Sys().ActiveCount(); }
-int Tweens::CountFor(GameObject& target) { return Sys().CountFor(target); }
+int Tweens::Kill(GameObject& target, bool complete) {
+    return Sys().KillTarget(target, complete);
+}
+int Tweens::Pause(GameObject& target) {
+    return Sys().SetPlaying(target, false);
+}
+int Tweens::Play(GameObject& target) {
+    return Sys().SetPlaying(target, true);
+}
+int Tweens::ActiveCount() {
+    return Sys().ActiveCount();
+}
+int Tweens::CountFor(GameObject& target) {
+    return Sys().CountFor(target);
+}
 
 }  // namespace hr

@@ -9,6 +9,7 @@
 
 namespace hr {
 
+class Component;
 class GameObject;
 class Transform;
 class TweenSystem;
@@ -30,6 +31,9 @@ public:
     Tween& OnStart(std::function<void()> fn);
     Tween& OnUpdate(std::function<void()> fn);
     Tween& OnComplete(std::function<void()> fn);
+    // Ends the tween, without its callbacks, once `owner` is destroyed: for callbacks that use
+    // a component other than the target's.
+    Tween& SetOwner(Component& owner);
 
     // Stops the tween; with `complete` it jumps to its end and calls OnComplete first.
     void Kill(bool complete = false);
@@ -68,6 +72,8 @@ public:
     Sequence& AppendCallback(std::function<void()> fn);
     Sequence& OnComplete(std::function<void()> fn);
     Sequence& SetDelay(float seconds);
+    // As Tween::SetOwner, for the whole sequence.
+    Sequence& SetOwner(Component& owner);
     Tween AsTween() const { return tween_; }
     void Kill(bool complete = false) { tween_.Kill(complete); }
     bool IsActive() const { return tween_.IsActive(); }
@@ -79,7 +85,9 @@ private:
 };
 
 // Makes tweens. Each one has a target object: pausing, resuming and killing go by target, and
-// a tween dies with its target. A tween made during frame N first moves in frame N + 1.
+// a tween dies with its target (and with its owner, when it has one). A tween made during
+// frame N first moves in frame N + 1.
+
 class Tweens {
 public:
     static Tween Float(GameObject& target, std::function<float()> get,

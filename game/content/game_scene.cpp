@@ -36,7 +36,7 @@
 #include "game/services/game_environment.h"
 #include "game/services/game_services.h"
 #include "game/services/play_games_control.h"
-#include "game/ui/building_skinner.h"
+#include "game/skins/building_skinner.h"
 #include "game/ui/ui_controller.h"
 
 namespace hr {
@@ -365,7 +365,6 @@ void BuildGameScene(World& world, MusicLoading music) {
     // Made before the screens: the shop's layout hands it the entry template and the list.
     BuildingSkinner& skinner =
         world.CreateObject("BuildingSkinner").AddComponent<BuildingSkinner>();
-    skinner.uiController = &ui;
     skinner.defaultBuildingMaterial = {look.facade, look.farFacade, baseWalls};
     skinner.rubleMaterial = look.rubble;
     auto skyPart = [&world](const char* name) -> SpriteRenderer* {

@@ -17,8 +17,8 @@ enum class MusicLoading { AtOnce, Background, None };
 
 // How the game was launched (from the command line).
 struct LaunchOptions {
-    std::string mode;      // classic, flip, pro, timer; empty = the home screen
-    std::string autoplay;  // perfect, random; empty = a person plays
+    std::string mode;       // classic, flip, pro, timer; empty = the home screen
+    std::string autoplay;   // perfect, random; empty = a person plays
     bool startRuns = true;  // false: tests start runs themselves
     MusicLoading music = MusicLoading::AtOnce;  // how the home music is made
 };

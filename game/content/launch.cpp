@@ -29,8 +29,7 @@ StackEngine* ActiveEngine() {
     if (stack == nullptr) {
         return nullptr;
     }
-    const GameController* gc = GameController::Instance();
-    switch (gc != nullptr ? gc->CurrentGameMode : GameMode::Classic) {
+    switch (GameController::Get().CurrentGameMode) {
         case GameMode::Pro:
             return stack->GetComponent<StackPro>();
         case GameMode::Timer:
@@ -43,16 +42,16 @@ StackEngine* ActiveEngine() {
 }
 
 void ModeLauncher::Awake() {
-    if (GameController* gc = GameController::Instance()) {
-        gc->IsRestartingGame = true;
-        gc->RestartGameID = mode;
-    }
+    GameController& gc = GameController::Get();
+    gc.IsRestartingGame = true;
+    gc.RestartGameID = mode;
+
     Destroy(gameObject());
 }
 
 void Autoplayer::LateUpdate() {
-    GameController* gc = GameController::Instance();
-    if (gc == nullptr || gc->CurrentState != GameState::InGame) {
+    GameController& gc = GameController::Get();
+    if (gc.CurrentState != GameState::InGame) {
         return;
     }
     auto* script = dynamic_cast<ScriptedInput*>(Input::Backend(gameObject().world()));
@@ -72,9 +71,9 @@ void Autoplayer::LateUpdate() {
     }
     bool tap = false;
     if (style == Style::Perfect) {
-        const float margin = gc->CurrentGameMode == GameMode::Pro    ? StackPro::ERROR_MARGIN
-                             : gc->CurrentGameMode == GameMode::Flip ? StackFlip::ERROR_MARGIN
-                                                                     : StackOriginal::ERROR_MARGIN;
+        const float margin = gc.CurrentGameMode == GameMode::Pro    ? StackPro::ERROR_MARGIN
+                             : gc.CurrentGameMode == GameMode::Flip ? StackFlip::ERROR_MARGIN
+                                                                    : StackOriginal::ERROR_MARGIN;
         tap = engine->CurrentOffset() <= margin * 0.95f;
     } else {
         tap = Random::Value() < tapChancePerFrame;

@@ -78,8 +78,8 @@ void BuildBoot(UIController& ui, Transform& canvas) {
                                 UiPlace{{0.0f, 220.0f}, {330.0f, 60.0f}, BOTTOM});
     text.SetAlignment(HorizontalAlign::Left, VerticalAlign::Middle);
     text.SetWrap(false);
-    ui.BootloaderRoot = &boot;
-    ui.BootloaderText = &text;
+    ui.Boot.BootloaderRoot = &boot;
+    ui.Boot.BootloaderText = &text;
     boot.SetActive(false);
 }
 
@@ -126,16 +126,16 @@ void BuildModeButtons(World& world, UIController& ui, Transform& home) {
         active.object->SetActive(false);
         switch (id) {
             case 1:
-                ui.FlipModeActiveButton = active.object;
-                ui.FlipModeInActiveButton = locked.object;
+                ui.Home.FlipModeActiveButton = active.object;
+                ui.Home.FlipModeInActiveButton = locked.object;
                 break;
             case 2:
-                ui.ProModeActiveButton = active.object;
-                ui.ProModeInActiveButton = locked.object;
+                ui.Home.ProModeActiveButton = active.object;
+                ui.Home.ProModeInActiveButton = locked.object;
                 break;
             default:
-                ui.TimerModeActiveButton = active.object;
-                ui.TimerModeInActiveButton = locked.object;
+                ui.Home.TimerModeActiveButton = active.object;
+                ui.Home.TimerModeInActiveButton = locked.object;
                 break;
         }
     }
@@ -175,9 +175,9 @@ void BuildHomeButtons(UIController& ui, Transform& home) {
 void BuildHome(World& world, UIController& ui, Transform& canvas) {
     GameObject& home = UiStyle::Fill(canvas, "Home Screen");
     Transform& t = home.transform();
-    ui.HomeUIRoot = &home;
+    ui.Home.HomeUIRoot = &home;
 
-    ui.HomeCoins =
+    ui.Home.HomeCoins =
         &CoinChip(t, "Home Coins", UiPlace{{24.0f, -24.0f}, {250.0f, 80.0f}, TOP_LEFT, TOP_LEFT});
 
     StyledButton sound =
@@ -192,9 +192,9 @@ void BuildHome(World& world, UIController& ui, Transform& canvas) {
                           u->AudioStatus(on);
                       }
                   }));
-    ui.HomeAudioToggle = &toggle;
+    ui.Home.HomeAudioToggle = &toggle;
 
-    ui.HomeTitle = &Title(t);
+    ui.Home.HomeTitle = &Title(t);
     UiStyle::Text(t, "Tagline", "STACK IT HIGH", 34.0f,
                   UiPlace{{0.0f, -440.0f}, {600.0f, 50.0f}, TOP});
 
@@ -203,7 +203,7 @@ void BuildHome(World& world, UIController& ui, Transform& canvas) {
 
     Label& version = UiStyle::Text(t, "Version", "Version", 24.0f,
                                    UiPlace{{0.0f, 40.0f}, {500.0f, 36.0f}, BOTTOM});
-    ui.VersionCode = &version;
+    ui.Home.VersionCode = &version;
     home.SetActive(false);
 }
 
@@ -211,13 +211,13 @@ void BuildSkinShop(UIController& ui, Transform& canvas) {
     GameObject& shop = UiStyle::Fill(canvas, "Skin Shop");
     Transform& t = shop.transform();
     UiStyle::Backdrop(t, "Backdrop", glm::vec4(0.93f, 0.96f, 1.0f, 0.9f));
-    ui.SkinShopCoins = &CoinChip(t, "Skin Shop Coins",
-                                 UiPlace{{24.0f, -24.0f}, {250.0f, 80.0f}, TOP_LEFT, TOP_LEFT});
+    ui.SkinShop.SkinShopCoins = &CoinChip(
+        t, "Skin Shop Coins", UiPlace{{24.0f, -24.0f}, {250.0f, 80.0f}, TOP_LEFT, TOP_LEFT});
     StyledButton home = UiStyle::IconButton(
         t, "Skin Shop Home", UiStyle::HomeIcon(),
         UiPlace{{-24.0f, -18.0f}, {92.0f, 92.0f}, TOP_RIGHT, TOP_RIGHT}, UiStyle::PRIMARY,
         UiStyle::Call(ui, [](UIController& u) { u.BackToHome(); }));
-    ui.SkinShopHomeButton = home.object;
+    ui.SkinShop.SkinShopHomeButton = home.object;
     UiStyle::Banner(t, "Skin Shop Banner", "SKINS",
                     UiPlace{{0.0f, -180.0f}, {460.0f, 110.0f}, TOP});
 
@@ -234,7 +234,7 @@ void BuildSkinShop(UIController& ui, Transform& canvas) {
     grid.SetFitHeight(true);
     scroll.SetContent(&RectTransform::Ensure(items));
     BuildSkinShopItems(items.transform());
-    ui.SkinShopUIRoot = &shop;
+    ui.SkinShop.SkinShopUIRoot = &shop;
     shop.SetActive(false);
 }
 

@@ -22,7 +22,7 @@ constexpr glm::vec4 TIMER_TRACK{1.0f, 1.0f, 1.0f, 0.6f};
 
 void BuildComboTemplate(UIController& ui, Transform& hud) {
     GameObject& root = UiStyle::Node(hud, "Combo Root", UiPlace{{0.0f, 150.0f}, {320.0f, 160.0f}});
-    ui.InGameComboRoot = &root;
+    ui.InGame.InGameComboRoot = &root;
 
     GameObject& popUp =
         UiStyle::Node(root.transform(), "Combo Pop-up", UiPlace{{0.0f, 0.0f}, {320.0f, 160.0f}});
@@ -37,7 +37,7 @@ void BuildComboTemplate(UIController& ui, Transform& hud) {
     ComboEffect& effect = popUp.AddComponent<ComboEffect>();
     effect.ComboCounterText = &count;
     effect.XSign = &sign;
-    ui.IG_ComboTemplate = &popUp;
+    ui.InGame.IG_ComboTemplate = &popUp;
 }
 
 void BuildTimer(UIController& ui, Transform& hud) {
@@ -65,11 +65,11 @@ void BuildTimer(UIController& ui, Transform& hud) {
     bonus.SetWrap(false);
     popUp.AddComponent<TimeBonusEffect>();
 
-    ui.InGameTimerRoot = &root;
-    ui.InGameTimerLabel = &label;
-    ui.InGameTimerBar = &bar;
-    ui.InGameTimeBonusHook = &hook;
-    ui.IG_TimeBonusTemplate = &popUp;
+    ui.InGame.InGameTimerRoot = &root;
+    ui.InGame.InGameTimerLabel = &label;
+    ui.InGame.InGameTimerBar = &bar;
+    ui.InGame.InGameTimeBonusHook = &hook;
+    ui.InGame.IG_TimeBonusTemplate = &popUp;
     root.SetActive(false);
 }
 
@@ -78,36 +78,36 @@ void BuildTimer(UIController& ui, Transform& hud) {
 void BuildInGame(World& /*world*/, UIController& ui, Transform& canvas) {
     GameObject& hud = UiStyle::Fill(canvas, "In Game");
     Transform& t = hud.transform();
-    ui.InGameUIRoot = &hud;
+    ui.InGame.InGameUIRoot = &hud;
 
     Label& score = UiStyle::Text(t, "Score", "0", UiStyle::SCORE_SIZE,
                                  UiPlace{{0.0f, -190.0f}, {640.0f, 190.0f}, TOP});
     score.SetOutlineWidth(7.0f);
     score.SetWrap(false);
-    ui.InGameScore = &score;
+    ui.InGame.InGameScore = &score;
     Label& best =
         UiStyle::Text(t, "Best", "best 0", 40.0f, UiPlace{{0.0f, -305.0f}, {420.0f, 56.0f}, TOP});
     best.SetWrap(false);
-    ui.InGameBestScore = &best;
+    ui.InGame.InGameBestScore = &best;
 
     Label& coins = UiStyle::Text(t, "Coins", "<sprite=0> 0", 46.0f,
                                  UiPlace{{28.0f, -34.0f}, {260.0f, 72.0f}, TOP_LEFT, TOP_LEFT});
     coins.SetAlignment(HorizontalAlign::Left, VerticalAlign::Middle);
     coins.SetWrap(false);
-    ui.InGameCoins = &coins;
+    ui.InGame.InGameCoins = &coins;
 
     StyledButton pause = UiStyle::IconButton(
         t, "Pause Button", UiStyle::PauseIcon(),
         UiPlace{{-24.0f, -24.0f}, {96.0f, 96.0f}, TOP_RIGHT, TOP_RIGHT}, UiStyle::DARK,
         UiStyle::Call(ui, [](UIController& u) { u.ShowPause(); }));
-    ui.InGamePauseButton = pause.object;
+    ui.InGame.InGamePauseButton = pause.object;
 
     BuildComboTemplate(ui, t);
     BuildTimer(ui, t);
 
     Image& timesUp = UiStyle::Banner(t, "Times Up", "TIME'S UP!",
                                      UiPlace{{0.0f, 200.0f}, {560.0f, 130.0f}}, UiStyle::DANGER);
-    ui.IG_TimesUpLabel = &timesUp.gameObject();
+    ui.InGame.IG_TimesUpLabel = &timesUp.gameObject();
     timesUp.gameObject().SetActive(false);
     hud.SetActive(false);
 }
@@ -115,12 +115,12 @@ void BuildInGame(World& /*world*/, UIController& ui, Transform& canvas) {
 void BuildPause(World& /*world*/, UIController& ui, Transform& canvas) {
     GameObject& pause = UiStyle::Fill(canvas, "Pause");
     Transform& t = pause.transform();
-    ui.PauseUIRoot = &pause;
+    ui.Pause.PauseUIRoot = &pause;
     UiStyle::Backdrop(t, "Backdrop");
 
     Image& banner = UiStyle::Banner(t, "Pause Banner", "PAUSED",
                                     UiPlace{{0.0f, 330.0f}, {560.0f, 140.0f}}, UiStyle::BANNER);
-    ui.PauseBanner = &banner.gameObject();
+    ui.Pause.PauseBanner = &banner.gameObject();
 
     GameObject& action =
         UiStyle::Node(t, "Pause Buttons", UiPlace{{0.0f, -60.0f}, {460.0f, 400.0f}});
@@ -133,13 +133,13 @@ void BuildPause(World& /*world*/, UIController& ui, Transform& canvas) {
     UiStyle::MakeButton(a, "Home", "HOME", UiPlace{{0.0f, -135.0f}, UiStyle::BUTTON},
                         UiStyle::VIOLET,
                         UiStyle::Call(ui, [](UIController& u) { u.ShowDialog(0); }));
-    ui.PauseAction = &action;
+    ui.Pause.PauseAction = &action;
 
     Label& digits =
         UiStyle::Text(t, "Resume Countdown", "", 260.0f, UiPlace{{0.0f, 60.0f}, {400.0f, 320.0f}});
     digits.SetOutlineWidth(10.0f);
     digits.SetWrap(false);
-    ui.UnPauseTimer = &digits;
+    ui.Pause.UnPauseTimer = &digits;
     pause.SetActive(false);
 }
 

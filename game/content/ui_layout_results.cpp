@@ -1,12 +1,12 @@
 // The end of a run: the result screen and the second-chance offer.
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/platform/settings.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "game/content/ui_layout.h"
 #include "game/content/ui_style.h"
-#include "engine/platform/settings.h"
 #include "game/core/game_controller.h"
 #include "game/services/game_environment.h"
 #include "game/services/share_screenshot.h"
@@ -39,8 +39,8 @@ void BuildCoinRow(UIController& ui, Transform& root) {
                                  {{214.0f, 0.0f}, {130.0f, 64.0f}, LEFT_MIDDLE, LEFT_MIDDLE},
                                  UiStyle::SUCCESS);
     added.SetAlignment(HorizontalAlign::Left, VerticalAlign::Middle);
-    ui.ResultTotalCoins = &total;
-    ui.ResultAddedCoins = &added;
+    ui.Result.ResultTotalCoins = &total;
+    ui.Result.ResultAddedCoins = &added;
 }
 
 // Tells the player where a shared picture went, in the dialog overlay.
@@ -53,10 +53,6 @@ public:
         done_ = ShareScreenshot::OnTakenScreenshotDone.Subscribe([this] { Tell(); });
     }
     void OnDestroy() override { done_.Reset(); }
-    void RemapRefs(RefRemapper& r) override {
-        r(ui);
-        r(share);
-    }
 
 private:
     void Tell() {
@@ -79,9 +75,8 @@ private:
 
 // The share control's text: the run's score, in the player's words.
 std::string ShareText() {
-    const GameController* gc = GameController::Instance();
-    const int score = gc != nullptr ? gc->CurrentScore() : 0;
-    return "I stacked " + std::to_string(score) + " floors in Highrise!";
+    return "I stacked " + std::to_string(GameController::Get().CurrentScore()) +
+           " floors in Highrise!";
 }
 
 ShareScreenshot& BuildSharing(UIController& ui, Transform& canvas) {
@@ -89,9 +84,9 @@ ShareScreenshot& BuildSharing(UIController& ui, Transform& canvas) {
     ShareScreenshot& share = obj.AddComponent<ShareScreenshot>();
     share.StorePageLink = GameEnvironment::Get().settings().StorePageLink();
     // The mark in the top-right corner that the shared picture carries.
-    Label& mark = UiStyle::Text(canvas, "Share Watermark", "<sprite=0> HIGHRISE",
-                                UiStyle::BODY_SIZE, {{-30.0f, -150.0f}, {360.0f, 70.0f}, {1.0f, 1.0f}, {1.0f, 1.0f}},
-                                UiStyle::COIN_TEXT);
+    Label& mark = UiStyle::Text(
+        canvas, "Share Watermark", "<sprite=0> HIGHRISE", UiStyle::BODY_SIZE,
+        {{-30.0f, -150.0f}, {360.0f, 70.0f}, {1.0f, 1.0f}, {1.0f, 1.0f}}, UiStyle::COIN_TEXT);
     mark.SetAlignment(HorizontalAlign::Right, VerticalAlign::Middle);
     share.OnScreenWatermark = &mark.gameObject();
     mark.gameObject().SetActive(false);
@@ -108,13 +103,15 @@ void BuildMainBlock(UIController& ui, Transform& root, ShareScreenshot& share) {
     Transform& c = card.transform();
     UiStyle::Text(c, "Score Heading", "SCORE", UiStyle::SMALL_SIZE,
                   {{0.0f, -60.0f}, {520.0f, 44.0f}, TOP}, UiStyle::TEXT_SOFT);
-    ui.ResultScore = &UiStyle::Text(c, "Result Score", "0", UiStyle::SCORE_SIZE,
-                                    {{0.0f, -190.0f}, {540.0f, 190.0f}, TOP}, UiStyle::TEXT_DARK);
+    ui.Result.ResultScore =
+        &UiStyle::Text(c, "Result Score", "0", UiStyle::SCORE_SIZE,
+                       {{0.0f, -190.0f}, {540.0f, 190.0f}, TOP}, UiStyle::TEXT_DARK);
     Image& line = UiStyle::Box(c, "Divider", {{0.0f, -310.0f}, {480.0f, 4.0f}, TOP},
                                UiStyle::PANEL_LINE, false);
     (void)line;
-    ui.ResultBestScore = &UiStyle::Text(c, "Result Best Score", "best 0", UiStyle::HEADING_SIZE,
-                                        {{0.0f, -390.0f}, {520.0f, 90.0f}, TOP}, UiStyle::PRIMARY);
+    ui.Result.ResultBestScore =
+        &UiStyle::Text(c, "Result Best Score", "best 0", UiStyle::HEADING_SIZE,
+                       {{0.0f, -390.0f}, {520.0f, 90.0f}, TOP}, UiStyle::PRIMARY);
     UiStyle::Text(c, "Best Hint", "of this mode", UiStyle::SMALL_SIZE,
                   {{0.0f, -460.0f}, {520.0f, 40.0f}, TOP}, UiStyle::TEXT_SOFT);
 
@@ -125,12 +122,11 @@ void BuildMainBlock(UIController& ui, Transform& root, ShareScreenshot& share) {
     UiStyle::IconButton(block, "Home Button", UiStyle::HomeIcon(),
                         {{-80.0f, -400.0f}, glm::vec2(UiStyle::ICON_BUTTON)}, UiStyle::PRIMARY,
                         UiStyle::Call(ui, [](UIController& u) { u.OpenScene(0); }));
-    UiStyle::IconButton(block, "Share Button", UiStyle::ShareIcon(),
-                        {{80.0f, -400.0f}, glm::vec2(UiStyle::ICON_BUTTON)}, UiStyle::VIOLET,
-                        UiStyle::Call(share, [](ShareScreenshot& s) {
-                            s.ShareScreenshotWithText(ShareText());
-                        }));
-    ui.MainResult = &main;
+    UiStyle::IconButton(
+        block, "Share Button", UiStyle::ShareIcon(),
+        {{80.0f, -400.0f}, glm::vec2(UiStyle::ICON_BUTTON)}, UiStyle::VIOLET,
+        UiStyle::Call(share, [](ShareScreenshot& s) { s.ShareScreenshotWithText(ShareText()); }));
+    ui.Result.MainResult = &main;
 }
 
 }  // namespace
@@ -143,8 +139,8 @@ void BuildResultScreens(World& /*world*/, UIController& ui, Transform& canvas) {
     BuildCoinRow(ui, root.transform());
     ShareScreenshot& share = BuildSharing(ui, canvas);
     BuildMainBlock(ui, root.transform(), share);
-    ui.ResultBanner = &banner.gameObject();
-    ui.ResultUIRoot = &root;
+    ui.Result.ResultBanner = &banner.gameObject();
+    ui.Result.ResultUIRoot = &root;
     root.SetActive(false);
 }
 
@@ -173,7 +169,7 @@ void BuildSecondChance(World& /*world*/, UIController& ui, Transform& canvas) {
     Image& play = UiStyle::Box(c, "Second Chance Icon", {{8.0f, 40.0f}, {110.0f, 110.0f}},
                                UiStyle::SUCCESS, false);
     play.SetSprite(UiStyle::PlayIcon());
-    ui.SecondChanceTimerValue = &ring;
+    ui.SecondChance.SecondChanceTimerValue = &ring;
 
     UiStyle::MakeButton(c, "Continue Button", "CONTINUE", {{0.0f, -200.0f}, UiStyle::BUTTON},
                         UiStyle::SUCCESS,
@@ -181,7 +177,7 @@ void BuildSecondChance(World& /*world*/, UIController& ui, Transform& canvas) {
     UiStyle::MakeButton(c, "Give Up Button", "NO THANKS", {{0.0f, -325.0f}, UiStyle::SMALL_BUTTON},
                         UiStyle::MUTED,
                         UiStyle::Call(ui, [](UIController& u) { u.GiveUpOnSecondChance(); }));
-    ui.SecondChanceUIRoot = &root;
+    ui.SecondChance.SecondChanceUIRoot = &root;
     root.SetActive(false);
 }
 

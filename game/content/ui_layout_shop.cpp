@@ -8,7 +8,7 @@
 #include "engine/ui/label.h"
 #include "game/content/ui_layout.h"
 #include "game/content/ui_style.h"
-#include "game/ui/building_skinner.h"
+#include "game/skins/building_skinner.h"
 
 namespace hr {
 

@@ -9,18 +9,9 @@
 namespace hr {
 namespace {
 bool SoundOn() {
-    GameController* gc = GameController::Instance();
-    return gc == nullptr || gc->IsAudioOn;
+    return GameController::Get().IsAudioOn;
 }
 }  // namespace
-
-void SFXPlayer::RemapRefs(RefRemapper& r) {
-    r(PerfectSFX);
-    r(NormalSFX);
-    r(FailedSFX);
-}
-
-void BGMPlayer::RemapRefs(RefRemapper& r) { r(HomeBGM); }
 
 void SFXPlayer::Awake() {
     if (!ClaimInstance(*this)) {
@@ -46,9 +37,8 @@ void SFXPlayer::PlayPerfectSFX() {
     if (s->IsPlaying()) {
         s->Stop();
     }
-    const int combo = GameController::Instance() != nullptr
-                          ? GameController::Instance()->CurrentCombo()
-                          : 0;
+    const int combo = GameController::Get().CurrentCombo();
+
     const int step = ((combo % 8) + 8) % 8;
     s->SetPitch(1.0f + 0.1f * static_cast<float>(step));
     s->Play();

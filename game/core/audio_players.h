@@ -32,8 +32,6 @@ public:
     void MuteSwitchNormalSFX();
     void MuteSwitchFailedSFX();
 
-    void RemapRefs(RefRemapper& r) override;
-
 private:
     Subscription mutePerfect_, muteNormal_, muteFailed_;
 };
@@ -58,8 +56,6 @@ public:
     void StopHomeBGM();
     void SetBGMVolume(float volume);
     void MuteHomeBGM();
-
-    void RemapRefs(RefRemapper& r) override;
 
 private:
     Routine AwaitHomeBGM();

@@ -21,13 +21,15 @@ void RubleCutter::RemapRefs(RefRemapper& r) {
     r(BackRenderer);
 }
 
-void RemoveRuble::OnCollisionEnter(GameObject& other) { Destroy(other); }
+void RemoveRuble::OnCollisionEnter(GameObject& other) {
+    Destroy(other);
+}
 
 void ExplosionEffect::Awake() {
     GameObject& self = gameObject();
-    Tweens::Scale(transform(), TARGET_SCALE, DURATION)
-        .SetEase(Ease::InFlash)
-        .OnComplete([&self] { Destroy(self); });
+    Tweens::Scale(transform(), TARGET_SCALE, DURATION).SetEase(Ease::InFlash).OnComplete([&self] {
+        Destroy(self);
+    });
 }
 
 float WidthFraction(float size) {

@@ -16,9 +16,7 @@ public:
     ObjectRef<MeshRenderer> BackRenderer;
     ObjectRef<GameObject> FloorObject;  // the inner part the Flip engine turns
 
-    Transform* FloorTransform() const {
-        return FloorObject ? &FloorObject->transform() : nullptr;
-    }
+    Transform* FloorTransform() const { return FloorObject ? &FloorObject->transform() : nullptr; }
     void RemapRefs(RefRemapper& r) override;
 };
 

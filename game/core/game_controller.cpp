@@ -1,7 +1,10 @@
 #include "game/core/game_controller.h"
 
+#include <stdexcept>
+
 #include "engine/core/math.h"
 #include "engine/store/preference_store.h"
+#include "game/services/ads_manager.h"
 #include "game/services/game_environment.h"
 #include "game/services/game_services.h"
 
@@ -22,36 +25,71 @@ int ReadPreference(std::string_view key, int fallback) {
 
 const char* ModeKeyword(GameMode mode) {
     switch (mode) {
-        case GameMode::Classic: return "classic";
-        case GameMode::Flip: return "flip";
-        case GameMode::Pro: return "pro";
-        case GameMode::Timer: return "timer";
+        case GameMode::Classic:
+            return "classic";
+        case GameMode::Flip:
+            return "flip";
+        case GameMode::Pro:
+            return "pro";
+        case GameMode::Timer:
+            return "timer";
     }
     return "classic";
 }
 
 const char* StateKeyword(GameState state) {
     switch (state) {
-        case GameState::Home: return "home";
-        case GameState::SkinShop: return "skin_shop";
-        case GameState::InGame: return "in_game";
-        case GameState::InPause: return "in_pause";
-        case GameState::EndingGame: return "ending_game";
-        case GameState::EndGame: return "end_game";
-        case GameState::OnSecondChance: return "on_second_chance";
+        case GameState::Home:
+            return "home";
+        case GameState::SkinShop:
+            return "skin_shop";
+        case GameState::InGame:
+            return "in_game";
+        case GameState::InPause:
+            return "in_pause";
+        case GameState::EndingGame:
+            return "ending_game";
+        case GameState::EndGame:
+            return "end_game";
+        case GameState::OnSecondChance:
+            return "on_second_chance";
     }
     return "home";
 }
 
-void GameController::Awake() { ClaimInstance(*this); }
+GameController& GameController::Get() {
+    if (GameController* gc = Instance()) {
+        return *gc;
+    }
+    throw std::logic_error("there is no game controller: the scene was built without one");
+}
 
-void GameController::OnDestroy() { ReleaseInstance(*this); }
+void GameController::Awake() {
+    if (!ClaimInstance(*this)) {
+        return;
+    }
+    // The reward service grants through its events; the controller that survives reloads
+    // answers them for every scene's service.
+    secondChanceRewarded_ =
+        AdsManager::OnSecondChanceRewarded.Subscribe([this] { SecondChanceGranted(); });
+    bonusCoinsRewarded_ = AdsManager::OnBonusCoinsRewarded.Subscribe([this] { GetBonusCoins(); });
+}
 
-int GameController::RateStatus() { return ReadPreference(RATED_KEY, 0); }
+void GameController::OnDestroy() {
+    secondChanceRewarded_.Reset();
+    bonusCoinsRewarded_.Reset();
+    ReleaseInstance(*this);
+}
+
+int GameController::RateStatus() {
+    return ReadPreference(RATED_KEY, 0);
+}
 void GameController::SetRateStatus(int value) {
     GameEnvironment::Get().preferences().SetInt(RATED_KEY, value);
 }
-int GameController::AudioState() { return ReadPreference(AUDIO_KEY, 1); }
+int GameController::AudioState() {
+    return ReadPreference(AUDIO_KEY, 1);
+}
 void GameController::SetAudioState(int value) {
     GameEnvironment::Get().preferences().SetInt(AUDIO_KEY, value);
 }
@@ -91,10 +129,14 @@ int GameController::GetBestScore() {
         return 0;
     }
     switch (CurrentGameMode) {
-        case GameMode::Classic: return s->GetBestClassicScore();
-        case GameMode::Flip: return s->GetBestFlipScore();
-        case GameMode::Pro: return s->GetBestProScore();
-        case GameMode::Timer: return s->GetBestTimerScore();
+        case GameMode::Classic:
+            return s->GetBestClassicScore();
+        case GameMode::Flip:
+            return s->GetBestFlipScore();
+        case GameMode::Pro:
+            return s->GetBestProScore();
+        case GameMode::Timer:
+            return s->GetBestTimerScore();
     }
     return 0;
 }
@@ -105,10 +147,18 @@ void GameController::SetBestScore(int score) {
         return;
     }
     switch (CurrentGameMode) {
-        case GameMode::Classic: s->SetBestClassicScore(score); break;
-        case GameMode::Flip: s->SetBestFlipScore(score); break;
-        case GameMode::Pro: s->SetBestProScore(score); break;
-        case GameMode::Timer: s->SetBestTimerScore(score); break;
+        case GameMode::Classic:
+            s->SetBestClassicScore(score);
+            break;
+        case GameMode::Flip:
+            s->SetBestFlipScore(score);
+            break;
+        case GameMode::Pro:
+            s->SetBestProScore(score);
+            break;
+        case GameMode::Timer:
+            s->SetBestTimerScore(score);
+            break;
     }
 }
 
@@ -157,14 +207,32 @@ void GameController::AddCombo() {
     OnStackCombo.Raise();
 }
 
-void GameController::StackFailed() { OnStackFailed.Raise(); }
-void GameController::PauseGame() { OnGamePaused.Raise(); }
-void GameController::ResumeGame() { OnGameResumed.Raise(); }
-void GameController::SecondChanceRequest() { OnSecondChanceRequested.Raise(); }
-void GameController::SecondChanceGranted() { OnSecondChanceGranted.Raise(); }
-void GameController::SecondChanceGiveUp() { OnSecondChanceGiveUp.Raise(); }
-void GameController::SecondChanceCanceled() { OnSecondChanceCanceled.Raise(); }
-void GameController::GetTimeBonus() { OnGetTimeBonus.Raise(); }
-void GameController::EndTimerMode() { OnTimerModeEnd.Raise(); }
+void GameController::StackFailed() {
+    OnStackFailed.Raise();
+}
+void GameController::PauseGame() {
+    OnGamePaused.Raise();
+}
+void GameController::ResumeGame() {
+    OnGameResumed.Raise();
+}
+void GameController::SecondChanceRequest() {
+    OnSecondChanceRequested.Raise();
+}
+void GameController::SecondChanceGranted() {
+    OnSecondChanceGranted.Raise();
+}
+void GameController::SecondChanceGiveUp() {
+    OnSecondChanceGiveUp.Raise();
+}
+void GameController::SecondChanceCanceled() {
+    OnSecondChanceCanceled.Raise();
+}
+void GameController::GetTimeBonus() {
+    OnGetTimeBonus.Raise();
+}
+void GameController::EndTimerMode() {
+    OnTimerModeEnd.Raise();
+}
 
 }  // namespace hr

@@ -6,34 +6,23 @@
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/singleton.h"
+#include "game/core/game_events.h"
 #include "game/core/game_types.h"
 
 namespace hr {
 
 // The long-lived hub of the game: state and mode, the run's score, combo and coins, the rule
-// tunables and the static events through which engines, screens, sounds and scenery talk.
-// Persistent values go through GameServices.
-class GameController : public ComponentOf<GameController>, public Singleton<GameController> {
+// tunables and the static events (GameEvents) through which engines, screens, sounds and
+// scenery talk. Persistent values go through GameServices.
+class GameController : public ComponentOf<GameController>,
+                       public Singleton<GameController>,
+                       public GameEvents {
 public:
     bool IsOnAppBoot = true;
     int RateCounter = 0;
     std::optional<BuildingSkin> SelectedSkinData;
     GameState CurrentState = GameState::Home;
     GameMode CurrentGameMode = GameMode::Classic;
-
-    static inline Event<> OnStackAdded;
-    static inline Event<> OnStackCombo;
-    static inline Event<> OnStackFailed;
-    static inline Event<> OnGamePaused;
-    static inline Event<> OnGameResumed;
-    static inline Event<> OnSecondChanceRequested;
-    static inline Event<> OnSecondChanceGranted;
-    static inline Event<> OnSecondChanceGiveUp;
-    static inline Event<> OnSecondChanceCanceled;
-    static inline Event<> OnGetBonusCoins;
-    static inline Event<> OnGetTimeBonus;
-    static inline Event<> OnTimerModeEnd;
-    static inline Event<> OnMuteAudio;
 
     bool IsRestartingGame = false;
     int RestartGameID = 0;
@@ -50,6 +39,11 @@ public:
     int TileSpeedLevelBound = 60;
     std::vector<GameModeData> ModeData;
     std::optional<GameModeData> SelectedMode;
+
+    // The live controller. Every game scene makes one before anything asks for it, so its
+    // absence is a bug: this throws (and the hook or handler that asked logs it) instead of
+    // handing out null. Where absence is expected (a scene being built), use Instance().
+    static GameController& Get();
 
     void Awake() override;
     void OnDestroy() override;
@@ -94,6 +88,8 @@ public:
 private:
     int scoreCount_ = 0;
     int combo_ = 0;
+    Subscription secondChanceRewarded_;
+    Subscription bonusCoinsRewarded_;
 };
 
 }  // namespace hr

@@ -14,21 +14,8 @@
 #include "game/core/audio_players.h"
 #include "game/core/building.h"
 #include "game/core/game_controller.h"
-#include "game/scenery/park_generator.h"
 
 namespace hr {
-
-void StackEngine::RemapRefs(RefRemapper& r) {
-    r(RubbleTemplate);
-    r(ExplosionEffect);
-    r(movingTile);
-    r(topTile);
-    r(secondTile);
-    r(parkGenerator);
-    for (auto& f : theStack) {
-        r(f);
-    }
-}
 
 GameObject* StackEngine::Floor(int index) const {
     if (index < 0 || index >= static_cast<int>(theStack.size())) {
@@ -41,7 +28,7 @@ void StackEngine::RunFrame(GameMode mode, const std::function<void()>& onFailedD
     if (!IsActiveFor(mode)) {
         return;
     }
-    GameController& gc = *GameController::Instance();
+    GameController& gc = GameController::Get();
     if (TapOnPlayArea()) {
         if (PlaceIt()) {
             SpawnTile();
@@ -57,7 +44,7 @@ void StackEngine::RunFrame(GameMode mode, const std::function<void()>& onFailedD
 }
 
 void StackEngine::FinishRun() {
-    GameController& gc = *GameController::Instance();
+    GameController& gc = GameController::Get();
     gc.CurrentState = GameState::EndGame;
     if (gc.CurrentBestScore() < gc.CurrentScore()) {
         gc.SetCurrentBestScore(gc.CurrentScore());
@@ -80,12 +67,13 @@ void StackEngine::AdvanceWithPark(Event<glm::vec3>& onFloorCreated) {
 }
 
 bool StackEngine::IsActiveFor(GameMode mode) const {
-    const GameController* gc = GameController::Instance();
-    return !isDead && gc != nullptr && gc->CurrentState == GameState::InGame &&
-           gc->CurrentGameMode == mode;
+    const GameController& gc = GameController::Get();
+    return !isDead && gc.CurrentState == GameState::InGame && gc.CurrentGameMode == mode;
 }
 
-void StackEngine::LoadStackFromScene() { stackObject_ = &transform(); }
+void StackEngine::LoadStackFromScene() {
+    stackObject_ = &transform();
+}
 
 void StackEngine::FillRing() {
     LoadStackFromScene();
@@ -142,8 +130,7 @@ void StackEngine::MoveTile() {
         return;
     }
     tileTransition += Time::DeltaTime() * tileSpeed;
-    const GameController* gc = GameController::Instance();
-    const int s = gc != nullptr ? gc->CurrentScore() : 0;
+    const int s = GameController::Get().CurrentScore();
     const float slide = BOUND_SIZE * std::sin(tileTransition);
     t->transform().SetLocalPosition(isMoveOnX ? glm::vec3(slide, FloorY(s), secondaryPosition)
                                               : glm::vec3(secondaryPosition, FloorY(s), slide));
@@ -159,8 +146,7 @@ void StackEngine::Descend() {
 }
 
 void StackEngine::AdvanceRing() {
-    const GameController* gc = GameController::Instance();
-    const int s = gc != nullptr ? gc->CurrentScore() : 0;
+    const int s = GameController::Get().CurrentScore();
     if (GameObject* placed = MovingFloor()) {
         lastTilePosition = placed->transform().LocalPosition();
     }
@@ -178,9 +164,9 @@ void StackEngine::AdvanceRing() {
 }
 
 void StackEngine::SpeedUp() {
-    const GameController* gc = GameController::Instance();
-    if (gc != nullptr && gc->CurrentScore() <= gc->TileSpeedLevelBound) {
-        tileSpeed += gc->TileSpeedStep;
+    const GameController& gc = GameController::Get();
+    if (gc.CurrentScore() <= gc.TileSpeedLevelBound) {
+        tileSpeed += gc.TileSpeedStep;
     }
 }
 
@@ -281,24 +267,18 @@ void StackEngine::GeneratePark() {
     if (!secondTile || !topTile) {
         return;
     }
-    ParkGenerator* park = secondTile->GetComponentInChildren<ParkGenerator>(true);
-    parkGenerator = park;
-    if (park != nullptr) {
-        park->CreatePark(isMoveOnX, topTile->transform(), secondTile->transform());
-    }
+    parkGenerator = nullptr;
+    OnParkStripLaid.Raise(*this);
 }
 
 void StackEngine::ResetFloorInfo(GameObject& floor) {
-    ParkGenerator* park = floor.GetComponent<ParkGenerator>();
-    parkGenerator = park;
-    if (park != nullptr) {
-        park->ResetPark();
-    }
+    parkGenerator = nullptr;
+    OnFloorRecycled.Raise(*this, floor);
 }
 
 bool StackEngine::PlaceWithCut(float errorMargin,
                                const std::function<void()>& onPerfectBeforeCombo) {
-    GameController& gc = *GameController::Instance();
+    GameController& gc = GameController::Get();
     GameObject* tObj = MovingFloor();
     if (tObj == nullptr) {
         return false;
@@ -339,7 +319,8 @@ bool StackEngine::PlaceWithCut(float errorMargin,
             if (building != nullptr) {
                 if (Material* m = FaceMaterial(building->FrontRenderer)) {
                     m->SetTextureScale({r, 1});
-                    if (top != nullptr && t.LocalPosition().x > top->transform().LocalPosition().x) {
+                    if (top != nullptr &&
+                        t.LocalPosition().x > top->transform().LocalPosition().x) {
                         m->SetTextureOffset({1 - r, 0});
                     }
                 }
@@ -360,7 +341,8 @@ bool StackEngine::PlaceWithCut(float errorMargin,
             if (building != nullptr) {
                 if (Material* m = FaceMaterial(building->RightRenderer)) {
                     m->SetTextureScale({r, 1});
-                    if (top != nullptr && t.LocalPosition().z < top->transform().LocalPosition().z) {
+                    if (top != nullptr &&
+                        t.LocalPosition().z < top->transform().LocalPosition().z) {
                         m->SetTextureOffset({1 - r, 0});
                     }
                 }

@@ -40,10 +40,15 @@ public:
     ObjectRef<GameObject> movingTile;
     ObjectRef<GameObject> topTile;
     ObjectRef<GameObject> secondTile;
+    // The floor's park generator that answered last (set by the generator itself).
     ObjectRef<ParkGenerator> parkGenerator;
     ObjectRef<GameObject> ExplosionEffect;
 
-    void RemapRefs(RefRemapper& r) override;
+    // A new sliding floor was prepared (Classic, Timer, Flip): the park generator on
+    // secondTile grows a park on the strip of its roof that topTile left uncovered.
+    static inline Event<StackEngine&> OnParkStripLaid;
+    // `floor` comes round the ring as the new sliding floor: its park generator clears it.
+    static inline Event<StackEngine&, GameObject&> OnFloorRecycled;
 
     // Each engine's own drop rule: true when the floor was placed.
     virtual bool PlaceIt() = 0;
@@ -94,9 +99,12 @@ protected:
     void AdvanceRing();
     // A placed floor speeds the slide up while the score is within the bound.
     void SpeedUp();
-    float FloorY(int score) const { return static_cast<float>(score) * FLOOR_HEIGHT + FLOOR_HEIGHT; }
+    float FloorY(int score) const {
+        return static_cast<float>(score) * FLOOR_HEIGHT + FLOOR_HEIGHT;
+    }
 
-    // Facades, rubble, bursts and parks, shared by the engines that use them.
+    // Facades, rubble, bursts and parks, shared by the engines that use them. The parks are
+    // scenery: the engine raises its park events and the generators act on them.
     void UpdateMovingTileTexture();
     void ResetMovingTileTexture();
     // The new piece, or null without a template.

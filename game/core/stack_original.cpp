@@ -23,7 +23,9 @@ void StackOriginal::StartGame() {
     UpdateTileInfo();
 }
 
-void StackOriginal::UpdateTileInfo() { PrepareTileWithFacades(onFloorCreated); }
+void StackOriginal::UpdateTileInfo() {
+    PrepareTileWithFacades(onFloorCreated);
+}
 
 void StackOriginal::Update() {
     RunFrame(GameMode::Classic, [this] {
@@ -34,38 +36,41 @@ void StackOriginal::Update() {
             EndGame();
         } else {
             CreateClone();
-            GameController::Instance()->CurrentState = GameState::EndingGame;
+            GameController::Get().CurrentState = GameState::EndingGame;
             StartRoutine(WaitForFailedAnimation());
         }
     });
 }
 
-bool StackOriginal::PlaceIt() { return PlaceWithCut(ERROR_MARGIN, {}); }
+bool StackOriginal::PlaceIt() {
+    return PlaceWithCut(ERROR_MARGIN, {});
+}
 
-void StackOriginal::SpawnTile() { AdvanceWithPark(onFloorCreated); }
+void StackOriginal::SpawnTile() {
+    AdvanceWithPark(onFloorCreated);
+}
 
 void StackOriginal::EndGame() {
-    GameController* gc = GameController::Instance();
-    if (gc == nullptr || gc->CurrentGameMode != GameMode::Classic) {
+    GameController& gc = GameController::Get();
+    if (gc.CurrentGameMode != GameMode::Classic) {
         return;
     }
     FinishRun();
     DropMovingFloor();
-    gc->StackFailed();
+    gc.StackFailed();
 }
 
 Routine StackOriginal::WaitForFailedAnimation() {
     co_await WaitSeconds(FAILED_ANIMATION_SECONDS);
-    if (GameController* gc = GameController::Instance()) {
-        gc->SecondChanceRequest();
-    }
+    GameController::Get().SecondChanceRequest();
 }
 
 void StackOriginal::GetSecondChance() {
-    GameController* gc = GameController::Instance();
-    if (gc == nullptr || gc->CurrentGameMode != GameMode::Classic) {
+    GameController& gc = GameController::Get();
+    if (gc.CurrentGameMode != GameMode::Classic) {
         return;
     }
+
     SecondChanceCount = 0;
     GameObject* missed = MovingFloor();
     if (missed != nullptr) {
@@ -80,7 +85,7 @@ void StackOriginal::GetSecondChance() {
         Tweens::Scale(missed->transform(), glm::vec3(s, 1.0f, s), 0.5f).SetEase(Ease::OutBack);
     }
     ResetMovingTileTexture();
-    gc->CurrentState = GameState::InGame;
+    gc.CurrentState = GameState::InGame;
 }
 
 }  // namespace hr

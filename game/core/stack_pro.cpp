@@ -13,20 +13,22 @@ void StackPro::StartGame() {
 }
 
 // Pro keeps the facades and parks the floors had when the scene was loaded.
-void StackPro::UpdateTileInfo() { SelectTiles(onFloorCreated); }
+void StackPro::UpdateTileInfo() {
+    SelectTiles(onFloorCreated);
+}
 
 void StackPro::Update() {
     RunFrame(GameMode::Pro, [this] {
         if (SFXPlayer* sfx = SFXPlayer::Instance()) {
             sfx->PlayFailedSFX();
         }
-        GameController::Instance()->CurrentState = GameState::EndingGame;
+        GameController::Get().CurrentState = GameState::EndingGame;
         StartRoutine(WaitForFailedAnimation());
     });
 }
 
 bool StackPro::PlaceIt() {
-    GameController& gc = *GameController::Instance();
+    GameController& gc = GameController::Get();
     GameObject* t = MovingFloor();
     if (t == nullptr || DropOffset() > ERROR_MARGIN) {
         return false;  // nothing has changed
@@ -41,8 +43,8 @@ bool StackPro::PlaceIt() {
     if (SFXPlayer* sfx = SFXPlayer::Instance()) {
         sfx->PlayPerfectSFX();
     }
-    secondaryPosition = isMoveOnX ? t->transform().LocalPosition().x
-                                  : t->transform().LocalPosition().z;
+    secondaryPosition =
+        isMoveOnX ? t->transform().LocalPosition().x : t->transform().LocalPosition().z;
     isMoveOnX = !isMoveOnX;
     return true;
 }
@@ -55,7 +57,7 @@ void StackPro::SpawnTile() {
 Routine StackPro::WaitForFailedAnimation() {
     if (GameObject* f = MovingFloor()) {
         Rigidbody& body = f->GetComponent<Rigidbody>() != nullptr ? *f->GetComponent<Rigidbody>()
-                                                                 : f->AddComponent<Rigidbody>();
+                                                                  : f->AddComponent<Rigidbody>();
         const glm::vec3 p = f->transform().LocalPosition();
         glm::vec3 velocity;
         glm::vec3 tilt;
@@ -78,7 +80,7 @@ Routine StackPro::WaitForFailedAnimation() {
 
 void StackPro::EndGame() {
     FinishRun();
-    GameController::Instance()->StackFailed();
+    GameController::Get().StackFailed();
 }
 
 }  // namespace hr

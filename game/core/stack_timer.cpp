@@ -10,28 +10,28 @@ void StackTimer::StartGame() {
     UpdateTileInfo();
 }
 
-void StackTimer::UpdateTileInfo() { PrepareTileWithFacades(onFloorCreated); }
+void StackTimer::UpdateTileInfo() {
+    PrepareTileWithFacades(onFloorCreated);
+}
 
 void StackTimer::Update() {
     // A miss makes no sound and changes no state yet: the clock ends the run at its next look.
-    RunFrame(GameMode::Timer, [] { GameController::Instance()->EndTimerMode(); });
+    RunFrame(GameMode::Timer, [] { GameController::Get().EndTimerMode(); });
 }
 
 bool StackTimer::PlaceIt() {
-    return PlaceWithCut(ERROR_MARGIN, [] {
-        if (GameController* gc = GameController::Instance()) {
-            gc->GetTimeBonus();
-        }
-    });
+    return PlaceWithCut(ERROR_MARGIN, [] { GameController::Get().GetTimeBonus(); });
 }
 
-void StackTimer::SpawnTile() { AdvanceWithPark(onFloorCreated); }
+void StackTimer::SpawnTile() {
+    AdvanceWithPark(onFloorCreated);
+}
 
 void StackTimer::EndTime() {
     if (SFXPlayer* sfx = SFXPlayer::Instance()) {
         sfx->PlayFailedSFX();
     }
-    GameController::Instance()->CurrentState = GameState::EndingGame;
+    GameController::Get().CurrentState = GameState::EndingGame;
     StartRoutine(WaitForFailedAnimation());
 }
 
@@ -44,7 +44,7 @@ Routine StackTimer::WaitForFailedAnimation() {
 // No mode test: nothing but EndTime reaches it.
 void StackTimer::EndGame() {
     FinishRun();
-    GameController::Instance()->StackFailed();
+    GameController::Get().StackFailed();
 }
 
 }  // namespace hr

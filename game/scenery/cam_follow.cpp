@@ -11,15 +11,18 @@ void CamFollow::Awake() {
         [this](glm::vec3 floorPosition) { UpdateCameraPosition(floorPosition); });
 }
 
-void CamFollow::OnDestroy() { floorCreated_.Reset(); }
+void CamFollow::OnDestroy() {
+    floorCreated_.Reset();
+}
 
 void CamFollow::PlayIntro() {
     Sequence seq = Tweens::MakeSequence(gameObject());
     seq.Insert(INTRO_START,
                Tweens::Move(transform(), defaultPositionCam, IntroDuration).SetEase(IntroEase));
     if (GameObject* sky = skyTransform.Get()) {
-        seq.Insert(INTRO_START, Tweens::Move(sky->transform(), defaultPositionSky, IntroDuration)
-                                    .SetEase(IntroEase));
+        seq.Insert(
+            INTRO_START,
+            Tweens::Move(sky->transform(), defaultPositionSky, IntroDuration).SetEase(IntroEase));
     }
     seq.OnComplete([this] { FinishCinematic(); });
 }
@@ -32,13 +35,15 @@ void CamFollow::SkipIntro() {
 }
 
 void CamFollow::UpdateCameraPosition(glm::vec3 floorPosition) {
-    Tweens::Move(transform(),
-                 {floorPosition.x + defaultPositionCam.x, defaultPositionCam.y,
-                  defaultPositionCam.z},
-                 FOLLOW_SECONDS)
+    Tweens::Move(
+        transform(),
+        {floorPosition.x + defaultPositionCam.x, defaultPositionCam.y, defaultPositionCam.z},
+        FOLLOW_SECONDS)
         .SetEase(Ease::OutFlash);
 }
 
-void CamFollow::FinishCinematic() { OnIntroFinish.Raise(); }
+void CamFollow::FinishCinematic() {
+    OnIntroFinish.Raise();
+}
 
 }  // namespace hr

@@ -27,7 +27,6 @@ public:
     void SkipIntro();
     void UpdateCameraPosition(glm::vec3 floorPosition);
     void FinishCinematic();
-    void RemapRefs(RefRemapper& r) override { r(skyTransform); }
 
 private:
     Subscription floorCreated_;

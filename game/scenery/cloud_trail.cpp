@@ -6,10 +6,10 @@
 #include "engine/core/random.h"
 #include "engine/core/transform.h"
 #include "engine/render/sprite_renderer.h"
-#include "game/core/game_controller.h"
+#include "game/core/game_events.h"
 #include "game/scenery/cam_follow.h"
 #include "game/scenery/cloud_database.h"
-#include "game/ui/building_skinner.h"
+#include "game/skins/building_skinner.h"
 
 namespace hr {
 
@@ -24,8 +24,9 @@ CloudTrail::CloudTrail(const CloudTrail& other)
       CloudScenePosition(other.CloudScenePosition) {}
 
 void CloudTrail::Awake() {
-    paused_ = GameController::OnGamePaused.Subscribe([this] { PauseTween(); });
-    resumed_ = GameController::OnGameResumed.Subscribe([this] { ResumeTween(); });
+    paused_ = GameEvents::OnGamePaused.Subscribe([this] { PauseTween(); });
+    resumed_ = GameEvents::OnGameResumed.Subscribe([this] { ResumeTween(); });
+
     cloudChanged_ = BuildingSkinner::ChangeCloud.Subscribe([this](int id) { UpdateCloud(id); });
     introFinished_ = CamFollow::OnIntroFinish.Subscribe([this] { ResetCloud(); });
 }

@@ -22,7 +22,6 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
-    void RemapRefs(RefRemapper& r) override;
 
     // The first entry with that id; null when the table has none.
     const ParkData* GetParkDataById(int parkId) const;

@@ -10,8 +10,9 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/tween/tween.h"
 #include "game/core/game_types.h"
+#include "game/core/stack_engine.h"
 #include "game/scenery/park_database.h"
-#include "game/ui/building_skinner.h"
+#include "game/skins/building_skinner.h"
 
 namespace hr {
 namespace {
@@ -71,6 +72,38 @@ void ParkGenerator::Awake() {
             parkDatabase = obj->GetComponent<ParkDatabase>();
         }
     }
+    stripLaid_ = StackEngine::OnParkStripLaid.Subscribe([this](StackEngine& engine) {
+        GameObject* second = engine.secondTile.Get();
+        GameObject* top = engine.topTile.Get();
+        if (second == nullptr || top == nullptr || IsDestroyed() || !IsOn(*second) ||
+            engine.parkGenerator) {
+            return;
+        }
+        engine.parkGenerator = this;
+        CreatePark(engine.isMoveOnX, top->transform(), second->transform());
+    });
+    floorRecycled_ =
+        StackEngine::OnFloorRecycled.Subscribe([this](StackEngine& engine, GameObject& floor) {
+            if (&floor != &gameObject() || IsDestroyed() || engine.parkGenerator) {
+                return;
+            }
+            engine.parkGenerator = this;
+            ResetPark();
+        });
+}
+
+void ParkGenerator::OnDestroy() {
+    stripLaid_.Reset();
+    floorRecycled_.Reset();
+}
+
+bool ParkGenerator::IsOn(const GameObject& floor) const {
+    for (const Transform* t = &transform(); t != nullptr; t = t->Parent()) {
+        if (&t->gameObject() == &floor) {
+            return true;
+        }
+    }
+    return false;
 }
 
 const BuildingSkin& ParkGenerator::SelectedSkin() const {
@@ -145,6 +178,7 @@ void ParkGenerator::ParkScaleAnimation(glm::vec3 scaleTo, bool moveOnX) {
     panel->transform().SetLocalScale(glm::vec3(0.0f));
     Tweens::MakeSequence(*panel)
         .Append(Tweens::Scale(panel->transform(), scaleTo, GROW_SECONDS).SetEase(Ease::OutBounce))
+        .SetOwner(*this)
         .OnComplete([this, moveOnX] { ShowParkProperties(moveOnX); });
 }
 

@@ -4,16 +4,19 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/event.h"
 #include "engine/core/game_object.h"
 
 namespace hr {
 
 class BuildingSkinner;
 class ParkDatabase;
+class StackEngine;
 struct BuildingSkin;
 
 // Grows a small park on the strip of a floor's roof that a cut leaves uncovered. One per floor.
-// Floor-local units: x and z span -0.5..0.5, the roof lies at height 0.8.
+// Floor-local units: x and z span -0.5..0.5, the roof lies at height 0.8. It answers the stack
+// engines' park events for its own floor.
 class ParkGenerator : public ComponentOf<ParkGenerator> {
 public:
     // The flat panel on the roof: its own X along the floor's X, its own Y along the floor's Z.
@@ -36,6 +39,7 @@ public:
     static constexpr float NO_PARK_RATIO = 0.75f;
 
     void Awake() override;
+    void OnDestroy() override;
 
     // Called on the second floor with the axis the next floor slides on (the last cut was
     // along the other one).
@@ -58,6 +62,11 @@ public:
 private:
     const BuildingSkin& SelectedSkin() const;
     void StopTweens();
+    // True when `floor` is this generator's object or one of its parents.
+    bool IsOn(const GameObject& floor) const;
+
+    Subscription stripLaid_;
+    Subscription floorRecycled_;
 };
 
 }  // namespace hr

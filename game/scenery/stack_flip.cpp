@@ -54,12 +54,6 @@ void StackFlip::OnDestroy() {
     giveUp_.Reset();
 }
 
-void StackFlip::RemapRefs(RefRemapper& r) {
-    StackEngine::RemapRefs(r);
-    r(flipHingeX);
-    r(flipHingeZ);
-}
-
 Transform* StackFlip::HingeFor(bool moveOnX) const {
     GameObject* h = moveOnX ? flipHingeX.Get() : flipHingeZ.Get();
     return h != nullptr ? &h->transform() : nullptr;
@@ -81,10 +75,9 @@ void StackFlip::UpdateTileInfo() {
             h->SetLocalEulerAngles({0, 0, 0});
         }
     }
-    const GameController* gc = GameController::Instance();
     // The first floor hangs one floor above the top floor at 0; later the tower has settled
     // so that the top floor stands at −0.8 and the hinge line at 0.
-    const float h = gc != nullptr && gc->CurrentScore() >= 1 ? 0.0f : FLOOR_HEIGHT;
+    const float h = GameController::Get().CurrentScore() >= 1 ? 0.0f : FLOOR_HEIGHT;
     GameObject* moving = movingTile.Get();
     Transform* hinge = HingeFor(isMoveOnX);
     if (moving != nullptr && topTile && hinge != nullptr) {
@@ -152,13 +145,14 @@ void StackFlip::FlipBlock() {
         return;
     }
     const glm::vec3 to = isMoveOnX ? glm::vec3(180, 0, 0) : glm::vec3(0, 0, -180);
-    Tweens::LocalRotate(*hinge, to, FLIP_SECONDS).SetEase(Ease::OutSine).OnComplete([this] {
-        PlaceIt();
-    });
+    Tweens::LocalRotate(*hinge, to, FLIP_SECONDS)
+        .SetEase(Ease::OutSine)
+        .SetOwner(*this)
+        .OnComplete([this] { PlaceIt(); });
 }
 
 bool StackFlip::PlaceIt() {
-    GameController& gc = *GameController::Instance();
+    GameController& gc = GameController::Get();
     GameObject* floor = MovingFloor();
     if (floor == nullptr || stackObject_ == nullptr) {
         return false;
@@ -269,8 +263,7 @@ Routine StackFlip::SpawnNewTile() {
 }
 
 void StackFlip::SpawnTile() {
-    const GameController* gc = GameController::Instance();
-    const int s = gc != nullptr ? gc->CurrentScore() : 0;
+    const int s = GameController::Get().CurrentScore();
     if (GameObject* placed = MovingFloor()) {
         lastTilePosition = placed->transform().LocalPosition();
         SetTrigger(placed, false);
@@ -321,24 +314,21 @@ void StackFlip::ResetMovingTileTexture() {
 
 Routine StackFlip::WaitForFailedAnimation() {
     co_await WaitSeconds(FAILED_ANIMATION_SECONDS);
-    if (GameController* gc = GameController::Instance()) {
-        gc->SecondChanceRequest();
-    }
+    GameController::Get().SecondChanceRequest();
 }
 
 void StackFlip::EndGame() {
-    GameController* gc = GameController::Instance();
-    if (gc == nullptr || gc->CurrentGameMode != GameMode::Flip) {
+    GameController& gc = GameController::Get();
+    if (gc.CurrentGameMode != GameMode::Flip) {
         return;
     }
     FinishRun();
     DropMovingFloor();
-    gc->StackFailed();
+    gc.StackFailed();
 }
 
 void StackFlip::RestoreBlock() {
-    GameController* gc = GameController::Instance();
-    if (gc == nullptr || gc->CurrentGameMode != GameMode::Flip) {
+    if (GameController::Get().CurrentGameMode != GameMode::Flip) {
         return;
     }
     GameObject* missed = MovingFloor();
@@ -357,7 +347,7 @@ void StackFlip::RestoreBlock() {
         seq.Insert(
             0.0f, Tweens::Scale(missed->transform(), size, RESTORE_SECONDS).SetEase(Ease::OutBack));
     }
-    seq.OnComplete([this] { RepositioningBlock(); });
+    seq.SetOwner(*this).OnComplete([this] { RepositioningBlock(); });
 }
 
 void StackFlip::RepositioningBlock() {
@@ -369,9 +359,9 @@ void StackFlip::RepositioningBlock() {
     }
     missed->transform().SetParent(hinge, true);
     if (isMoveOnX) {
-        Tweens::LocalRotate(*hinge, {0, 0, 0}, SWING_BACK_SECONDS).OnComplete([this] {
-            GetSecondChance();
-        });
+        Tweens::LocalRotate(*hinge, {0, 0, 0}, SWING_BACK_SECONDS)
+            .SetOwner(*this)
+            .OnComplete([this] { GetSecondChance(); });
         return;
     }
     Sequence seq = Tweens::MakeSequence(gameObject());
@@ -380,7 +370,7 @@ void StackFlip::RepositioningBlock() {
         seq.Insert(SWING_BACK_SECONDS,
                    Tweens::LocalMoveX(top->transform(), GetNewBlockPosition(), SWING_BACK_SECONDS));
     }
-    seq.OnComplete([this] { GetSecondChance(); });
+    seq.SetOwner(*this).OnComplete([this] { GetSecondChance(); });
 }
 
 float StackFlip::GetNewBlockPosition() const {
@@ -399,9 +389,7 @@ void StackFlip::GetSecondChance() {
     }
     ResetMovingTileTexture();
     CanTap = true;
-    if (GameController* gc = GameController::Instance()) {
-        gc->CurrentState = GameState::InGame;
-    }
+    GameController::Get().CurrentState = GameState::InGame;
 }
 
 }  // namespace hr

@@ -31,7 +31,6 @@ public:
     void Awake() override;
     void OnDestroy() override;
     void Update() override;
-    void RemapRefs(RefRemapper& r) override;
 
     void StartGame();
     void UpdateTileInfo();

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/ui/label.h"
 #include "game/services/game_services.h"
@@ -10,7 +11,7 @@ namespace hr {
 
 void AdCoinCooldown::OnEnable() {
     label_ = gameObject().GetComponent<Label>();
-    // The first call comes at once; a failure in it is logged and the next second tries again.
+    // The first call comes at once; the next second tries again when it had no time.
     timer_ = InvokeRepeating([this] { UpdateTimer(); }, 0.0f, UPDATE_INTERVAL);
 }
 
@@ -23,10 +24,15 @@ void AdCoinCooldown::OnDisable() {
 }
 
 void AdCoinCooldown::UpdateTimer() {
-    const TimePoint now = GameServices::GetNistTime();
-    remaining_ = TimeLeftInDay(now);
+    const NetworkTimeResult now = GameServices::GetNistTime();
+    if (!now.time) {
+        // The label keeps its text; the next second tries again.
+        Log::Warning("the bonus-coin countdown has no time: " + now.error);
+        return;
+    }
+    remaining_ = TimeLeftInDay(*now.time);
     if (Label* label = label_.Get()) {
-        label->SetText(CooldownText(now));
+        label->SetText(CooldownText(*now.time));
     }
 }
 

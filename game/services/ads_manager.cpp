@@ -5,7 +5,6 @@
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/store/save_store.h"
-#include "game/core/game_controller.h"
 #include "game/services/game_environment.h"
 #include "game/services/game_services.h"
 
@@ -35,20 +34,33 @@ void AdsManager::GetAdReward() {
     if (RewardCode != REWARD_BONUS_COINS && RewardCode != REWARD_SECOND_CHANCE) {
         return;
     }
-    GameController* game = GameController::Instance();
-    if (game == nullptr) {
+    AdEvent& grant =
+        RewardCode == REWARD_SECOND_CHANCE ? OnSecondChanceRewarded : OnBonusCoinsRewarded;
+    if (!grant.HasSubscribers()) {
         Log::Warning("no game controller to grant the reward");
         return;
     }
     if (RewardCode == REWARD_SECOND_CHANCE) {
-        game->SecondChanceGranted();
+        grant.Raise();
         return;
     }
-    game->GetBonusCoins();
     const int count = AdCoinCount() + 1;
-    SetAdCoinCount(count);
+    // The reward that uses the period up stamps its moment; without a time to stamp, nothing
+    // is granted, so the period cannot end up used up with no time to end it from.
+    std::string resetTime;
     if (count >= USED_UP_COUNT) {
-        SetAdCoinResetTime(FormatLocalTime(GameServices::GetNistTime()));
+        const NetworkTimeResult now = GameServices::GetNistTime();
+        if (!now.time) {
+            Log::Warning("no bonus coins granted: the time of the reward cannot be had (" +
+                         now.error + ")");
+            return;
+        }
+        resetTime = FormatLocalTime(*now.time);
+    }
+    grant.Raise();
+    SetAdCoinCount(count);
+    if (!resetTime.empty()) {
+        SetAdCoinResetTime(resetTime);
     }
 }
 
@@ -57,21 +69,29 @@ void AdsManager::ShowInterstitial() {
 }
 
 void AdsManager::CheckResetTime() {
-    const std::string stored = AdCoinResetTime();
+    const std::optional<std::string> stored = StoredResetTime();
     const int count = AdCoinCount();
-    const std::optional<TimePoint> resetAt = ParseLocalTime(stored);
+    if (!stored) {
+        return;  // absent, and no time to store: nothing to compare with at this start
+    }
+
+    const std::optional<TimePoint> resetAt = ParseLocalTime(*stored);
     if (!resetAt) {
         // Unreadable (say, written under another locale): left alone it would keep the rewards
         // used up for good.
         if (count >= USED_UP_COUNT) {
-            Log::Warning("the bonus-coin reset time \"" + stored.substr(0, 40) +
+            Log::Warning("the bonus-coin reset time \"" + stored->substr(0, 40) +
                          "\" cannot be read; making the rewards available again");
             SetAdCoinCount(1);
         }
         return;
     }
-    const TimePoint now = GameServices::GetNistTime();
-    if (now >= *resetAt + std::chrono::hours(24) && count >= USED_UP_COUNT) {
+    const NetworkTimeResult now = GameServices::GetNistTime();
+    if (!now.time) {
+        Log::Warning("the bonus-coin period was not checked: " + now.error);
+        return;
+    }
+    if (*now.time >= *resetAt + std::chrono::hours(24) && count >= USED_UP_COUNT) {
         SetAdCoinCount(1);
     }
 }
@@ -89,12 +109,22 @@ void AdsManager::SetAdCoinCount(int value) {
 }
 
 std::string AdsManager::AdCoinResetTime() {
+    return StoredResetTime().value_or(std::string());
+}
+
+std::optional<std::string> AdsManager::StoredResetTime() {
     if (std::optional<std::string> v = Saves().LoadText(RESET_KEY)) {
-        return *v;
+        return v;
     }
-    SetAdCoinResetTime(FormatLocalTime(GameServices::GetNistTime()));
+    const NetworkTimeResult stamp = GameServices::GetNistTime();
+    if (!stamp.time) {
+        Log::Warning("the bonus-coin reset time was not stored: " + stamp.error);
+        return std::nullopt;
+    }
+    SetAdCoinResetTime(FormatLocalTime(*stamp.time));
     // Asked again: what is returned may be a moment later than what was stored.
-    return FormatLocalTime(GameServices::GetNistTime());
+    const NetworkTimeResult again = GameServices::GetNistTime();
+    return FormatLocalTime(again.time.value_or(*stamp.time));
 }
 
 void AdsManager::SetAdCoinResetTime(const std::string& value) {

@@ -28,6 +28,10 @@ public:
     static constexpr int USED_UP_COUNT = 4;
 
     static inline AdEvent OnInterstitialComplete;
+    // The grants of the two rewards. The game controller answers them (SecondChanceGranted,
+    // GetBonusCoins), so the service does not depend on the game's core.
+    static inline AdEvent OnSecondChanceRewarded;
+    static inline AdEvent OnBonusCoinsRewarded;
 
     // The kind of reward being granted: REWARD_BONUS_COINS, REWARD_SECOND_CHANCE, else none.
     int RewardCode = 0;
@@ -35,7 +39,10 @@ public:
     void Start() override;
 
     void ShowRewardedAd(int rewardCode);
+    // Grants the reward RewardCode names. The bonus-coin reward that uses the period up needs
+    // the network time to stamp; without it nothing is granted (logged).
     void GetAdReward();
+
     // Raises OnInterstitialComplete before it returns.
     void ShowInterstitial();
     // Makes the three bonus-coin rewards available again once a day has passed since the
@@ -46,7 +53,7 @@ public:
     int AdCoinCount();
     void SetAdCoinCount(int value);
     // The moment the third reward of the period was taken, as local date-time text. Stores the
-    // current network time when absent.
+    // current network time when absent; empty (nothing stored) when that time cannot be had.
     std::string AdCoinResetTime();
     void SetAdCoinResetTime(const std::string& value);
 
@@ -55,6 +62,10 @@ public:
     static std::string FormatLocalTime(TimePoint time);
     // Reads FormatLocalTime's text back; nothing when it does not parse.
     static std::optional<TimePoint> ParseLocalTime(const std::string& text);
+
+private:
+    // AdCoinResetTime, with nothing when it is absent and no time can be had to store.
+    std::optional<std::string> StoredResetTime();
 };
 
 }  // namespace hr

@@ -365,7 +365,7 @@ std::string GameServices::FromBytes(const std::vector<std::uint8_t>& bytes) {
 
 // ---------------------------------------------------------------- network time
 
-std::chrono::system_clock::time_point GameServices::GetNistTime() {
+NetworkTimeResult GameServices::GetNistTime() {
     const Settings& s = GameEnvironment::Get().settings();
     return NetworkTime(s.TimeServerUrl(), std::chrono::milliseconds(s.TimeServerTimeoutMs())).Now();
 }

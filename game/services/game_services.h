@@ -10,6 +10,7 @@
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/singleton.h"
+#include "game/services/network_time.h"
 #include "game/services/saved_data.h"
 
 namespace hr {
@@ -75,9 +76,9 @@ public:
 
     // ---- network time
     // The time from the TimeServerUrl setting's Date header (see NetworkTime): the device
-    // clock on a web error or when no server is set; throws NetworkTimeError when the answer
+    // clock on a web error or when no server is set; no time, with the reason, when the answer
     // carries no readable date. Blocks the frame for at most TimeServerTimeoutMs.
-    static std::chrono::system_clock::time_point GetNistTime();
+    static NetworkTimeResult GetNistTime();
 
     // ---- the cloud copy
     void OnLoginSuccess();
@@ -100,8 +101,6 @@ public:
     void UnlockRateAchievement();
     void PostToLeaderboard(int score, int gameModeId);
     void ShowLeaderboard(int leaderboardId);
-    // The default leaderboard through the Play Games control (defined with that control).
-    void ShowLeaderboard();
     void ShowAchievements();
     static const char* LeaderboardName(int gameModeId);  // null outside 0..3
 

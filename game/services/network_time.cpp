@@ -108,9 +108,9 @@ std::optional<NetworkTime::TimePoint> NetworkTime::ParseHttpDate(std::string_vie
     return time_point_cast<system_clock::duration>(instant);
 }
 
-NetworkTime::TimePoint NetworkTime::Now() const {
+NetworkTimeResult NetworkTime::Now() const {
     if (url_.empty()) {
-        return Application::Now();
+        return {Application::Now(), {}};
     }
     HttpOptions options;
     options.TotalTimeout = timeout_;
@@ -118,22 +118,22 @@ NetworkTime::TimePoint NetworkTime::Now() const {
     const HttpResult answer = fetch_(url_, options);
     if (answer.IsWebError()) {
         // The network is simply not there for us; the device clock stands in, silently.
-        return Application::Now();
+        return {Application::Now(), {}};
     }
     if (!answer.Ok()) {
-        throw NetworkTimeError("cannot ask the time server: " + answer.error);
+        return {std::nullopt, "cannot ask the time server: " + answer.error};
     }
     const std::optional<std::string> date = answer.HeaderValue("date");
     if (!date) {
-        throw NetworkTimeError("the time server's answer has no Date header");
+        return {std::nullopt, "the time server's answer has no Date header"};
     }
     const std::optional<TimePoint> parsed = ParseHttpDate(*date);
     if (!parsed) {
         // Quoted in part only: the text comes from outside.
-        throw NetworkTimeError("the time server's Date header \"" + date->substr(0, 40) +
-                               "\" is not an HTTP date");
+        return {std::nullopt, "the time server's Date header \"" + date->substr(0, 40) +
+                                  "\" is not an HTTP date"};
     }
-    return *parsed;
+    return {*parsed, {}};
 }
 
 }  // namespace hr

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -11,12 +10,16 @@
 
 namespace hr {
 
-// The time server answered, but not with a time we can read (no Date header, or one that is
-// not the fixed-length HTTP form). Unlike a web error this is not hidden behind the device
-// clock: the caller's step stops here.
-class NetworkTimeError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
+// One time query: the time, or why there is none. There is none only when the time server
+// answered with no time we can read (no Date header, or one that is not the fixed-length HTTP
+// form); unlike a web error that is not hidden behind the device clock, and each caller
+// decides what its step does without a time.
+struct NetworkTimeResult {
+    // The time; nothing when the answer could not be read.
+    std::optional<std::chrono::system_clock::time_point> time;
+
+    // Why there is no time; empty when there is one.
+    std::string error;
 };
 
 // The current time from the Date header of a web server's answer, so that daily limits do not
@@ -35,9 +38,9 @@ public:
     NetworkTime(std::string url, std::chrono::milliseconds timeout, Fetch fetch = {});
 
     // The server's time; the device clock (Application::Now) when the web fails us (no
-    // connection, name not resolved, time-out, a status of 400 or above). Throws
-    // NetworkTimeError for anything else.
-    TimePoint Now() const;
+    // connection, name not resolved, time-out, a status of 400 or above); no time, with the
+    // reason, for anything else.
+    NetworkTimeResult Now() const;
 
     // "Sun, 06 Nov 1994 08:49:37 GMT" exactly (English names, two-digit day, 24-hour time,
     // the weekday matching the date, a year from 1970 to 2200), read as UTC. Nothing for any

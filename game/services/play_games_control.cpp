@@ -44,7 +44,9 @@ std::string PlayGamesControl::DefaultLeaderboard() {
     return GameEnvironment::Get().settings().DefaultLeaderboardId();
 }
 
-bool PlayGamesControl::Authenticated() const { return Platform().IsSignedIn(); }
+bool PlayGamesControl::Authenticated() const {
+    return Platform().IsSignedIn();
+}
 
 void PlayGamesControl::SignIn() {
     if (Authenticated() || mAuthenticating) {
@@ -225,19 +227,6 @@ void PlayGamesControl::MergeWith(const std::string& other) {
     } else {
         Log::Info("Failed to merge saved data: empty string");
         OnDataFailedToLoad.Raise();
-    }
-}
-
-// GameServices' default-leaderboard action lives here, beside the control it goes through.
-void GameServices::ShowLeaderboard() {
-    PlayGamesControl* control = PlayGamesControl::Instance();
-    if (control == nullptr) {
-        return;
-    }
-    if (control->Authenticated()) {
-        control->ShowLeaderboardUI();
-    } else {
-        control->SignIn();
     }
 }
 

@@ -65,7 +65,9 @@ public:
     void MergeWith(const std::string& other);
 
     int HighestPostedScore() const { return mHighestPostedScore; }
-    bool SentUnlock(const std::string& achId) const { return mUnlockedAchievements.count(achId) > 0; }
+    bool SentUnlock(const std::string& achId) const {
+        return mUnlockedAchievements.count(achId) > 0;
+    }
 
     // Where the player's picture comes from; the local platform has none.
     using PictureSource = std::function<TexturePtr()>;

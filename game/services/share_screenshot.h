@@ -30,7 +30,6 @@ public:
     // Where the last picture went, for the screen that tells the player.
     const std::optional<std::filesystem::path>& LastSharedPath() const { return lastPath_; }
     const std::string& LastMessage() const { return lastMessage_; }
-    void RemapRefs(RefRemapper& r) override { r(OnScreenWatermark); }
 
 private:
     std::optional<std::filesystem::path> lastPath_;

@@ -108,15 +108,6 @@ void LeaderboardScreen::LateUpdate() {
     }
 }
 
-void LeaderboardScreen::RemapRefs(RefRemapper& r) {
-    r(Overlay);
-    r(Title);
-    r(Tabs);
-    r(Summary);
-    r(Rows);
-    r(RowTemplate);
-}
-
 bool LeaderboardScreen::IsOpen() const {
     const GameObject* overlay = Overlay.Get();
     return overlay != nullptr && overlay->ActiveSelf();

@@ -37,7 +37,6 @@ public:
     // below does not act on the same key.
     void LateUpdate() override;
     void OnDestroy() override;
-    void RemapRefs(RefRemapper& r) override;
 
     void ShowLeaderboard(const std::string& boardId);
     void ShowAchievements();

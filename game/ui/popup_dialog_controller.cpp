@@ -72,20 +72,4 @@ void PopUpDialogController::ShowGenericDialog(const std::string& message) {
     }
 }
 
-void PopUpDialogController::RemapRefs(RefRemapper& r) {
-    r(AdDialog);
-    r(RateDialog);
-    r(RestartDialog);
-    r(AbandonDialog);
-    r(GenericDialog);
-    r(BuyDialog);
-    r(QuitDialog);
-    r(ChancesUsedDialog);
-    r(UnlockModeDialog);
-    r(GenericDialogMessage);
-    r(BuyDialogMessage);
-    r(AdDialogMessage);
-    r(UnlockModeDialogMessage);
-}
-
 }  // namespace hr

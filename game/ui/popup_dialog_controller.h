@@ -31,7 +31,6 @@ public:
     // any other id shows no panel.
     void ShowDialog(int diaologId);
     void ShowGenericDialog(const std::string& message);
-    void RemapRefs(RefRemapper& r) override;
 };
 
 }  // namespace hr

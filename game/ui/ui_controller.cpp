@@ -10,10 +10,11 @@
 #include "game/core/stack_original.h"
 #include "game/core/stack_pro.h"
 #include "game/core/stack_timer.h"
-#include "game/scenery/stack_flip.h"
 #include "game/scenery/cam_follow.h"
+#include "game/scenery/stack_flip.h"
 #include "game/services/ads_manager.h"
 #include "game/services/game_services.h"
+#include "game/skins/building_skinner.h"
 #include "game/ui/leaderboard_screen.h"
 #include "game/ui/widgets.h"
 
@@ -39,6 +40,8 @@ void UIController::Awake() {
     onModeUnlocked_ = GameServices::OnModeUnlocked.Subscribe([this] { RefreshModeButtons(); });
     onInterstitialComplete_ =
         AdsManager::OnInterstitialComplete.Subscribe([this] { RestartGame(); });
+    onBuySkinRequested_ =
+        BuildingSkinner::OnBuySkinRequested.Subscribe([this] { ConfirmBuySkin(); });
 }
 
 void UIController::OnDestroy() {
@@ -54,6 +57,7 @@ void UIController::OnDestroy() {
     onTimerModeEnd_.Reset();
     onModeUnlocked_.Reset();
     onInterstitialComplete_.Reset();
+    onBuySkinRequested_.Reset();
 }
 
 void UIController::Start() {
@@ -63,10 +67,10 @@ void UIController::Start() {
         stackTimerManager_ = stack->GetComponent<StackTimer>();
         stackFlipManager_ = stack->GetComponent<StackFlip>();
     }
-    if (GameObject* home = HomeUIRoot.Get()) {
+    if (GameObject* home = Home.HomeUIRoot.Get()) {
         home->SetActive(false);
     }
-    GameController& gc = *GameController::Instance();
+    GameController& gc = GameController::Get();
     gc.CurrentState = GameState::Home;
 
     if (gc.IsRestartingGame) {
@@ -88,7 +92,7 @@ void UIController::Start() {
 }
 
 void UIController::OnBootData() {
-    GameController& gc = *GameController::Instance();
+    GameController& gc = GameController::Get();
     // A run started straight from the command line is under way when the progress arrives:
     // the home screen waits for the player's return, which then skips the boot panel.
     if (gc.CurrentState != GameState::Home) {
@@ -106,7 +110,7 @@ void UIController::Update() {
     if (LeaderboardScreen::AnyOpen()) {
         return;
     }
-    switch (GameController::Instance()->CurrentState) {
+    switch (GameController::Get().CurrentState) {
         case GameState::Home:
             ShowDialog(QUIT_DIALOG_ID);
             break;
@@ -116,58 +120,6 @@ void UIController::Update() {
         default:
             break;
     }
-}
-
-void UIController::RemapRefs(RefRemapper& r) {
-    r(AdManager);
-    r(HomeUIRoot);
-    r(HomeCoins);
-    r(HomeTitle);
-    r(HomeAudioToggle);
-    r(InGameUIRoot);
-    r(ResultUIRoot);
-    r(SkinShopUIRoot);
-    r(PauseUIRoot);
-    r(SecondChanceUIRoot);
-    r(VersionCode);
-    r(CameraManager);
-    r(PopUpDialogRoot);
-    r(BootloaderRoot);
-    r(BootloaderText);
-    r(InGameScore);
-    r(InGameBestScore);
-    r(InGameCoins);
-    r(InGameComboRoot);
-    r(IG_ComboTemplate);
-    r(InGameTimerRoot);
-    r(InGameTimerLabel);
-    r(InGameTimerBar);
-    r(InGameTimeBonusHook);
-    r(InGamePauseButton);
-    r(IG_TimeBonusTemplate);
-    r(IG_TimesUpLabel);
-    r(PauseAction);
-    r(PauseBanner);
-    r(UnPauseTimer);
-    r(ResultScore);
-    r(ResultBestScore);
-    r(ResultTotalCoins);
-    r(ResultAddedCoins);
-    r(ResultBanner);
-    r(MainResult);
-    r(SecondChanceTimerValue);
-    r(SkinShopCoins);
-    r(SkinShopHomeButton);
-    r(ProModeActiveButton);
-    r(TimerModeActiveButton);
-    r(FlipModeActiveButton);
-    r(ProModeInActiveButton);
-    r(TimerModeInActiveButton);
-    r(FlipModeInActiveButton);
-    r(stackOriginalManager_);
-    r(stackProManager_);
-    r(stackTimerManager_);
-    r(stackFlipManager_);
 }
 
 }  // namespace hr

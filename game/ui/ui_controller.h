@@ -18,72 +18,151 @@ class StackPro;
 class StackTimer;
 class Tween;
 
+// The parts of each screen that UIController drives, set by the screen layout (game/content).
+// A part the layout left out is skipped.
+
+// The boot panel shown while the progress loads.
+struct BootScreenParts {
+    // The boot panel.
+    ObjectRef<GameObject> BootloaderRoot;
+    // "loading data" with its growing dots.
+    ObjectRef<Label> BootloaderText;
+};
+
+// The home screen with its sound switch and the mode buttons.
+struct HomeScreenParts {
+    // The home screen's panel.
+    ObjectRef<GameObject> HomeUIRoot;
+    // The coin balance.
+    ObjectRef<Label> HomeCoins;
+    // The title, which pops in when the home screen shows.
+    ObjectRef<Label> HomeTitle;
+    // The sound switch.
+    ObjectRef<ImageToggle> HomeAudioToggle;
+    // The version.
+    ObjectRef<Label> VersionCode;
+    // Starts a Pro run.
+    ObjectRef<GameObject> ProModeActiveButton;
+    // Starts a Timer run.
+    ObjectRef<GameObject> TimerModeActiveButton;
+    // Starts a Flip run.
+    ObjectRef<GameObject> FlipModeActiveButton;
+    // Offers to unlock Pro.
+    ObjectRef<GameObject> ProModeInActiveButton;
+    // Offers to unlock Timer.
+    ObjectRef<GameObject> TimerModeInActiveButton;
+    // Offers to unlock Flip.
+    ObjectRef<GameObject> FlipModeInActiveButton;
+};
+
+// The skin shop screen (its list belongs to BuildingSkinner).
+struct SkinShopScreenParts {
+    // The shop's panel.
+    ObjectRef<GameObject> SkinShopUIRoot;
+    // The coin balance, counting down after a purchase.
+    ObjectRef<Label> SkinShopCoins;
+    // Back to the home screen.
+    ObjectRef<GameObject> SkinShopHomeButton;
+};
+
+// The in-game display: score, coins, combo pop-ups and the Timer clock.
+struct InGameScreenParts {
+    // The in-game display's panel.
+    ObjectRef<GameObject> InGameUIRoot;
+    // The run's score.
+    ObjectRef<Label> InGameScore;
+    // "best N" for the mode.
+    ObjectRef<Label> InGameBestScore;
+    // The run's coins.
+    ObjectRef<Label> InGameCoins;
+    // Where combo pop-ups appear.
+    ObjectRef<GameObject> InGameComboRoot;
+    // The template of a combo pop-up.
+    ObjectRef<GameObject> IG_ComboTemplate;
+    // The Timer clock (Timer runs only).
+    ObjectRef<GameObject> InGameTimerRoot;
+    // The clock's seconds.
+    ObjectRef<Label> InGameTimerLabel;
+    // The clock's draining bar.
+    ObjectRef<Image> InGameTimerBar;
+    // Where time-bonus pop-ups appear.
+    ObjectRef<GameObject> InGameTimeBonusHook;
+    // Opens the pause screen.
+    ObjectRef<GameObject> InGamePauseButton;
+    // The template of a time-bonus pop-up.
+    ObjectRef<GameObject> IG_TimeBonusTemplate;
+    // The banner shown when the Timer clock runs out.
+    ObjectRef<GameObject> IG_TimesUpLabel;
+};
+
+// The pause screen and its resume countdown.
+struct PauseScreenParts {
+    // The pause screen's panel.
+    ObjectRef<GameObject> PauseUIRoot;
+    // The resume, restart and home buttons.
+    ObjectRef<GameObject> PauseAction;
+    // The "paused" banner.
+    ObjectRef<GameObject> PauseBanner;
+    // The resume countdown's digits.
+    ObjectRef<Label> UnPauseTimer;
+};
+
+// The end-of-run screen.
+struct ResultScreenParts {
+    // The end-of-run screen's panel.
+    ObjectRef<GameObject> ResultUIRoot;
+    // The run's score.
+    ObjectRef<Label> ResultScore;
+    // "best N" for the mode.
+    ObjectRef<Label> ResultBestScore;
+    // The balance, counting up by the run's coins.
+    ObjectRef<Label> ResultTotalCoins;
+    // The run's coins, counting down.
+    ObjectRef<Label> ResultAddedCoins;
+    // The banner that pops before the rate prompt.
+    ObjectRef<GameObject> ResultBanner;
+    // The card that slides in with the score.
+    ObjectRef<GameObject> MainResult;
+};
+
+// The second-chance offer and its running-out bar.
+struct SecondChanceScreenParts {
+    // The offer's panel.
+    ObjectRef<GameObject> SecondChanceUIRoot;
+    // The ring that runs out over the offer's time.
+    ObjectRef<Image> SecondChanceTimerValue;
+};
+
 // Runs every screen: boot, home, skin shop, in-game display, pause, second chance, result and
 // the dialog overlay. Moves GameController::CurrentState from screen to screen and starts the
 // engine of the chosen mode. One per game scene. Its duties are split by screen over
 // ui_controller_*.cpp; the fields below are set by the screen layout (game/content).
 class UIController : public ComponentOf<UIController> {
 public:
-    // ---- screen flow
+    // The parts of each screen.
+    BootScreenParts Boot;
+    HomeScreenParts Home;
+    SkinShopScreenParts SkinShop;
+    InGameScreenParts InGame;
+    PauseScreenParts Pause;
+    ResultScreenParts Result;
+    SecondChanceScreenParts SecondChance;
+
+    // The reward service of the scene.
     ObjectRef<AdsManager> AdManager;
-    ObjectRef<GameObject> HomeUIRoot;
-    ObjectRef<Label> HomeCoins;
-    ObjectRef<Label> HomeTitle;
-    ObjectRef<ImageToggle> HomeAudioToggle;
-    ObjectRef<GameObject> InGameUIRoot;
-    ObjectRef<GameObject> ResultUIRoot;
-    ObjectRef<GameObject> SkinShopUIRoot;
-    ObjectRef<GameObject> PauseUIRoot;
-    ObjectRef<GameObject> SecondChanceUIRoot;
-    ObjectRef<Label> VersionCode;
+    // The camera rig that flies the intro.
     ObjectRef<CamFollow> CameraManager;
+    // The dialog overlay (a PopUpDialogController).
     ObjectRef<GameObject> PopUpDialogRoot;
-    ObjectRef<GameObject> BootloaderRoot;
-    ObjectRef<Label> BootloaderText;
-
-    // ---- in-game display and pause
+    // Seconds on the Timer clock.
     float GameTime = 30.0f;
-    ObjectRef<Label> InGameScore;
-    ObjectRef<Label> InGameBestScore;
-    ObjectRef<Label> InGameCoins;
-    ObjectRef<GameObject> InGameComboRoot;
-    ObjectRef<GameObject> IG_ComboTemplate;
-    ObjectRef<GameObject> InGameTimerRoot;
-    ObjectRef<Label> InGameTimerLabel;
-    ObjectRef<Image> InGameTimerBar;
-    ObjectRef<GameObject> InGameTimeBonusHook;
-    ObjectRef<GameObject> InGamePauseButton;
-    ObjectRef<GameObject> IG_TimeBonusTemplate;
-    ObjectRef<GameObject> IG_TimesUpLabel;
-    ObjectRef<GameObject> PauseAction;
-    ObjectRef<GameObject> PauseBanner;
-    ObjectRef<Label> UnPauseTimer;
-
-    // ---- results and rewards
-    ObjectRef<Label> ResultScore;
-    ObjectRef<Label> ResultBestScore;
-    ObjectRef<Label> ResultTotalCoins;
-    ObjectRef<Label> ResultAddedCoins;
-    ObjectRef<GameObject> ResultBanner;
-    ObjectRef<GameObject> MainResult;
-    ObjectRef<Image> SecondChanceTimerValue;
-    std::string RateUrl;  // from the settings
-
-    // ---- skin shop and mode unlocks
-    ObjectRef<Label> SkinShopCoins;
-    ObjectRef<GameObject> SkinShopHomeButton;
-    ObjectRef<GameObject> ProModeActiveButton;
-    ObjectRef<GameObject> TimerModeActiveButton;
-    ObjectRef<GameObject> FlipModeActiveButton;
-    ObjectRef<GameObject> ProModeInActiveButton;
-    ObjectRef<GameObject> TimerModeInActiveButton;
-    ObjectRef<GameObject> FlipModeInActiveButton;
+    // The store page of the rate dialog, from the settings.
+    std::string RateUrl;
 
     void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;
-    void RemapRefs(RefRemapper& r) override;
 
     // ---- screen flow (ui_controller_flow.cpp)
     void StartNewGame(int mode);
@@ -183,7 +262,7 @@ private:
     // Event subscriptions, made in Awake in this order and dropped in OnDestroy.
     Subscription onStackAdded_, onStackFailed_, onStackCombo_, onSecondChanceRequested_,
         onGetBonusCoins_, onGetTimeBonus_, onIntroFinish_, onBootDataLoaded_, onSkinAcquired_,
-        onTimerModeEnd_, onModeUnlocked_, onInterstitialComplete_;
+        onTimerModeEnd_, onModeUnlocked_, onInterstitialComplete_, onBuySkinRequested_;
 };
 
 }  // namespace hr

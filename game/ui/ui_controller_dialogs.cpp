@@ -84,6 +84,7 @@ void UIController::CloseDialog() {
         Tweens::Kill(*root);
         Tweens::Scale(root->transform(), CLOSED_SCALE, CLOSE_TIME)
             .SetEase(Ease::InBack)
+            .SetOwner(*this)
             .OnComplete([this] { CloseDialogImmediately(); });
     }
     // The action runs now, not when the animation ends.

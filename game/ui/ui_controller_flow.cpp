@@ -12,8 +12,8 @@
 #include "game/core/stack_original.h"
 #include "game/core/stack_pro.h"
 #include "game/core/stack_timer.h"
-#include "game/scenery/stack_flip.h"
 #include "game/scenery/cam_follow.h"
+#include "game/scenery/stack_flip.h"
 #include "game/services/game_services.h"
 #include "game/ui/ui_controller.h"
 #include "game/ui/ui_refs.h"
@@ -36,17 +36,16 @@ constexpr float ZOOM_SECONDS = 0.5f;
 }  // namespace
 
 Routine UIController::ShowBootLoading() {
-    SetActive(BootloaderRoot, true);
+    SetActive(Boot.BootloaderRoot, true);
     int dotCount = 0;
     std::string dotStr;
     for (;;) {
-        const GameController* gc = GameController::Instance();
-        if (gc == nullptr || !gc->IsOnAppBoot) {
-            SetActive(BootloaderRoot, false);
+        if (!GameController::Get().IsOnAppBoot) {
+            SetActive(Boot.BootloaderRoot, false);
             co_return;
         }
         dotStr.assign(static_cast<std::size_t>(dotCount), '.');
-        if (Label* text = BootloaderText.Get()) {
+        if (Label* text = Boot.BootloaderText.Get()) {
             text->SetText("loading data" + dotStr);
         }
         co_await WaitSeconds(BOOT_DOT_SECONDS);
@@ -55,38 +54,38 @@ Routine UIController::ShowBootLoading() {
 }
 
 void UIController::ShowHomeUI() {
-    GameController& gc = *GameController::Instance();
+    GameController& gc = GameController::Get();
     gc.IsOnAppBoot = false;
     if (BGMPlayer* bgm = BGMPlayer::Instance()) {
         bgm->PlayHomeBGM();
     }
-    SetActive(InGameUIRoot, false);
-    SetActive(ResultUIRoot, false);
-    SetActive(HomeUIRoot, true);
+    SetActive(InGame.InGameUIRoot, false);
+    SetActive(Result.ResultUIRoot, false);
+    SetActive(Home.HomeUIRoot, true);
     RefreshModeButtons();
-    if (ImageToggle* toggle = HomeAudioToggle.Get()) {
+    if (ImageToggle* toggle = Home.HomeAudioToggle.Get()) {
         toggle->SetToggle(gc.GetAudioStatus());
     }
-    if (Label* coins = HomeCoins.Get()) {
+    if (Label* coins = Home.HomeCoins.Get()) {
         coins->SetText("<sprite=0> " + std::to_string(gc.MyCoins()));
     }
-    if (Label* title = HomeTitle.Get()) {
+    if (Label* title = Home.HomeTitle.Get()) {
         Transform& t = title->transform();
         t.SetLocalScale(glm::vec3(0.0f));
         Tweens::Scale(t, 1.0f, TITLE_POP_SECONDS).SetEase(Ease::OutExpo);
     }
-    if (Label* version = VersionCode.Get()) {
+    if (Label* version = Home.VersionCode.Get()) {
         version->SetText("Version " + std::string(Application::Version()));
     }
     ShowNotices();
 }
 
 void UIController::RefreshModeButtons() {
-    GameController& gc = *GameController::Instance();
-    if (ImageToggle* toggle = HomeAudioToggle.Get()) {
+    GameController& gc = GameController::Get();
+    if (ImageToggle* toggle = Home.HomeAudioToggle.Get()) {
         toggle->SetToggle(gc.GetAudioStatus());
     }
-    if (Label* coins = HomeCoins.Get()) {
+    if (Label* coins = Home.HomeCoins.Get()) {
         coins->SetText("<sprite=0> " + std::to_string(gc.MyCoins()));
     }
     GameServices* services = GameServices::Instance();
@@ -99,14 +98,14 @@ void UIController::RefreshModeButtons() {
     }
     for (const std::string& mode : modes) {
         if (mode == "1") {
-            SetActive(FlipModeActiveButton, true);
-            SetActive(FlipModeInActiveButton, false);
+            SetActive(Home.FlipModeActiveButton, true);
+            SetActive(Home.FlipModeInActiveButton, false);
         } else if (mode == "2") {
-            SetActive(ProModeActiveButton, true);
-            SetActive(ProModeInActiveButton, false);
+            SetActive(Home.ProModeActiveButton, true);
+            SetActive(Home.ProModeInActiveButton, false);
         } else if (mode == "3") {
-            SetActive(TimerModeActiveButton, true);
-            SetActive(TimerModeInActiveButton, false);
+            SetActive(Home.TimerModeActiveButton, true);
+            SetActive(Home.TimerModeInActiveButton, false);
         }
     }
 }
@@ -117,17 +116,19 @@ void UIController::StartNewGame(int mode) {
         return;
     }
     selectedMode_ = mode;
-    if (GameObject* home = HomeUIRoot.Get()) {
+    if (GameObject* home = Home.HomeUIRoot.Get()) {
         Tween move =
             Tweens::MoveX(home->transform(), ScreenHeight() * HOME_EXIT_HEIGHTS, HOME_EXIT_SECONDS)
                 .SetEase(Ease::OutFlash)
+                .SetOwner(*this)
                 .OnStart([this] { StartCameraIntro(); })
+
                 .OnComplete([this] { homeMoveTween_ = 0; });
         homeMoveTween_ = move.Id();
     } else {
         StartCameraIntro();
     }
-    GameController::Instance()->RateCounter += 1;
+    GameController::Get().RateCounter += 1;
 }
 
 void UIController::StartCameraIntro() {
@@ -138,7 +139,7 @@ void UIController::StartCameraIntro() {
 
 void UIController::StartGame() {
     if (homeMoveTween_ != 0) {
-        if (GameObject* home = HomeUIRoot.Get()) {
+        if (GameObject* home = Home.HomeUIRoot.Get()) {
             Tweens::Kill(*home);
         }
         homeMoveTween_ = 0;
@@ -147,7 +148,7 @@ void UIController::StartGame() {
 }
 
 void UIController::StartGameImmediately(int mode) {
-    GameController& gc = *GameController::Instance();
+    GameController& gc = GameController::Get();
     if (BGMPlayer* bgm = BGMPlayer::Instance()) {
         bgm->StopHomeBGM();
     }
@@ -172,15 +173,15 @@ void UIController::StartGameImmediately(int mode) {
 }
 
 void UIController::RestartGame() {
-    GameController& gc = *GameController::Instance();
+    GameController& gc = GameController::Get();
     gc.IsRestartingGame = true;
     gc.RestartGameID = static_cast<int>(gc.CurrentGameMode);
     gameObject().world().LoadScene(0);
 }
 
 void UIController::BackToHome() {
-    GameController::Instance()->CurrentState = GameState::Home;
-    SetActive(SkinShopUIRoot, false);
+    GameController::Get().CurrentState = GameState::Home;
+    SetActive(SkinShop.SkinShopUIRoot, false);
     ShowHomeUI();
 }
 

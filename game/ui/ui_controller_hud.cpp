@@ -61,42 +61,42 @@ void PopWidth(Transform& t) {
 }  // namespace
 
 void UIController::ShowInGameUI() {
-    GameController& gc = *GameController::Instance();
-    SetActive(HomeUIRoot, false);
-    SetActive(InGameUIRoot, true);
+    GameController& gc = GameController::Get();
+    SetActive(Home.HomeUIRoot, false);
+    SetActive(InGame.InGameUIRoot, true);
 
-    SetText(InGameBestScore, "best " + std::to_string(gc.CurrentBestScore()));
-    SetText(InGameScore, "0");
-    SetText(InGameCoins, "<sprite=0> 0");
+    SetText(InGame.InGameBestScore, "best " + std::to_string(gc.CurrentBestScore()));
+    SetText(InGame.InGameScore, "0");
+    SetText(InGame.InGameCoins, "<sprite=0> 0");
 
-    if (Label* score = InGameScore.Get()) {
+    if (Label* score = InGame.InGameScore.Get()) {
         MoveVertical(score->transform(), true, LABEL_SLIDE);
     }
-    if (Label* best = InGameBestScore.Get()) {
+    if (Label* best = InGame.InGameBestScore.Get()) {
         MoveVertical(best->transform(), true, LABEL_SLIDE);
     }
-    if (Label* coins = InGameCoins.Get()) {
+    if (Label* coins = InGame.InGameCoins.Get()) {
         MoveHorizontal(coins->transform(), false, LABEL_SLIDE);
     }
-    if (GameObject* pause = InGamePauseButton.Get()) {
+    if (GameObject* pause = InGame.InGamePauseButton.Get()) {
         MoveHorizontal(pause->transform(), true, LABEL_SLIDE);
     }
 
     const bool timer = gc.CurrentGameMode == GameMode::Timer;
-    SetActive(InGameTimerRoot, timer);
+    SetActive(InGame.InGameTimerRoot, timer);
     if (timer) {
         StartRoutine(PlayTimer());
     }
 }
 
 void UIController::UpdateScore() {
-    GameController& gc = *GameController::Instance();
-    SetText(InGameScore, std::to_string(gc.CurrentScore()));
-    SetText(InGameCoins, "<sprite=0> " + std::to_string(gc.CurrentCoins));
+    GameController& gc = GameController::Get();
+    SetText(InGame.InGameScore, std::to_string(gc.CurrentScore()));
+    SetText(InGame.InGameCoins, "<sprite=0> " + std::to_string(gc.CurrentCoins));
 }
 
 void UIController::ShowCombo() {
-    if (GameObject* popUp = ClonePopUp(IG_ComboTemplate, InGameComboRoot)) {
+    if (GameObject* popUp = ClonePopUp(InGame.IG_ComboTemplate, InGame.InGameComboRoot)) {
         if (ComboEffect* effect = popUp->GetComponent<ComboEffect>()) {
             effect->Show();
         }
@@ -104,36 +104,36 @@ void UIController::ShowCombo() {
 }
 
 void UIController::HideCombo() {
-    SetActive(InGameComboRoot, false);
+    SetActive(InGame.InGameComboRoot, false);
 }
 
 Routine UIController::PlayTimer() {
-    const float duration = GameController::Instance()->TimerModeDuration;
+    const float duration = GameController::Get().TimerModeDuration;
     GameTime = duration;
     timeUpWhilePaused_ = false;
     while (GameTime > 0.0f) {
         GameTime -= Time::DeltaTime();
-        SetText(InGameTimerLabel, TenthsText(GameTime) + "s");
-        if (Image* bar = InGameTimerBar.Get()) {
+        SetText(InGame.InGameTimerLabel, TenthsText(GameTime) + "s");
+        if (Image* bar = InGame.InGameTimerBar.Get()) {
             bar->SetFillAmount(duration > 0.0f ? GameTime / duration : 0.0f);
         }
         co_await NextFrame();
     }
     if (!isTimerModeFailed_) {
-        SetText(InGameTimerLabel, "0");
-        if (Image* bar = InGameTimerBar.Get()) {
+        SetText(InGame.InGameTimerLabel, "0");
+        if (Image* bar = InGame.InGameTimerBar.Get()) {
             bar->SetFillAmount(0.0f);
         }
-        if (GameObject* banner = IG_TimesUpLabel.Get()) {
+        if (GameObject* banner = InGame.IG_TimesUpLabel.Get()) {
             banner->SetActive(true);
             PopWidth(banner->transform());
         }
     }
-    if (GameController::Instance()->CurrentState == GameState::InGame) {
+    if (GameController::Get().CurrentState == GameState::InGame) {
         if (StackTimer* timer = stackTimerManager_.Get()) {
             timer->EndTime();
         }
-    } else if (GameController::Instance()->CurrentState == GameState::InPause) {
+    } else if (GameController::Get().CurrentState == GameState::InPause) {
         timeUpWhilePaused_ = true;
     }
 }
@@ -144,17 +144,17 @@ void UIController::EndTimer() {
 }
 
 void UIController::DisableTimesUpLabel() {
-    SetActive(IG_TimesUpLabel, false);
+    SetActive(InGame.IG_TimesUpLabel, false);
 }
 
 void UIController::ShowTimeBonus() {
-    ClonePopUp(IG_TimeBonusTemplate, InGameTimeBonusHook);
-    const GameController& gc = *GameController::Instance();
+    ClonePopUp(InGame.IG_TimeBonusTemplate, InGame.InGameTimeBonusHook);
+    const GameController& gc = GameController::Get();
     GameTime += gc.GameTimeBonus;
     if (GameTime > gc.TimerModeDuration) {
         GameTime = gc.TimerModeDuration;
     }
-    if (Image* bar = InGameTimerBar.Get()) {
+    if (Image* bar = InGame.InGameTimerBar.Get()) {
         ObjectRef<Image> ref(bar);
         auto get = [ref] { return ref ? ref->Color() : glm::vec4(0.0f); };
         auto set = [ref](glm::vec4 c) {
@@ -171,29 +171,29 @@ void UIController::ShowTimeBonus() {
 }
 
 void UIController::ShowPause() {
-    GameController& gc = *GameController::Instance();
+    GameController& gc = GameController::Get();
     // Only a run in play can be paused: a failed drop already on its way to the result
     // screen (or an offer) must not be resumed into play.
     if (gc.CurrentState != GameState::InGame) {
         return;
     }
     gc.PauseGame();
-    SetActive(InGameUIRoot, false);
-    SetActive(PauseUIRoot, true);
-    SetActive(PauseAction, true);
-    SetActive(PauseBanner, true);
-    if (GameObject* banner = PauseBanner.Get()) {
+    SetActive(InGame.InGameUIRoot, false);
+    SetActive(Pause.PauseUIRoot, true);
+    SetActive(Pause.PauseAction, true);
+    SetActive(Pause.PauseBanner, true);
+    if (GameObject* banner = Pause.PauseBanner.Get()) {
         PopWidth(banner->transform());
     }
-    if (GameObject* action = PauseAction.Get()) {
+    if (GameObject* action = Pause.PauseAction.Get()) {
         MoveVertical(action->transform(), false, PAUSE_ACTION_SLIDE);
     }
     gc.CurrentState = GameState::InPause;
 }
 
 void UIController::UnPause() {
-    SetActive(PauseAction, false);
-    SetActive(PauseBanner, false);
+    SetActive(Pause.PauseAction, false);
+    SetActive(Pause.PauseBanner, false);
     StartRoutine(UnPauseCountdown());
 }
 
@@ -201,7 +201,7 @@ Routine UIController::UnPauseCountdown() {
     int timer = COUNTDOWN_FROM + 1;
     do {
         timer -= 1;
-        if (Label* digits = UnPauseTimer.Get()) {
+        if (Label* digits = Pause.UnPauseTimer.Get()) {
             digits->SetText(std::to_string(timer));
             Tweens::PunchScale(digits->transform(), COUNTDOWN_PUNCH, COUNTDOWN_PUNCH_SECONDS, 1,
                                0.5f);
@@ -209,10 +209,10 @@ Routine UIController::UnPauseCountdown() {
         co_await WaitSeconds(COUNTDOWN_STEP_SECONDS);
     } while (timer > 1);
 
-    SetText(UnPauseTimer, "");
-    SetActive(PauseUIRoot, false);
-    SetActive(InGameUIRoot, true);
-    GameController& gc = *GameController::Instance();
+    SetText(Pause.UnPauseTimer, "");
+    SetActive(Pause.PauseUIRoot, false);
+    SetActive(InGame.InGameUIRoot, true);
+    GameController& gc = GameController::Get();
     gc.ResumeGame();
     gc.CurrentState = GameState::InGame;
     // The clock ran out behind the pause screen: the run ends now that play is back.
@@ -225,7 +225,7 @@ Routine UIController::UnPauseCountdown() {
 }
 
 void UIController::AudioStatus(bool /*state*/) {
-    GameController& gc = *GameController::Instance();
+    GameController& gc = GameController::Get();
     if (gc.IsAudioOn) {
         gc.MuteAudio();
     } else {

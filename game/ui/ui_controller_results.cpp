@@ -37,16 +37,13 @@ constexpr float SECOND_CHANCE_SECONDS = 5.0f;
 }  // namespace
 
 void UIController::ShowResult() {
-    GameController* game = GameController::Instance();
-    if (game == nullptr) {
-        Log::Error("the result screen needs the game controller");
-        return;
-    }
+    GameController& game = GameController::Get();
 
     if (isTimerModeFailed_) {
-        if (GameObject* banner = IG_TimesUpLabel.Get()) {
+        if (GameObject* banner = InGame.IG_TimesUpLabel.Get()) {
             Tweens::ScaleX(banner->transform(), 0.0f, BANNER_POP_TIME)
                 .SetEase(Ease::OutBack)
+                .SetOwner(*this)
                 .OnComplete([this] { DisableTimesUpLabel(); });
         }
         isTimerModeFailed_ = false;
@@ -56,29 +53,29 @@ void UIController::ShowResult() {
         bgm->PlayHomeBGM();
     }
 
-    SetActive(InGameUIRoot, false);
-    SetActive(ResultUIRoot, true);
+    SetActive(InGame.InGameUIRoot, false);
+    SetActive(Result.ResultUIRoot, true);
 
     // The engines store a beaten best before they raise OnStackFailed, so this is the new one.
-    SetText(ResultBestScore, "best " + std::to_string(game->CurrentBestScore()));
-    SetText(ResultScore, std::to_string(game->CurrentScore()));
+    SetText(Result.ResultBestScore, "best " + std::to_string(game.CurrentBestScore()));
+    SetText(Result.ResultScore, std::to_string(game.CurrentScore()));
 
     // The payout is stored before any animation; the counts below only show it. A balance at
     // the limit stays there rather than wrapping to a debt.
-    coinsToAdd_ = game->CurrentCoins;
-    totalCoins_ = game->MyCoins();
-    game->SetMyCoins(SaturatingAdd(totalCoins_, coinsToAdd_));
+    coinsToAdd_ = game.CurrentCoins;
+    totalCoins_ = game.MyCoins();
+    game.SetMyCoins(SaturatingAdd(totalCoins_, coinsToAdd_));
 
-    SetText(ResultAddedCoins, "  +" + std::to_string(coinsToAdd_));
-    SetText(ResultTotalCoins, "<sprite=0>" + std::to_string(totalCoins_));
+    SetText(Result.ResultAddedCoins, "  +" + std::to_string(coinsToAdd_));
+    SetText(Result.ResultTotalCoins, "<sprite=0>" + std::to_string(totalCoins_));
 
-    if (GameObject* main = MainResult.Get()) {
+    if (GameObject* main = Result.MainResult.Get()) {
         MoveVertical(main->transform(), false, RESULT_SLIDE_DISTANCE);
     }
-    if (Label* total = ResultTotalCoins.Get()) {
+    if (Label* total = Result.ResultTotalCoins.Get()) {
         MoveHorizontal(total->transform(), false, LABEL_SLIDE_DISTANCE);
     }
-    if (Label* added = ResultAddedCoins.Get()) {
+    if (Label* added = Result.ResultAddedCoins.Get()) {
         MoveHorizontal(added->transform(), false, LABEL_SLIDE_DISTANCE);
         Transform& t = added->transform();
         Tweens::Scale(t, t.LocalScale() * ADDED_COINS_SWELL, ADDED_COINS_SWELL_TIME)
@@ -96,10 +93,11 @@ void UIController::ShowResult() {
         .SetDelay(COUNT_DELAY)
         .OnUpdate([this] { UpdateCoinsResult(); });
 
-    if (GameObject* banner = ResultBanner.Get()) {
+    if (GameObject* banner = Result.ResultBanner.Get()) {
         banner->transform().SetLocalScale(glm::vec3(0.0f, 1.0f, 1.0f));
         Tweens::ScaleX(banner->transform(), 1.0f, BANNER_POP_TIME)
             .SetEase(Ease::OutBack)
+            .SetOwner(*this)
             .OnComplete([this] { ShowRateDialog(); });
     } else {
         ShowRateDialog();
@@ -107,20 +105,17 @@ void UIController::ShowResult() {
 }
 
 void UIController::UpdateCoinsResult() {
-    SetText(ResultAddedCoins, "  +" + std::to_string(coinsToAdd_));
-    SetText(ResultTotalCoins, "<sprite=0>" + std::to_string(totalCoins_));
+    SetText(Result.ResultAddedCoins, "  +" + std::to_string(coinsToAdd_));
+    SetText(Result.ResultTotalCoins, "<sprite=0>" + std::to_string(totalCoins_));
     if (coinsToAdd_ == 1) {
-        SetText(ResultAddedCoins, "");
+        SetText(Result.ResultAddedCoins, "");
     }
 }
 
 void UIController::ShowRateDialog() {
-    GameController* game = GameController::Instance();
-    if (game == nullptr) {
-        return;
-    }
-    game->RateCounter += 1;
-    if (game->RateCounter % RATE_PROMPT_EVERY == 0 && game->RateStatus() == 0) {
+    GameController& game = GameController::Get();
+    game.RateCounter += 1;
+    if (game.RateCounter % RATE_PROMPT_EVERY == 0 && game.RateStatus() == 0) {
         ShowDialog(RATE_DIALOG_ID);
     }
 }
@@ -131,42 +126,37 @@ void UIController::RateUs() {
     }
     // An address that is not a web page is refused (and logged) by OpenUrl.
     Application::OpenUrl(RateUrl);
-    if (GameController* game = GameController::Instance()) {
-        game->SetRateStatus(1);
-    }
+    GameController::Get().SetRateStatus(1);
 }
 
 void UIController::ShowBonusCoinsNotification() {
-    GameController* game = GameController::Instance();
+    GameController& game = GameController::Get();
     GameObject* root = PopUpDialogRoot.Get();
     PopUpDialogController* dialogs =
         root != nullptr ? root->GetComponent<PopUpDialogController>() : nullptr;
-    if (game == nullptr || dialogs == nullptr) {
+    if (dialogs == nullptr) {
         return;
     }
-    dialogs->ShowGenericDialog("YOU GOT  <sprite=0>" + std::to_string(game->AdBonusCoins) + " !");
+    dialogs->ShowGenericDialog("YOU GOT  <sprite=0>" + std::to_string(game.AdBonusCoins) + " !");
     dialogCloseActionId_ = 1;
 }
 
 void UIController::GetBonusCoins() {
-    GameController* game = GameController::Instance();
-    if (game == nullptr) {
-        return;
-    }
+    GameController& game = GameController::Get();
     // The home label still shows the balance from before the reward.
-    totalCoins_ = SaturatingSub(game->MyCoins(), game->AdBonusCoins);
+    totalCoins_ = SaturatingSub(game.MyCoins(), game.AdBonusCoins);
     Tweens::Int(
         gameObject(), [this] { return totalCoins_; }, [this](int v) { totalCoins_ = v; },
-        game->MyCoins(), HOME_COUNT_TIME)
+        game.MyCoins(), HOME_COUNT_TIME)
         .OnUpdate([this] { UpdateHomeCoins(); });
 }
 
 void UIController::UpdateHomeCoins() {
-    SetText(HomeCoins, "<sprite=0> " + std::to_string(totalCoins_));
+    SetText(Home.HomeCoins, "<sprite=0> " + std::to_string(totalCoins_));
 }
 
 void UIController::ShowSecondChanceDialog() {
-    GameObject* root = SecondChanceUIRoot.Get();
+    GameObject* root = SecondChance.SecondChanceUIRoot.Get();
     if (root != nullptr) {
         root->SetActive(true);
         ZoomOut(root->transform());
@@ -180,7 +170,7 @@ Routine UIController::StartSecondChanceTimer() {
     secondChanceTimer_ = 1.0f;
     while (secondChanceTimer_ > 0.0f) {
         secondChanceTimer_ -= Time::DeltaTime() / SECOND_CHANCE_SECONDS;
-        if (Image* ring = SecondChanceTimerValue.Get()) {
+        if (Image* ring = SecondChance.SecondChanceTimerValue.Get()) {
             ring->SetFillAmount(secondChanceTimer_);
         }
         co_await NextFrame();
@@ -192,7 +182,7 @@ Routine UIController::StartSecondChanceTimer() {
 }
 
 void UIController::HideSecondChanceDialog() {
-    SetActive(SecondChanceUIRoot, false);
+    SetActive(SecondChance.SecondChanceUIRoot, false);
 }
 
 void UIController::GiveUpOnSecondChance() {
@@ -203,9 +193,7 @@ void UIController::GiveUpOnSecondChance() {
     StopRoutine(secondChanceRoutine_);
     secondChanceRoutine_ = {};
     HideSecondChanceDialog();
-    if (GameController* game = GameController::Instance()) {
-        game->SecondChanceGiveUp();
-    }
+    GameController::Get().SecondChanceGiveUp();
 }
 
 void UIController::GetSecondChance() {

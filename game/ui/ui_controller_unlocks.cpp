@@ -27,54 +27,48 @@ PopUpDialogController* DialogsOf(const ObjectRef<GameObject>& root) {
 }  // namespace
 
 void UIController::ShowSkinShop() {
-    GameController* game = GameController::Instance();
-    if (game == nullptr) {
-        return;
-    }
-    game->CurrentState = GameState::SkinShop;
-    if (GameObject* home = HomeUIRoot.Get()) {
+    GameController& game = GameController::Get();
+    game.CurrentState = GameState::SkinShop;
+    if (GameObject* home = Home.HomeUIRoot.Get()) {
         home->SetActive(false);
     }
-    if (GameObject* shop = SkinShopUIRoot.Get()) {
+    if (GameObject* shop = SkinShop.SkinShopUIRoot.Get()) {
         shop->SetActive(true);
     }
-    if (Label* coins = SkinShopCoins.Get()) {
-        coins->SetText("<sprite=0>" + std::to_string(game->MyCoins()));
+    if (Label* coins = SkinShop.SkinShopCoins.Get()) {
+        coins->SetText("<sprite=0>" + std::to_string(game.MyCoins()));
         MoveHorizontal(coins->transform(), false, SHOP_SLIDE_DISTANCE);
     }
-    if (GameObject* homeButton = SkinShopHomeButton.Get()) {
+    if (GameObject* homeButton = SkinShop.SkinShopHomeButton.Get()) {
         MoveHorizontal(homeButton->transform(), true, SHOP_SLIDE_DISTANCE);
     }
 }
 
 void UIController::RefreshSkinShopCoins() {
-    GameController* game = GameController::Instance();
-    if (game == nullptr) {
-        return;
-    }
-    const int price = game->SelectedSkinData ? game->SelectedSkinData->Price : 0;
+    GameController& game = GameController::Get();
+    const int price = game.SelectedSkinData ? game.SelectedSkinData->Price : 0;
     // Count down from the balance before the purchase.
-    totalCoins_ = SaturatingAdd(game->MyCoins(), price);
+    totalCoins_ = SaturatingAdd(game.MyCoins(), price);
     Tweens::Int(
         gameObject(), [this] { return totalCoins_; }, [this](int v) { totalCoins_ = v; },
-        game->MyCoins(), SHOP_COUNT_TIME)
+        game.MyCoins(), SHOP_COUNT_TIME)
         .OnUpdate([this] { UpdateSkinShopCoins(); });
 }
 
 void UIController::UpdateSkinShopCoins() {
-    if (Label* coins = SkinShopCoins.Get()) {
+    if (Label* coins = SkinShop.SkinShopCoins.Get()) {
         coins->SetText("<sprite=0>" + std::to_string(totalCoins_));
     }
 }
 
 void UIController::ConfirmBuySkin() {
-    GameController* game = GameController::Instance();
+    GameController& game = GameController::Get();
     PopUpDialogController* dialogs = DialogsOf(PopUpDialogRoot);
-    if (game == nullptr || dialogs == nullptr) {
-        Log::Error("the buy confirmation needs the game controller and the dialog overlay");
+    if (dialogs == nullptr) {
+        Log::Error("the buy confirmation needs the dialog overlay");
         return;
     }
-    if (!game->SelectedSkinData) {
+    if (!game.SelectedSkinData) {
         Log::Warning("no skin chosen to buy");
         return;
     }
@@ -83,8 +77,8 @@ void UIController::ConfirmBuySkin() {
     root.SetActive(true);
     ZoomOut(root.transform());
 
-    const BuildingSkin& skin = *game->SelectedSkinData;
-    if (game->MyCoins() < skin.Price) {
+    const BuildingSkin& skin = *game.SelectedSkinData;
+    if (game.MyCoins() < skin.Price) {
         dialogs->ShowGenericDialog("NOT ENOUGH COINS");
         return;
     }
@@ -96,30 +90,30 @@ void UIController::ConfirmBuySkin() {
 }
 
 void UIController::BuySkin() {
-    GameController* game = GameController::Instance();
+    GameController& game = GameController::Get();
     PopUpDialogController* dialogs = DialogsOf(PopUpDialogRoot);
-    if (game == nullptr || !game->SelectedSkinData) {
+    if (!game.SelectedSkinData) {
         Log::Warning("no skin chosen to buy");
         return;
     }
     // Copied: the purchase's handlers may replace the selection.
-    const BuildingSkin skin = *game->SelectedSkinData;
+    const BuildingSkin skin = *game.SelectedSkinData;
     // The balance was checked when the question was asked.
-    game->BuySkin(std::to_string(skin.SkinId), skin.Price);
+    game.BuySkin(std::to_string(skin.SkinId), skin.Price);
     if (dialogs != nullptr) {
         dialogs->ShowGenericDialog(skin.Name + " Unlocked");
     }
 }
 
 void UIController::ConfirmUnlockMode(int modeId) {
-    GameController* game = GameController::Instance();
+    GameController& game = GameController::Get();
     PopUpDialogController* dialogs = DialogsOf(PopUpDialogRoot);
-    if (game == nullptr || dialogs == nullptr) {
-        Log::Error("the unlock confirmation needs the game controller and the dialog overlay");
+    if (dialogs == nullptr) {
+        Log::Error("the unlock confirmation needs the dialog overlay");
         return;
     }
-    game->SelectedMode = game->GetModeData(modeId);
-    if (!game->SelectedMode) {
+    game.SelectedMode = game.GetModeData(modeId);
+    if (!game.SelectedMode) {
         // Authored data that does not match the buttons: offer nothing rather than a blank.
         Log::Warning("no mode data for mode " + std::to_string(modeId));
         return;
@@ -129,8 +123,8 @@ void UIController::ConfirmUnlockMode(int modeId) {
     root.SetActive(true);
     ZoomOut(root.transform());
 
-    const GameModeData& mode = *game->SelectedMode;
-    if (game->MyCoins() < mode.ModeUnlockCost) {
+    const GameModeData& mode = *game.SelectedMode;
+    if (game.MyCoins() < mode.ModeUnlockCost) {
         dialogs->ShowGenericDialog("NOT ENOUGH COINS");
         return;
     }
@@ -142,14 +136,14 @@ void UIController::ConfirmUnlockMode(int modeId) {
 }
 
 void UIController::UnlockMode() {
-    GameController* game = GameController::Instance();
+    GameController& game = GameController::Get();
     GameServices* services = GameServices::Instance();
     PopUpDialogController* dialogs = DialogsOf(PopUpDialogRoot);
-    if (game == nullptr || services == nullptr || !game->SelectedMode) {
+    if (services == nullptr || !game.SelectedMode) {
         Log::Warning("no mode chosen to unlock");
         return;
     }
-    const GameModeData mode = *game->SelectedMode;
+    const GameModeData mode = *game.SelectedMode;
     // OnModeUnlocked refreshes the home screen's mode buttons and coin label.
     services->UnlockMode(mode.ModeId, mode.ModeUnlockCost);
     if (dialogs != nullptr) {

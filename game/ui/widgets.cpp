@@ -97,7 +97,7 @@ void ButtonTextEffect::RemapRefs(RefRemapper& r) {
 
 void ComboEffect::Show() {
     if (Label* counter = ComboCounterText.Get()) {
-        counter->SetText(std::to_string(GameController::Instance()->CurrentCombo()));
+        counter->SetText(std::to_string(GameController::Get().CurrentCombo()));
     }
     // Each label swells, then settles from wherever the swell left it (a delayed tween takes
     // its start value when it begins); the pop-up goes when the last one has settled.
@@ -139,7 +139,7 @@ void TimeBonusEffect::OnEnable() {
     }
     timeBonusText_ = gameObject().GetComponent<Label>();
     if (Label* text = timeBonusText_.Get()) {
-        text->SetText("+" + ShortestDecimal(GameController::Instance()->GameTimeBonus) + "s");
+        text->SetText("+" + ShortestDecimal(GameController::Get().GameTimeBonus) + "s");
     }
     Transform& t = transform();
     Tweens::Scale(t, POP_SCALE, POP_SECONDS).SetEase(Ease::OutBack);

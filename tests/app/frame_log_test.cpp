@@ -11,7 +11,7 @@ namespace hr {
 namespace {
 
 TEST(FrameLogTest, MarksTheFrameThatLoadedAScene) {
-    const auto dir = test::MakeTempDir("highrise-frame-log");
+    const test::TempDir dir("highrise-frame-log");
     const std::string path = (dir / "frames.csv").string();
     {
         test::TestWorld tw;
@@ -41,7 +41,6 @@ TEST(FrameLogTest, MarksTheFrameThatLoadedAScene) {
         EXPECT_EQ(lines[i + 1].rfind(std::to_string(i + 1) + ",", 0), 0u) << lines[i + 1];
         EXPECT_TRUE(lines[i + 1].ends_with(reload[i])) << lines[i + 1];
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

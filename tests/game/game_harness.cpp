@@ -32,11 +32,17 @@ GameWorld::~GameWorld() {
     env_.reset();
 }
 
-GameController& GameWorld::controller() { return *GameController::Instance(); }
+GameController& GameWorld::controller() {
+    return *GameController::Instance();
+}
 
-GameObject& GameWorld::stack() { return *GameObject::Find("Stack"); }
+GameObject& GameWorld::stack() {
+    return *GameObject::Find("Stack");
+}
 
-StackOriginal& GameWorld::classic() { return *stack().GetComponent<StackOriginal>(); }
+StackOriginal& GameWorld::classic() {
+    return *stack().GetComponent<StackOriginal>();
+}
 
 void GameWorld::TapPlayArea() {
     Tap({world().ScreenWidth() * 0.5f, world().ScreenHeight() * 0.5f});

@@ -23,7 +23,9 @@ GameWindow::GameWindow(TestWorld& tw, int width, int height) : tw_(tw) {
     }
 }
 
-GameWindow::~GameWindow() { window_.reset(); }
+GameWindow::~GameWindow() {
+    window_.reset();
+}
 
 TexturePtr GameWindow::Frames(int frames) {
     TexturePtr last;

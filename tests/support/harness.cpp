@@ -17,10 +17,20 @@ std::filesystem::path MakeTempDir(const std::string& prefix) {
     throw std::runtime_error("cannot make a temporary directory");
 }
 
-TestWorld::TestWorld() {
+TempDir::TempDir(const std::string& prefix) : path_(MakeTempDir(prefix)) {}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+void CaptureLog() {
     Log::SetCapture(true);
     Log::ClearCaptured();
-    dataDir_ = MakeTempDir("highrise-test");
+}
+
+TestWorld::TestWorld() {
+    CaptureLog();
     world_ = std::make_unique<World>();
     auto input = std::make_unique<ScriptedInput>();
     input_ = input.get();
@@ -28,9 +38,7 @@ TestWorld::TestWorld() {
 }
 
 TestWorld::~TestWorld() {
-    world_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir_, ec);
+    world_.reset();  // before the data directory goes
 }
 
 void TestWorld::Step(int frames) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <glm/glm.hpp>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -15,6 +16,29 @@
 namespace hr::test {
 
 constexpr float STEP = 1.0f / 60.0f;
+
+// A fresh folder under the system's temporary folder, removed with all it holds when the
+// object goes.
+class TempDir {
+public:
+    explicit TempDir(const std::string& prefix = "highrise-test");
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    ~TempDir();
+
+    const std::filesystem::path& path() const { return path_; }
+    // path() / name.
+    std::filesystem::path operator/(const std::filesystem::path& name) const {
+        return path_ / name;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Keeps every log message from now on, starting from none, so a test can read what was said
+// (Log::Contains, Log::Captured).
+void CaptureLog();
 
 // A fresh headless world per test: fixed step, scripted input, captured log and a temporary
 // data directory that is removed afterwards.
@@ -25,7 +49,7 @@ public:
 
     World& world() { return *world_; }
     ScriptedInput& input() { return *input_; }
-    const std::filesystem::path& dataDir() const { return dataDir_; }
+    const std::filesystem::path& dataDir() const { return dataDir_.path(); }
 
     void Step(int frames = 1);
     // Steps whole frames until `seconds` of game time have passed.
@@ -39,9 +63,9 @@ protected:
     void ResetWorld() { world_.reset(); }
 
 private:
+    TempDir dataDir_;
     std::unique_ptr<World> world_;
     ScriptedInput* input_ = nullptr;
-    std::filesystem::path dataDir_;
 };
 
 // Writes down each event it hears, in order, so order checks read as one line.
@@ -54,6 +78,14 @@ public:
     std::vector<std::string> calls;
 };
 
+// A new folder under the system's temporary folder; the caller removes it (see TempDir).
 std::filesystem::path MakeTempDir(const std::string& prefix);
+
+// Each component of `actual` within `tolerance` of `expected`.
+inline void ExpectVec(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-4f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
 
 }  // namespace hr::test

@@ -2,9 +2,9 @@
 
 #include <time.h>
 
-#include <cstdlib>
 #include <optional>
-#include <string>
+
+#include "tests/support/scoped_env.h"
 
 namespace hr::test {
 
@@ -12,26 +12,17 @@ namespace hr::test {
 // length of a scope.
 class ZoneScope {
 public:
-    explicit ZoneScope(const char* tz) {
-        if (const char* old = std::getenv("TZ")) {
-            old_ = old;
-        }
-        setenv("TZ", tz, 1);
-        tzset();
-    }
+    explicit ZoneScope(const char* tz) : tz_(std::in_place, "TZ", tz) { tzset(); }
     ~ZoneScope() {
-        if (old_) {
-            setenv("TZ", old_->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
+        // The old zone is put back before the C library reads it again.
+        tz_.reset();
         tzset();
     }
     ZoneScope(const ZoneScope&) = delete;
     ZoneScope& operator=(const ZoneScope&) = delete;
 
 private:
-    std::optional<std::string> old_;
+    std::optional<ScopedEnv> tz_;
 };
 
 }  // namespace hr::test

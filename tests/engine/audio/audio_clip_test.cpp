@@ -7,8 +7,8 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/log.h"
-#include "tests/engine/audio/sound_analysis.h"
 #include "tests/support/harness.h"
+#include "tests/support/sound_analysis.h"
 
 namespace hr {
 namespace {
@@ -69,7 +69,7 @@ TEST(AudioClipTest, SavedWavReadsBackAsTheSameStereoPcm) {
         samples.push_back(-0.3f * std::cos(i * 0.07f));  // right
     }
     auto clip = AudioClip::FromSamples(samples, 2, 22050, "pair");
-    const auto dir = test::MakeTempDir("highrise-wav");
+    const test::TempDir dir("highrise-wav");
     const std::string path = (dir / "pair.wav").string();
     ASSERT_TRUE(clip->SaveWav(path));
     EXPECT_EQ(std::filesystem::file_size(path), 44u + samples.size() * 2);
@@ -83,17 +83,14 @@ TEST(AudioClipTest, SavedWavReadsBackAsTheSameStereoPcm) {
     for (std::size_t i = 0; i < pcm.size(); ++i) {
         ASSERT_EQ(static_cast<int>(std::lround(wav->samples[i] * 32768.0f)), pcm[i]) << i;
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(AudioClipTest, SaveWavReportsAFolderThatIsNotThere) {
-    Log::SetCapture(true);
-    Log::ClearCaptured();
-    const auto dir = test::MakeTempDir("highrise-wav");
+    test::CaptureLog();
+    const test::TempDir dir("highrise-wav");
     auto clip = AudioClip::FromSamples(std::vector<float>(10), 1, 44100);
     EXPECT_FALSE(clip->SaveWav((dir / "missing" / "x.wav").string()));
     EXPECT_TRUE(Log::Contains("could not write sound file"));
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -25,12 +25,8 @@ AudioClipPtr Tone(int channels) {
 
 class ClipCacheTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Log::SetCapture(true);
-        Log::ClearCaptured();
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_ = test::MakeTempDir("highrise-clips");
+    void SetUp() override { test::CaptureLog(); }
+    test::TempDir dir_{"highrise-clips"};
     ClipCache cache_{dir_ / "highrise"};  // made when first written
 };
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/singleton.h"
 #include "engine/core/world.h"
@@ -20,17 +21,20 @@ public:
     int updates = 0;
     void Awake() override {
         g_calls.push_back(gameObject().Name() + ".Awake");
-        if (onAwake) onAwake(*this);
+        if (onAwake)
+            onAwake(*this);
     }
     void OnEnable() override { g_calls.push_back(gameObject().Name() + ".OnEnable"); }
     void Start() override {
         g_calls.push_back(gameObject().Name() + ".Start");
-        if (onStart) onStart(*this);
+        if (onStart)
+            onStart(*this);
     }
     void Update() override {
         ++updates;
         g_calls.push_back(gameObject().Name() + ".Update");
-        if (onUpdate) onUpdate(*this);
+        if (onUpdate)
+            onUpdate(*this);
     }
     void OnDisable() override { g_calls.push_back(gameObject().Name() + ".OnDisable"); }
     void OnDestroy() override { g_calls.push_back(gameObject().Name() + ".OnDestroy"); }
@@ -83,7 +87,8 @@ TEST_F(LifecycleTest, BatchRunsAwakeAndEnableInCreationOrderThenStartBeforeUpdat
         world.CreateObject("B").AddComponent<Probe>();
     });
     w.LoadSceneNow(0);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable"}));
     g_calls.clear();
     tw.Step();
     EXPECT_EQ(g_calls, (std::vector<std::string>{"A.Start", "B.Start", "A.Update", "B.Update"}));
@@ -103,17 +108,15 @@ TEST_F(LifecycleTest, ObjectsMadeDuringAwakeStartAndUpdateStartNextFrame) {
     g_calls.clear();
     tw.Step();
     // Made in Start: awake at once, started and updated from the next frame on.
-    EXPECT_EQ(g_calls,
-              (std::vector<std::string>{"Maker.Start", "FromStart.Awake", "FromStart.OnEnable",
-                                        "Maker.Update", "FromUpdate.Awake", "FromAwake.Awake",
-                                        "FromAwake.OnEnable", "FromUpdate.Awake",
-                                        "FromUpdate.OnEnable"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{
+                           "Maker.Start", "FromStart.Awake", "FromStart.OnEnable", "Maker.Update",
+                           "FromUpdate.Awake", "FromAwake.Awake", "FromAwake.OnEnable",
+                           "FromUpdate.Awake", "FromUpdate.OnEnable"}));
     g_calls.clear();
     tw.Step();
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"FromStart.Start", "FromAwake.Start",
-                                                 "FromUpdate.Start", "Maker.Update",
-                                                 "FromStart.Update", "FromAwake.Update",
-                                                 "FromUpdate.Update"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{
+                           "FromStart.Start", "FromAwake.Start", "FromUpdate.Start", "Maker.Update",
+                           "FromStart.Update", "FromAwake.Update", "FromUpdate.Update"}));
 }
 
 TEST_F(LifecycleTest, DestroyInsideOwnUpdateRemovesAtEndOfFrame) {
@@ -249,6 +252,45 @@ TEST_F(LifecycleTest, ExceptionInUpdateIsLoggedWithComponentAndFrameGoesOn) {
     tw.Step(2);
     EXPECT_EQ(good.updates, 2);
     EXPECT_TRUE(Log::Contains("Bad (Probe) Update threw: boom"));
+}
+
+// Whatever is thrown, of whatever type, stops at its boundary, which says where it came from;
+// the frame, the raise and the scene build go on.
+TEST_F(LifecycleTest, EveryBoundaryStopsAnyThrowAndNamesWhereItCameFrom) {
+    World& w = tw.world();
+    int after = 0;
+    w.PostNextFrame([] { throw 7; });
+    w.PostNextFrame([&] { ++after; });
+    Probe& ticker = w.CreateObject("Ticker").AddComponent<Probe>();
+    ticker.InvokeRepeating([] { throw 7; }, 0.0f, 0.1f);
+    // A handler subscribed in a component's hook is named by that component.
+    Event<> shout;
+    Subscription outside = shout.Subscribe([] { throw std::runtime_error("loud"); });
+    Subscription inside;
+    Probe& listener = w.CreateObject("Listener").AddComponent<Probe>();
+    listener.onStart = [&](Probe&) {
+        inside = shout.Subscribe([] { throw std::runtime_error("loud"); });
+    };
+    tw.StepSeconds(0.35);
+    shout.Raise();
+    EXPECT_EQ(after, 1);
+    EXPECT_TRUE(Log::Contains("posted callback threw: unknown exception"));
+    EXPECT_GE(Log::Count("Ticker (Probe): repeating call threw: unknown exception"), 3u)
+        << "and it keeps repeating";
+    EXPECT_EQ(Log::Count("Listener (Probe) event handler threw: loud"), 1u);
+    EXPECT_EQ(Log::Count("event handler threw: loud"), 2u);
+
+    // What a builder made before it threw is still set up: the batch ends all the same.
+    w.RegisterScene(1, [](World& world) {
+        world.CreateObject("Built").AddComponent<Probe>();
+        throw 7;
+    });
+    w.LoadSceneNow(1);
+    EXPECT_FALSE(w.InBatch());
+    ASSERT_GE(g_calls.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(g_calls.end() - 2, g_calls.end()),
+              (std::vector<std::string>{"Built.Awake", "Built.OnEnable"}));
+    EXPECT_TRUE(Log::Contains("scene builder 1 threw: unknown exception"));
 }
 
 TEST_F(LifecycleTest, DestroyedComponentRefReadsAsNone) {

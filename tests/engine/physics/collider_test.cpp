@@ -10,12 +10,6 @@
 namespace hr::test {
 namespace {
 
-void ExpectVec(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
 // Height of the first surface met by a ray coming down at (x, z), or none.
 std::optional<float> SurfaceY(float x, float z) {
     const auto hit = Physics::Raycast(Ray{{x, 100.0f, z}, {0.0f, -1.0f, 0.0f}}, 200.0f);
@@ -34,11 +28,11 @@ TEST(BoxCollider, FitsTheMeshOfAScaledObjectAndFollowsItsTransform) {
     obj.AddComponent<MeshFilter>(Mesh::Box(Bounds{{0.0f, 0.5f, 0.0f}, {2.0f, 1.0f, 4.0f}}));
     BoxCollider& collider = obj.AddComponent<BoxCollider>();
 
-    ExpectVec(collider.Size(), {2.0f, 1.0f, 4.0f});
-    ExpectVec(collider.Center(), {0.0f, 0.5f, 0.0f});
+    test::ExpectVec(collider.Size(), {2.0f, 1.0f, 4.0f});
+    test::ExpectVec(collider.Center(), {0.0f, 0.5f, 0.0f});
     const Bounds world0 = collider.WorldBounds();
-    ExpectVec(world0.center, {1.0f, 3.0f, 3.0f});
-    ExpectVec(world0.size, {6.0f, 2.0f, 4.0f});
+    test::ExpectVec(world0.center, {1.0f, 3.0f, 3.0f});
+    test::ExpectVec(world0.size, {6.0f, 2.0f, 4.0f});
     // The simulated box has the scaled size too: its top is at 3 + 1, its x edge at 1 + 3.
     EXPECT_NEAR(SurfaceY(1.0f, 3.0f).value_or(-1.0f), 4.0f, 1e-3f);
     EXPECT_TRUE(SurfaceY(3.9f, 3.0f).has_value());
@@ -49,7 +43,7 @@ TEST(BoxCollider, FitsTheMeshOfAScaledObjectAndFollowsItsTransform) {
     collider.SetCenter({0.0f, 0.0f, 0.0f});
     tw.Step();
     EXPECT_NEAR(SurfaceY(1.0f, 3.0f).value_or(-1.0f), 4.0f, 1e-3f);
-    ExpectVec(collider.WorldBounds().size, {6.0f, 4.0f, 4.0f});
+    test::ExpectVec(collider.WorldBounds().size, {6.0f, 4.0f, 4.0f});
 
     // Reparented under a scaled, moved parent, the world box follows the whole chain.
     GameObject& parent = world.CreateObject("Parent");
@@ -57,8 +51,8 @@ TEST(BoxCollider, FitsTheMeshOfAScaledObjectAndFollowsItsTransform) {
     parent.transform().SetLocalScale(glm::vec3(2.0f));
     obj.transform().SetParent(&parent.transform(), false);
     const Bounds moved = collider.WorldBounds();
-    ExpectVec(moved.center, {2.0f, 14.0f, 6.0f});
-    ExpectVec(moved.size, {12.0f, 8.0f, 8.0f});
+    test::ExpectVec(moved.center, {2.0f, 14.0f, 6.0f});
+    test::ExpectVec(moved.size, {12.0f, 8.0f, 8.0f});
     tw.Step();
     EXPECT_NEAR(SurfaceY(2.0f, 6.0f).value_or(-1.0f), 18.0f, 1e-3f);
     EXPECT_TRUE(SurfaceY(7.9f, 6.0f).has_value());
@@ -101,7 +95,7 @@ TEST(BoxCollider, CopiesKeepTheirValuesAndTemplatesStayOutOfTheSimulation) {
     GameObject& copy = Instantiate(original, glm::vec3(0.0f, 0.0f, 0.0f), glm::quat(1, 0, 0, 0));
     const BoxCollider* collider = copy.GetComponent<BoxCollider>();
     ASSERT_NE(collider, nullptr);
-    ExpectVec(collider->Size(), {2.0f, 3.0f, 4.0f});
+    test::ExpectVec(collider->Size(), {2.0f, 3.0f, 4.0f});
     EXPECT_TRUE(collider->IsTrigger());
     EXPECT_EQ(SystemOf(world).ColliderCount(), 1u);
     EXPECT_NEAR(SurfaceY(0.0f, 0.0f).value_or(-1.0f), 1.5f, 1e-3f);

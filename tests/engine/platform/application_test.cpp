@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "tests/support/harness.h"
 
 namespace hr {
 namespace {
@@ -15,8 +16,7 @@ using namespace std::chrono_literals;
 class ApplicationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Log::SetCapture(true);
-        Log::ClearCaptured();
+        test::CaptureLog();
         Application::SetUrlOpener([this](const std::string& url) {
             opened_.push_back(url);
             return true;

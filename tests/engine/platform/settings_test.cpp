@@ -6,8 +6,8 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/user_dirs.h"
-#include "tests/engine/platform/scoped_env.h"
 #include "tests/support/harness.h"
+#include "tests/support/scoped_env.h"
 
 namespace hr {
 namespace {
@@ -18,25 +18,20 @@ namespace fs = std::filesystem;
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Log::SetCapture(true);
-        Log::ClearCaptured();
-        root_ = test::MakeTempDir("highrise-settings");
+        test::CaptureLog();
         for (std::string_view key : Settings::Keys()) {
             env_.Set(Settings::EnvName(key), std::nullopt);
         }
         env_.Set("XDG_CONFIG_HOME", (root_ / "config").string());
         env_.Set("XDG_DATA_HOME", (root_ / "data").string());
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
     void WriteSettings(const std::string& text) {
         fs::create_directories(Settings::DefaultFile().parent_path());
         std::ofstream(Settings::DefaultFile()) << text;
     }
 
-    fs::path root_;
+    test::TempDir temp_{"highrise-settings"};
+    fs::path root_ = temp_.path();
     test::ScopedEnv env_;
 };
 

@@ -22,8 +22,8 @@
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/platform/user_dirs.h"
-#include "tests/engine/platform/scoped_env.h"
 #include "tests/support/harness.h"
+#include "tests/support/scoped_env.h"
 
 namespace hr {
 namespace {
@@ -35,25 +35,20 @@ using namespace std::chrono_literals;
 class ShareSheetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Log::SetCapture(true);
-        Log::ClearCaptured();
-        home_ = test::MakeTempDir("highrise-share");
+        test::CaptureLog();
         env_.Set("HOME", home_.string());
         env_.Set("XDG_CONFIG_HOME", (home_ / ".config").string());
         Application::SetClock([] { return Application::TimePoint(1'800'000'000s); });
     }
-    void TearDown() override {
-        Application::SetClock({});
-        std::error_code ec;
-        fs::remove_all(home_, ec);
-    }
+    void TearDown() override { Application::SetClock({}); }
     void SetPicturesFolder(const std::string& value) {
         fs::create_directories(home_ / ".config");
         std::ofstream(home_ / ".config" / "user-dirs.dirs")
             << "XDG_PICTURES_DIR=\"" << value << "\"\n";
     }
 
-    fs::path home_;
+    test::TempDir temp_{"highrise-share"};
+    fs::path home_ = temp_.path();
     test::ScopedEnv env_;
 };
 

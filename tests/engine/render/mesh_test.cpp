@@ -13,19 +13,13 @@
 namespace hr {
 namespace {
 
-void ExpectVec(glm::vec3 a, glm::vec3 b) {
-    EXPECT_NEAR(a.x, b.x, 1e-5f);
-    EXPECT_NEAR(a.y, b.y, 1e-5f);
-    EXPECT_NEAR(a.z, b.z, 1e-5f);
-}
-
 TEST(MeshTest, BoxFacesSpanTheirUvsAndWindTheSameWay) {
     const Bounds box{{1, 2, 3}, {2, 4, 6}};
     auto mesh = Mesh::Box(box);
     ASSERT_EQ(mesh->Positions().size(), 24u);
     ASSERT_EQ(mesh->Indices().size(), 36u);
-    ExpectVec(mesh->LocalBounds().center, box.center);
-    ExpectVec(mesh->LocalBounds().size, box.size);
+    test::ExpectVec(mesh->LocalBounds().center, box.center, 1e-5f);
+    test::ExpectVec(mesh->LocalBounds().size, box.size, 1e-5f);
 
     std::set<std::tuple<int, int, int>> normals;
     for (std::size_t face = 0; face < 6; ++face) {
@@ -56,14 +50,14 @@ TEST(MeshTest, BoxFacesSpanTheirUvsAndWindTheSameWay) {
 TEST(MeshTest, SingleFaceAndQuad) {
     auto face = Mesh::Face(BoxFace::Top, Bounds{{0, 0, 0}, {2, 1, 4}});
     ASSERT_EQ(face->Positions().size(), 4u);
-    ExpectVec(face->LocalBounds().center, {0, 0.5f, 0});
-    ExpectVec(face->LocalBounds().size, {2, 0, 4});
-    ExpectVec(Mesh::FaceNormal(BoxFace::Top), {0, 1, 0});
+    test::ExpectVec(face->LocalBounds().center, {0, 0.5f, 0}, 1e-5f);
+    test::ExpectVec(face->LocalBounds().size, {2, 0, 4}, 1e-5f);
+    test::ExpectVec(Mesh::FaceNormal(BoxFace::Top), {0, 1, 0}, 1e-5f);
 
     auto quad = Mesh::Quad();
-    ExpectVec(quad->LocalBounds().size, {1, 1, 0});
+    test::ExpectVec(quad->LocalBounds().size, {1, 1, 0}, 1e-5f);
     for (glm::vec3 n : quad->Normals()) {
-        ExpectVec(n, {0, 0, -1});
+        test::ExpectVec(n, {0, 0, -1}, 1e-5f);
     }
     // Facing -Z, u runs along +X (the viewer's right).
     for (std::size_t i = 0; i < 4; ++i) {
@@ -78,7 +72,7 @@ TEST(MeshTest, SetDataChecksItsInput) {
     m.SetData({{0, 0, 0}, {1, 0, 0}, {0, 2, 0}}, {}, {}, {0, 1, 2});
     EXPECT_GT(m.Revision(), before);
     EXPECT_EQ(m.Normals().size(), 3u);
-    ExpectVec(m.LocalBounds().size, {1, 2, 0});
+    test::ExpectVec(m.LocalBounds().size, {1, 2, 0}, 1e-5f);
     EXPECT_THROW(m.SetData({{0, 0, 0}}, {}, {}, {0, 1, 2}), std::invalid_argument);
     EXPECT_THROW(m.SetData({{0, 0, 0}}, {{0, 0, 1}, {0, 0, 1}}, {}, {0}), std::invalid_argument);
     EXPECT_EQ(m.Positions().size(), 3u);  // unchanged after a refused update
@@ -91,11 +85,11 @@ TEST(MeshTest, WorldBoundsFollowTheTransform) {
     auto& renderer = go.AddComponent<MeshRenderer>();
     go.transform().SetPosition({1, 2, 3});
     go.transform().SetLocalScale({4, 1, 2});
-    ExpectVec(renderer.WorldBounds().center, {1, 2, 3});
-    ExpectVec(renderer.WorldBounds().size, {4, 1, 2});
+    test::ExpectVec(renderer.WorldBounds().center, {1, 2, 3}, 1e-5f);
+    test::ExpectVec(renderer.WorldBounds().size, {4, 1, 2}, 1e-5f);
     // A quarter turn about Y swaps the X and Z extents.
     go.transform().SetEulerAngles({0, 90, 0});
-    ExpectVec(renderer.WorldBounds().size, {2, 1, 4});
+    test::ExpectVec(renderer.WorldBounds().size, {2, 1, 4}, 1e-5f);
     // 45 degrees: a 4 x 2 footprint covers 6/sqrt(2) both ways.
     go.transform().SetEulerAngles({0, 45, 0});
     EXPECT_NEAR(renderer.WorldBounds().size.x, 6.0f / std::sqrt(2.0f), 1e-4f);
@@ -104,8 +98,8 @@ TEST(MeshTest, WorldBoundsFollowTheTransform) {
     GameObject& bare = tw.world().CreateObject("NoMesh");
     bare.transform().SetPosition({5, 0, 0});
     auto& empty = bare.AddComponent<MeshRenderer>();
-    ExpectVec(empty.WorldBounds().center, {5, 0, 0});
-    ExpectVec(empty.WorldBounds().size, {0, 0, 0});
+    test::ExpectVec(empty.WorldBounds().center, {5, 0, 0}, 1e-5f);
+    test::ExpectVec(empty.WorldBounds().size, {0, 0, 0}, 1e-5f);
 }
 
 TEST(SpriteRendererTest, PivotSizeAndFlips) {
@@ -116,8 +110,8 @@ TEST(SpriteRendererTest, PivotSizeAndFlips) {
     go.transform().SetPosition({10, 0, 0});
     auto& r = go.AddComponent<SpriteRenderer>(sprite);
     // Pivot at the bottom-left corner: the 2 x 2 quad extends right and up from the object.
-    ExpectVec(r.WorldBounds().center, {11, 1, 0});
-    ExpectVec(r.WorldBounds().size, {2, 2, 0});
+    test::ExpectVec(r.WorldBounds().center, {11, 1, 0}, 1e-5f);
+    test::ExpectVec(r.WorldBounds().size, {2, 2, 0}, 1e-5f);
 
     EXPECT_EQ(r.DrawUv(), glm::vec4(0, 0, 0.5f, 1));
     r.SetFlipX(true);

@@ -10,6 +10,10 @@
 #include <stb/stb_image.h>
 
 #include "engine/core/game_object.h"
+#include "engine/input/input.h"
+#include "engine/input/scripted_input.h"
+
+#include "engine/input/sdl_input.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
@@ -280,7 +284,7 @@ TEST_F(WindowTest, UiDrawsOverTheSceneAndCapturesAreBottomFirst) {
     EXPECT_TRUE(Near(shot->GetPixel(280, 950), BLUE));  // canvas x 360 is pixel 270
     EXPECT_EQ(shot->GetPixel(10, 950).a, 255);
 
-    const auto dir = test::MakeTempDir("highrise-shot");
+    const test::TempDir dir("highrise-shot");
     const std::string path = (dir / "frame.png").string();
     ASSERT_TRUE(SavePng(path, *shot));
     int w = 0;
@@ -296,7 +300,6 @@ TEST_F(WindowTest, UiDrawsOverTheSceneAndCapturesAreBottomFirst) {
     EXPECT_TRUE(Near(Rgba(png[last], png[last + 1], png[last + 2], 255), RED));
     stbi_image_free(png);
     EXPECT_FALSE(SavePng((dir / "missing" / "frame.png").string(), *shot));
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(WindowTest, ScreenSizeFollowsTheWindow) {
@@ -315,6 +318,25 @@ TEST_F(WindowTest, ScreenSizeFollowsTheWindow) {
     EXPECT_EQ(shot->Height(), 500);
 }
 
+// The window's own input goes when another is installed; the window then leaves it alone.
+TEST(WindowInputTest, AnotherInstalledInputReplacesTheWindowsOwn) {
+    test::TestWorld tw;
+    std::string error;
+    std::unique_ptr<Window> window = Window::Open(WindowOptions{}, error);
+    ASSERT_TRUE(window) << error;
+    window->Attach(tw.world());
+    ASSERT_NE(window->WindowInput(), nullptr);
+    EXPECT_EQ(Input::Backend(tw.world()), static_cast<InputBackend*>(window->WindowInput()));
+
+    Input::Install(tw.world(), std::make_unique<ScriptedInput>());
+    EXPECT_EQ(window->WindowInput(), nullptr);
+    window->SetSize(300, 500);
+    for (int i = 0; i < 20 && tw.world().ScreenWidth() != 300; ++i) {
+        window->PumpEvents();
+    }
+    EXPECT_EQ(tw.world().ScreenWidth(), 300) << "the window still keeps the screen size";
+}
+
 TEST(RunWindowedTest, ScreenshotRunSavesTheLastFrame) {
     test::TestWorld tw;
     GameObject& camObject = tw.world().CreateObject("Camera");
@@ -324,7 +346,7 @@ TEST(RunWindowedTest, ScreenshotRunSavesTheLastFrame) {
     box.AddComponent<MeshFilter>(Mesh::Box());
     box.AddComponent<MeshRenderer>(Material::Make({0, 1, 0, 1}));
 
-    const auto dir = test::MakeTempDir("highrise-run");
+    const test::TempDir dir("highrise-run");
     WindowOptions options;
     options.screenshotPath = (dir / "shot.png").string();
     options.frames = 3;
@@ -358,7 +380,6 @@ TEST(RunWindowedTest, ScreenshotRunSavesTheLastFrame) {
     const int x = 270 + static_cast<int>(2.0f / (9.5f * std::tan(glm::radians(30.0f))) * 480.0f);
     EXPECT_TRUE(Near(pixel(x, 480), GREEN)) << Show(pixel(x, 480));
     stbi_image_free(png);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(FramePacingTest, VsyncOrTheCapHoldsSixtyFramesASecond) {

@@ -155,7 +155,8 @@ void Drain(int fd, std::array<std::int64_t, KEY_COUNT>& lastAck, std::int64_t& m
 }
 
 TEST(StoreCrash, KilledWriterLeavesEveryKeyWholeOldOrNew) {
-    const fs::path dir = test::MakeTempDir("highrise-crash");
+    const test::TempDir temp("highrise-crash");
+    const fs::path& dir = temp.path();
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
@@ -204,8 +205,6 @@ TEST(StoreCrash, KilledWriterLeavesEveryKeyWholeOldOrNew) {
     }
     // The kills must land mid-write, not only before the first one.
     EXPECT_GT(roundsWithProgress, 10);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 }  // namespace

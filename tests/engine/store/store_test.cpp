@@ -12,6 +12,7 @@
 #include "engine/store/preference_store.h"
 #include "engine/store/save_store.h"
 #include "tests/support/harness.h"
+#include "tests/support/scoped_env.h"
 
 namespace hr {
 namespace {
@@ -20,15 +21,7 @@ namespace fs = std::filesystem;
 
 class StoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Log::SetCapture(true);
-        Log::ClearCaptured();
-        dir_ = test::MakeTempDir("highrise-store");
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    void SetUp() override { test::CaptureLog(); }
     fs::path DbFile() const { return dir_ / Database::FILE_NAME; }
     static void WriteFile(const fs::path& p, const std::string& bytes) {
         std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
@@ -38,7 +31,8 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    fs::path dir_;
+    test::TempDir temp_{"highrise-store"};
+    fs::path dir_ = temp_.path();
 };
 
 TEST_F(StoreTest, EveryKeySurvivesAReopen) {
@@ -189,22 +183,6 @@ TEST_F(StoreTest, OpenCreatesTheDataFolderWithParents) {
     EXPECT_TRUE(fs::exists(nested / Database::FILE_NAME));
 }
 
-// Sets or clears an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        value ? setenv(name, value->c_str(), 1) : unsetenv(name);
-    }
-    ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 TEST(DataPaths, ResolutionOrder) {
     struct Case {
         const char* what;
@@ -224,19 +202,19 @@ TEST(DataPaths, ResolutionOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ScopedEnv a("HIGHRISE_DATA_DIR", c.dataEnv);
-        ScopedEnv b("XDG_DATA_HOME", c.xdgData);
-        ScopedEnv h("HOME", c.home);
+        test::ScopedEnv a("HIGHRISE_DATA_DIR", c.dataEnv);
+        test::ScopedEnv b("XDG_DATA_HOME", c.xdgData);
+        test::ScopedEnv h("HOME", c.home);
         EXPECT_EQ(DataPaths::DataDir(c.commandLine), c.expected);
     }
-    ScopedEnv h("HOME", "/home/p");
-    ScopedEnv x("XDG_CONFIG_HOME", std::nullopt);
+    test::ScopedEnv h("HOME", "/home/p");
+    test::ScopedEnv x("XDG_CONFIG_HOME", std::nullopt);
     EXPECT_EQ(DataPaths::ConfigDir(), fs::path("/home/p/.config/highrise"));
-    ScopedEnv y("XDG_CONFIG_HOME", "/cfg");
+    test::ScopedEnv y("XDG_CONFIG_HOME", "/cfg");
     EXPECT_EQ(DataPaths::ConfigDir(), fs::path("/cfg/highrise"));
-    ScopedEnv c("XDG_CACHE_HOME", "relative");
+    test::ScopedEnv c("XDG_CACHE_HOME", "relative");
     EXPECT_EQ(DataPaths::CacheDir(), fs::path("/home/p/.cache/highrise"));
-    ScopedEnv d("XDG_CACHE_HOME", "/cache");
+    test::ScopedEnv d("XDG_CACHE_HOME", "/cache");
     EXPECT_EQ(DataPaths::CacheDir(), fs::path("/cache/highrise"));
 }
 

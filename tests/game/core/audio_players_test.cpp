@@ -49,8 +49,8 @@ TEST(AudioPlayersTest, FailureSoundIsHeardOnceAndMuteReachesAllFourSources) {
     gw.Step(30);
     const float music = bgm.HomeBGM->PlaybackPosition();
     gw.controller().MuteAudio();
-    for (AudioSource* s : {sfx.PerfectSFX.Get(), sfx.NormalSFX.Get(), sfx.FailedSFX.Get(),
-                           bgm.HomeBGM.Get()}) {
+    for (AudioSource* s :
+         {sfx.PerfectSFX.Get(), sfx.NormalSFX.Get(), sfx.FailedSFX.Get(), bgm.HomeBGM.Get()}) {
         EXPECT_TRUE(s->Mute());
     }
     EXPECT_TRUE(bgm.HomeBGM->IsPlaying()) << "muted music plays on silently";

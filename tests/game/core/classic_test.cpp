@@ -12,17 +12,12 @@
 #include "game/core/stack_original.h"
 #include "game/ui/ui_controller.h"
 #include "tests/game/game_harness.h"
+#include "tests/support/harness.h"
 
 namespace hr {
 namespace {
 
 using test::GameWorld;
-
-void ExpectVec(glm::vec3 a, glm::vec3 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 
 Material& Face(GameObject& floor, ObjectRef<MeshRenderer> Building::*face) {
     return (floor.GetComponent<Building>()->*face)->GetMaterial();
@@ -83,9 +78,9 @@ TEST_F(ClassicTest, WorkedCutAlongXAndItsMirror) {
         EXPECT_NEAR(front.TextureOffset().x, c.offset.x, 1e-6f);
         const std::vector<GameObject*> rubble = Rubble(w.world());
         ASSERT_EQ(rubble.size(), 1u);
-        ExpectVec(rubble[0]->transform().LocalPosition(), {c.rubbleX, 0.8f, 0.0f});
-        ExpectVec(rubble[0]->transform().LocalScale(), {1.0f, 3.5f, 3.5f});
-        ExpectVec(floor.transform().LocalPosition(), {c.x / 2.0f, 0.8f, 0.0f});
+        test::ExpectVec(rubble[0]->transform().LocalPosition(), {c.rubbleX, 0.8f, 0.0f});
+        test::ExpectVec(rubble[0]->transform().LocalScale(), {1.0f, 3.5f, 3.5f});
+        test::ExpectVec(floor.transform().LocalPosition(), {c.x / 2.0f, 0.8f, 0.0f});
         EXPECT_FALSE(e.isMoveOnX);
         EXPECT_NEAR(e.secondaryPosition, c.x / 2.0f, 1e-6f);
         EXPECT_EQ(w.controller().CurrentCombo(), 0);
@@ -240,8 +235,8 @@ TEST_F(ClassicTest, SecondChanceRestoresTheMissedFloorSquare) {
     EXPECT_EQ(e.SecondChanceCount, 0);
     EXPECT_EQ(e.lastTilePosition, last);
     gw.StepSeconds(0.6);
-    ExpectVec(missed.transform().LocalScale(), {2.0f, 1.0f, 2.0f});
-    ExpectVec(e.topTile->transform().LocalScale(), {2.0f, 1.0f, 2.0f});
+    test::ExpectVec(missed.transform().LocalScale(), {2.0f, 1.0f, 2.0f});
+    test::ExpectVec(e.topTile->transform().LocalScale(), {2.0f, 1.0f, 2.0f});
     EXPECT_NEAR(Face(missed, &Building::FrontRenderer).TextureScale().x, 1.0f, 1e-6f);
 
     // A second miss ends the run at once, with no offer.
@@ -266,7 +261,7 @@ TEST_F(ClassicTest, BurstAppearsAtTheTopFloorAndGoesAway) {
         }
     }
     ASSERT_NE(burst, nullptr);
-    ExpectVec(burst->transform().Position(), e.Floor(0)->transform().Position());
+    test::ExpectVec(burst->transform().Position(), e.Floor(0)->transform().Position());
     ObjectRef<GameObject> ref(burst);
     gw.StepSeconds(0.8);
     EXPECT_FALSE(ref);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
 #include <string>
 
 #include "engine/platform/game_services_platform.h"
@@ -16,6 +17,7 @@
 #include "game/services/game_environment.h"
 #include "game/services/game_services.h"
 #include "tests/game/game_harness.h"
+#include "tests/support/harness.h"
 
 namespace hr {
 namespace {
@@ -89,6 +91,27 @@ TEST(GameControllerTest, AReloadMakesNoFontTextureOrMeshAgain) {
             EXPECT_EQ(before.count(content), 1u) << user << " made again by reload " << i + 1;
         }
     }
+}
+
+// Code that needs the controller asks for it through Get: without one that is a bug, which a
+// hook reports with its component's name instead of running on.
+TEST(GameControllerTest, WithoutAControllerGetFailsLoudlyInTheHookThatAsked) {
+    test::TestWorld tw;
+    ASSERT_EQ(GameController::Instance(), nullptr);
+    EXPECT_THROW(GameController::Get(), std::logic_error);
+    struct AsksForTheController : ComponentOf<AsksForTheController> {
+        int score = -1;
+        void Start() override { score = GameController::Get().CurrentScore(); }
+    };
+    AsksForTheController& asker =
+        tw.world().CreateObject("Asker").AddComponent<AsksForTheController>();
+    tw.Step();
+    EXPECT_EQ(asker.score, -1);
+    EXPECT_TRUE(
+        Log::Contains("Asker (AsksForTheController) Start threw: there is no game controller"));
+
+    GameController& gc = tw.world().CreateObject("GameController").AddComponent<GameController>();
+    EXPECT_EQ(&GameController::Get(), &gc);
 }
 
 TEST(GameControllerTest, PreferencesAreMadeWithTheirDefaultsAndOnlyOneMeansOn) {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/audio/audio_source.h"
 #include "game/core/audio_players.h"
 #include "game/core/game_controller.h"
 #include "game/core/stack_pro.h"

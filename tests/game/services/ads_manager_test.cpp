@@ -13,7 +13,6 @@
 #include "engine/ui/label.h"
 #include "game/core/game_controller.h"
 #include "game/services/ad_coin_cooldown.h"
-#include "game/services/network_time.h"
 #include "tests/game/services/services_fixture.h"
 
 namespace hr::test {
@@ -169,19 +168,40 @@ private:
     std::thread thread_;
 };
 
-TEST_F(AdsWithBrokenTimeServer, AFailedTimeQueryStopsTheStepThatAskedForIt) {
+// Without a time the steps that need one do nothing, and leave nothing half done: the reward
+// that would use the period up is not granted, since its moment could not be stored.
+TEST_F(AdsWithBrokenTimeServer, WithoutATimeNothingThatNeedsOneIsGrantedOrReset) {
+    AddAds();  // a first start: no reset time can be stored
+    EXPECT_EQ(StoredReset(), "(none)");
+    EXPECT_EQ(StoredCount(), 1);
+    EXPECT_TRUE(Log::Contains("the bonus-coin reset time was not stored"));
+
     const std::string stamped = AdsManager::FormatLocalTime(now - 48h);
     StorePeriod(4, stamped);
-    AddAds();  // the check stops before it can reset
+    AdsManager& ads = AddAds();  // the check cannot tell whether the day is over
     EXPECT_EQ(StoredCount(), 4);
+    EXPECT_TRUE(Log::Contains("the bonus-coin period was not checked"));
 
+    int bonusNotices = 0;
+    int secondChances = 0;
+    Subscription b = GameController::OnGetBonusCoins.Subscribe([&] { ++bonusNotices; });
+    Subscription s = GameController::OnSecondChanceGranted.Subscribe([&] { ++secondChances; });
     StorePeriod(3, stamped);
-    AdsManager& ads = *tw.world().Find("AdsManager")->GetComponent<AdsManager>();
-    EXPECT_THROW(ads.ShowRewardedAd(AdsManager::REWARD_BONUS_COINS), NetworkTimeError);
-    // Coins granted and counted; the reset time is not stored.
-    EXPECT_EQ(services->GetUserCoins(), 25);
-    EXPECT_EQ(StoredCount(), 4);
+    ads.ShowRewardedAd(AdsManager::REWARD_BONUS_COINS);
+    EXPECT_EQ(services->GetUserCoins(), 0);
+    EXPECT_EQ(bonusNotices, 0);
+    EXPECT_EQ(StoredCount(), 3);
     EXPECT_EQ(StoredReset(), stamped);
+    EXPECT_TRUE(Log::Contains("no bonus coins granted"));
+
+    // Rewards that stamp nothing still come.
+    StorePeriod(1, stamped);
+    ads.ShowRewardedAd(AdsManager::REWARD_BONUS_COINS);
+    ads.ShowRewardedAd(AdsManager::REWARD_SECOND_CHANCE);
+    EXPECT_EQ(services->GetUserCoins(), 25);
+    EXPECT_EQ(StoredCount(), 2);
+    EXPECT_EQ(bonusNotices, 1);
+    EXPECT_EQ(secondChances, 1);
 
     // The countdown keeps its last text when the time cannot be had.
     GameObject& go = tw.world().CreateObject("Cooldown");

@@ -8,8 +8,8 @@
 #include "engine/core/log.h"
 #include "engine/platform/settings.h"
 #include "engine/store/database.h"
-#include "tests/engine/platform/scoped_env.h"
 #include "tests/support/harness.h"
+#include "tests/support/scoped_env.h"
 
 namespace hr {
 namespace {

@@ -561,15 +561,6 @@ TEST_F(GameServicesTest, DamagedRecordGivesWayToTheCloudCopyButIsKept) {
 
 // ---------------------------------------------------------------- two computers, one cloud folder
 
-// A temporary folder for the length of a test.
-struct TempDir {
-    std::filesystem::path path = MakeTempDir("highrise-progress");
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
 // One launch of the game on one computer with the local platform: boot, play, quit.
 void Launch(const std::filesystem::path& dataDir, const std::filesystem::path& cloudDir,
             const std::string& player, const std::function<void(GameServices&)>& play) {
@@ -588,16 +579,16 @@ void Launch(const std::filesystem::path& dataDir, const std::filesystem::path& c
 }
 
 TEST(ProgressAcrossComputers, APurchaseTravelsThroughTheSharedCloudFolder) {
-    TempDir cloud, laptop, desktop;
+    const TempDir cloud("highrise-cloud"), laptop("highrise-laptop"), desktop("highrise-desktop");
     Application::TimePoint now = LocalTime(2024, 6, 1, 12, 0, 0);
     Application::SetClock([&] { return now; });
 
-    Launch(laptop.path, cloud.path, "Ada", [](GameServices& gs) {
+    Launch(laptop.path(), cloud.path(), "Ada", [](GameServices& gs) {
         gs.SaveUserCoins(500);
         gs.AddOwnedSkin("3", 200);
     });
     now += 10min;
-    Launch(desktop.path, cloud.path, "Ada", [](GameServices& gs) {
+    Launch(desktop.path(), cloud.path(), "Ada", [](GameServices& gs) {
         EXPECT_TRUE(gs.GetSkinsOwnedStatus("3"));  // fresh install, restored from the cloud
         EXPECT_EQ(gs.GetUserCoins(), 300);
         gs.AddOwnedSkin("8", 100);
@@ -605,7 +596,7 @@ TEST(ProgressAcrossComputers, APurchaseTravelsThroughTheSharedCloudFolder) {
         gs.UnlockMode(2, 0);
     });
     now += 10min;
-    Launch(laptop.path, cloud.path, "Ada", [](GameServices& gs) {
+    Launch(laptop.path(), cloud.path(), "Ada", [](GameServices& gs) {
         // The laptop's own record is older than the desktop's copy, which replaces it.
         EXPECT_TRUE(gs.GetSkinsOwnedStatus("8"));
         EXPECT_EQ(gs.GetUserCoins(), 200);
@@ -631,10 +622,11 @@ void WriteVersion(const std::filesystem::path& cloudDir, const std::string& devi
 }
 
 TEST(ProgressAcrossComputers, AFreshInstallThatStartedBeforeTheSyncDoesNotWipeProgress) {
-    TempDir cloud, laptop, desktop, desktopCloud;
+    const TempDir cloud("highrise-cloud"), laptop("highrise-laptop"), desktop("highrise-desktop"),
+        desktopCloud("highrise-desktop-cloud");
     Application::TimePoint now = LocalTime(2024, 6, 1, 12, 0, 0);
     Application::SetClock([&] { return now; });
-    Launch(laptop.path, cloud.path, "Ada", [](GameServices& gs) {
+    Launch(laptop.path(), cloud.path(), "Ada", [](GameServices& gs) {
         gs.SaveUserCoins(7);
         gs.AddOwnedSkin("3", 0);
         gs.SetBestClassicScore(40);
@@ -642,13 +634,13 @@ TEST(ProgressAcrossComputers, AFreshInstallThatStartedBeforeTheSyncDoesNotWipePr
     // The desktop starts before the sync has brought the laptop's copy: a fresh record, which
     // the sync then delivers to the laptop as the newest version.
     now += 5min;
-    Launch(desktop.path, desktopCloud.path, "Ada", [](GameServices&) {});
-    std::filesystem::copy(desktopCloud.path / GameServices::CLOUD_SAVE_NAME,
-                          cloud.path / GameServices::CLOUD_SAVE_NAME,
+    Launch(desktop.path(), desktopCloud.path(), "Ada", [](GameServices&) {});
+    std::filesystem::copy(desktopCloud.path() / GameServices::CLOUD_SAVE_NAME,
+                          cloud.path() / GameServices::CLOUD_SAVE_NAME,
                           std::filesystem::copy_options::recursive |
                               std::filesystem::copy_options::overwrite_existing);
     now += 5min;
-    Launch(laptop.path, cloud.path, "Ada", [](GameServices& gs) {
+    Launch(laptop.path(), cloud.path(), "Ada", [](GameServices& gs) {
         EXPECT_EQ(gs.GetUserCoins(), 7);
         EXPECT_TRUE(gs.GetSkinsOwnedStatus("3"));
         EXPECT_EQ(gs.GetBestClassicScore(), 40);
@@ -657,7 +649,7 @@ TEST(ProgressAcrossComputers, AFreshInstallThatStartedBeforeTheSyncDoesNotWipePr
     });
     // The desktop then takes the laptop's progress over its own empty record.
     now += 5min;
-    Launch(desktop.path, cloud.path, "Ada", [](GameServices& gs) {
+    Launch(desktop.path(), cloud.path(), "Ada", [](GameServices& gs) {
         EXPECT_EQ(gs.GetUserCoins(), 8);
         EXPECT_EQ(gs.GetBestClassicScore(), 40);
     });
@@ -665,17 +657,17 @@ TEST(ProgressAcrossComputers, AFreshInstallThatStartedBeforeTheSyncDoesNotWipePr
 }
 
 TEST(ProgressAcrossComputers, TheNewerChangeWinsWhateverZoneEachComputerIsIn) {
-    TempDir cloud, laptop, desktop;
+    const TempDir cloud("highrise-cloud"), laptop("highrise-laptop"), desktop("highrise-desktop");
     Application::TimePoint now = LocalTime(2024, 6, 1, 12, 0, 0);
     Application::SetClock([&] { return now; });
     {
         ZoneScope ahead("AEST-10");  // its clock texts read ten hours later than the desktop's
-        Launch(laptop.path, cloud.path, "Ada", [](GameServices& gs) { gs.SaveUserCoins(10); });
+        Launch(laptop.path(), cloud.path(), "Ada", [](GameServices& gs) { gs.SaveUserCoins(10); });
     }
     now += 1h;
     {
         ZoneScope utc("UTC0");
-        Launch(desktop.path, cloud.path, "Ada", [](GameServices& gs) {
+        Launch(desktop.path(), cloud.path(), "Ada", [](GameServices& gs) {
             EXPECT_EQ(gs.GetUserCoins(), 10);
             gs.SaveUserCoins(17);
         });
@@ -683,36 +675,36 @@ TEST(ProgressAcrossComputers, TheNewerChangeWinsWhateverZoneEachComputerIsIn) {
     now += 1h;
     {
         ZoneScope ahead("AEST-10");
-        Launch(laptop.path, cloud.path, "Ada", [](GameServices& gs) {
+        Launch(laptop.path(), cloud.path(), "Ada", [](GameServices& gs) {
             EXPECT_EQ(gs.GetUserCoins(), 17);
             gs.SaveUserCoins(18);
         });
     }
     now += 1h;
     ZoneScope utc("UTC0");
-    Launch(desktop.path, cloud.path, "Ada",
+    Launch(desktop.path(), cloud.path(), "Ada",
            [](GameServices& gs) { EXPECT_EQ(gs.GetUserCoins(), 18); });
     Application::SetClock({});
 }
 
 TEST(ProgressAcrossComputers, ACopyStampedFarInTheFutureIsNotTakenAsNewer) {
-    TempDir cloud, laptop;
+    const TempDir cloud("highrise-cloud"), laptop("highrise-laptop");
     Application::TimePoint now = LocalTime(2024, 6, 1, 12, 0, 0);
     Application::SetClock([&] { return now; });
-    Launch(laptop.path, cloud.path, "Ada", [](GameServices& gs) { gs.SaveUserCoins(9); });
-    std::filesystem::remove_all(cloud.path / GameServices::CLOUD_SAVE_NAME);
-    WriteVersion(cloud.path, "0123456789abcdef", LocalTime(2099, 1, 1, 0, 0, 0),
+    Launch(laptop.path(), cloud.path(), "Ada", [](GameServices& gs) { gs.SaveUserCoins(9); });
+    std::filesystem::remove_all(cloud.path() / GameServices::CLOUD_SAVE_NAME);
+    WriteVersion(cloud.path(), "0123456789abcdef", LocalTime(2099, 1, 1, 0, 0, 0),
                  SampleRecord("209901010000000000", 1, "Mallory").ToJson());
     now += 1min;
-    Launch(laptop.path, cloud.path, "Ada", [](GameServices& gs) {
+    Launch(laptop.path(), cloud.path(), "Ada", [](GameServices& gs) {
         EXPECT_EQ(gs.GetUserCoins(), 9);
         gs.SaveUserCoins(10);
     });
     // A copy from within a day ahead is a clock a little off, and still counts.
-    std::filesystem::remove_all(cloud.path / GameServices::CLOUD_SAVE_NAME);
-    WriteVersion(cloud.path, "0123456789abcdef", now + 20h,
+    std::filesystem::remove_all(cloud.path() / GameServices::CLOUD_SAVE_NAME);
+    WriteVersion(cloud.path(), "0123456789abcdef", now + 20h,
                  SampleRecord("202406020801000000", 30, "Ada").ToJson());
-    Launch(laptop.path, cloud.path, "Ada",
+    Launch(laptop.path(), cloud.path(), "Ada",
            [](GameServices& gs) { EXPECT_EQ(gs.GetUserCoins(), 30); });
     Application::SetClock({});
 }
@@ -871,16 +863,16 @@ TEST(ProgressAcrossComputers, EveryDamagedCopyInTheCloudFolderIsKept) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempDir cloud, computer;
+        const TempDir cloud("highrise-cloud"), computer("highrise-computer");
         const std::string device = c.ours ? "00000000000000aa" : "00000000000000bb";
-        std::filesystem::create_directories(computer.path);
-        std::ofstream(computer.path / "device_id") << "00000000000000aa\n";
-        const std::filesystem::path dir = cloud.path / GameServices::CLOUD_SAVE_NAME;
+        std::filesystem::create_directories(computer.path());
+        std::ofstream(computer.path() / "device_id") << "00000000000000aa\n";
+        const std::filesystem::path dir = cloud.path() / GameServices::CLOUD_SAVE_NAME;
         std::filesystem::create_directories(dir);
         std::ofstream(dir / (device + ".hrsave"), std::ios::binary) << c.content;
 
         Strings notices;
-        Launch(computer.path, cloud.path, "Ada", [&](GameServices& gs) {
+        Launch(computer.path(), cloud.path(), "Ada", [&](GameServices& gs) {
             EXPECT_EQ(gs.GetUserCoins(), 0);  // a fresh record
             gs.SaveUserCoins(4);
             notices = gs.TakeNotices();

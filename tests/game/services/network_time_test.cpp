@@ -82,8 +82,7 @@ class NetworkTimeTest : public ::testing::Test {
 protected:
     NetworkTimeTest() {
         Application::SetClock([this] { return device; });
-        Log::SetCapture(true);
-        Log::ClearCaptured();
+        test::CaptureLog();
     }
     ~NetworkTimeTest() override { Application::SetClock({}); }
 
@@ -137,7 +136,7 @@ TEST(HttpDate, ParsesOnlyTheFixedLengthForm) {
 TEST_F(NetworkTimeTest, ServerDateIsUniversalTimeShownInTheLocalZone) {
     TimeServer server;
     for (const char* path : {"/", "/lower-case-name"}) {
-        EXPECT_EQ(At(server.Url(path)).Now(), RFC_INSTANT) << path;
+        EXPECT_EQ(At(server.Url(path)).Now().time, RFC_INSTANT) << path;
     }
     EXPECT_EQ(server.Requests(), 2);  // nothing is cached: one request per call
 
@@ -148,7 +147,7 @@ TEST_F(NetworkTimeTest, ServerDateIsUniversalTimeShownInTheLocalZone) {
     for (const Zone z :
          {Zone{"UTC0", 6, 8, 49}, Zone{"NPT-5:45", 6, 14, 34}, Zone{"HST10", 5, 22, 49}}) {
         test::ZoneScope zone(z.tz);
-        const std::tm local = Application::ToLocal(At(server.Url("/")).Now());
+        const std::tm local = Application::ToLocal(At(server.Url("/")).Now().time.value());
         EXPECT_EQ(local.tm_year + 1900, 1994) << z.tz;
         EXPECT_EQ(local.tm_mon + 1, 11) << z.tz;
         EXPECT_EQ(local.tm_mday, z.day) << z.tz;
@@ -174,7 +173,7 @@ TEST_F(NetworkTimeTest, WebErrorsGiveTheDeviceClockAndLogNothing) {
         {"no answer in time", silent.Url(), 200ms},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(NetworkTime(c.url, c.timeout).Now(), device) << c.what;
+        EXPECT_EQ(NetworkTime(c.url, c.timeout).Now().time, device) << c.what;
     }
     EXPECT_TRUE(Log::Captured().empty());
 }
@@ -188,9 +187,9 @@ TEST_F(NetworkTimeTest, NoServerSetMeansTheDeviceClockWithoutARequest) {
         r.headers = {{"Date", RFC_EXAMPLE}};
         return r;
     };
-    EXPECT_EQ(NetworkTime("", 1000ms, counting).Now(), device);
+    EXPECT_EQ(NetworkTime("", 1000ms, counting).Now().time, device);
     EXPECT_EQ(fetches, 0);
-    EXPECT_EQ(NetworkTime("http://127.0.0.1:9/", 1000ms, counting).Now(), RFC_INSTANT);
+    EXPECT_EQ(NetworkTime("http://127.0.0.1:9/", 1000ms, counting).Now().time, RFC_INSTANT);
     EXPECT_EQ(fetches, 1);
 }
 
@@ -202,7 +201,7 @@ TEST_F(NetworkTimeTest, RequestCarriesTheConfiguredTimeOut) {
         r.failure = HttpFailure::WebError;
         return r;
     };
-    EXPECT_EQ(NetworkTime("http://127.0.0.1:9/", 750ms, record).Now(), device);
+    EXPECT_EQ(NetworkTime("http://127.0.0.1:9/", 750ms, record).Now().time, device);
     EXPECT_EQ(seen.TotalTimeout, 750ms);
     EXPECT_LE(seen.ConnectTimeout, 750ms);
 }
@@ -211,7 +210,9 @@ TEST_F(NetworkTimeTest, AnswersWithoutAReadableDateFailTheCall) {
     TimeServer server;
     for (const std::string& url :
          {server.Url("/no-date"), server.Url("/one-digit-day"), std::string("ftp://127.0.0.1/")}) {
-        EXPECT_THROW(At(url).Now(), NetworkTimeError) << url;
+        const NetworkTimeResult result = At(url).Now();
+        EXPECT_EQ(result.time, std::nullopt) << url;
+        EXPECT_FALSE(result.error.empty()) << url;
     }
 }
 
@@ -220,9 +221,9 @@ TEST_F(NetworkTimeTest, GameServicesAsksTheConfiguredServer) {
     TimeServer server;
     auto env = GameEnvironment::Create(
         {tw.dataDir(), {{"TimeServerUrl", server.Url("/")}, {"TimeServerTimeoutMs", "500"}}, true});
-    EXPECT_EQ(GameServices::GetNistTime(), RFC_INSTANT);
+    EXPECT_EQ(GameServices::GetNistTime().time, RFC_INSTANT);
     ASSERT_TRUE(env->settings().Set("TimeServerUrl", ""));
-    EXPECT_EQ(GameServices::GetNistTime(), device);
+    EXPECT_EQ(GameServices::GetNistTime().time, device);
     EXPECT_EQ(server.Requests(), 1);
 }
 

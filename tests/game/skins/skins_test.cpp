@@ -18,10 +18,11 @@
 #include "game/core/stack_original.h"
 #include "game/services/game_environment.h"
 #include "game/services/game_services.h"
-#include "game/ui/building_skinner.h"
+#include "game/skins/building_skinner.h"
 #include "game/ui/popup_dialog_controller.h"
 #include "game/ui/ui_controller.h"
-#include "tests/game/results/results_fixture.h"
+#include "tests/game/screens_world.h"
+#include "tests/support/harness.h"
 
 namespace hr {
 namespace {
@@ -132,8 +133,8 @@ TEST_F(SkinsTest, FirstLaunchOwnsAndAppliesSkinZeroAndLocksTheRest) {
 TEST_F(SkinsTest, TheHomeShopButtonOpensTheShop) {
     w.Click("Shop");
     EXPECT_EQ(gc().CurrentState, GameState::SkinShop);
-    EXPECT_TRUE(Shown(ui().SkinShopUIRoot));
-    EXPECT_FALSE(Shown(ui().HomeUIRoot));
+    EXPECT_TRUE(Shown(ui().SkinShop.SkinShopUIRoot));
+    EXPECT_FALSE(Shown(ui().Home.HomeUIRoot));
     EXPECT_TRUE(Shown(ObjectRef<GameObject>(&Item(0).gameObject())));
 }
 
@@ -243,13 +244,13 @@ TEST_F(SkinsTest, BuyingWithExactlyThePriceRestylesEverythingAtOnce) {
 
     // The shop's label counts down from the old balance over half a second.
     w.StepSeconds(0.25);
-    const std::string mid = TextOf(ui().SkinShopCoins);
+    const std::string mid = TextOf(ui().SkinShop.SkinShopCoins);
     ASSERT_EQ(mid.rfind("<sprite=0>", 0), 0u) << mid;
     const int shown = std::stoi(mid.substr(10));
     EXPECT_GT(shown, 0);
     EXPECT_LT(shown, skin.Price);
     w.StepSeconds(0.35);
-    EXPECT_EQ(TextOf(ui().SkinShopCoins), "<sprite=0>0");
+    EXPECT_EQ(TextOf(ui().SkinShop.SkinShopCoins), "<sprite=0>0");
 }
 
 TEST_F(SkinsTest, TappingAnOwnedSkinAppliesItWithoutADialog) {
@@ -287,9 +288,9 @@ TEST_F(SkinsTest, TheStoredSkinIsReappliedAfterAReload) {
     GameServices::Instance()->AddOwnedSkin("4", 0);
     for (const Case& c : {Case{4, 4, false}, Case{count, 0, true}, Case{-1, 0, true}}) {
         GameEnvironment::Get().preferences().SetInt("latestSkin", c.stored);
-        Log::SetCapture(true);
+        test::CaptureLog();
         w.world().LoadScene(0);
-        w.WaitForScene();
+        w.WaitForReload();
         BuildingSkinner& s = skinner();
         EXPECT_TRUE(s.IsShopCreated());
         EXPECT_EQ(s.selectedSkin, c.applied) << "stored " << c.stored;

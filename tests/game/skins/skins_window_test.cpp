@@ -9,15 +9,14 @@
 #include "engine/core/game_object.h"
 #include "engine/render/screen_capture.h"
 #include "engine/render/window.h"
-#include "tests/game/game_window.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/content/skin_catalogue.h"
-#include "game/core/game_controller.h"
-#include "game/ui/building_skinner.h"
+#include "game/skins/building_skinner.h"
 #include "game/ui/ui_controller.h"
-#include "tests/game/results/results_fixture.h"
+#include "tests/game/game_window.h"
+#include "tests/game/screens_world.h"
 
 namespace hr::test {
 namespace {

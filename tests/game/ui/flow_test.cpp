@@ -16,7 +16,7 @@
 #include "game/services/game_services.h"
 #include "game/ui/popup_dialog_controller.h"
 #include "game/ui/ui_controller.h"
-#include "tests/game/ui/screens_fixture.h"
+#include "tests/game/screens_world.h"
 
 namespace hr::test {
 namespace {
@@ -37,15 +37,15 @@ TEST(ScreenFlowTest, BootTextGainsADotEveryThirdOfASecondUntilTheDataIsReady) {
     w.world().LoadScene(0);
     w.WaitForReload();
     UIController& ui = w.ui();
-    ASSERT_TRUE(Shown(ui.BootloaderRoot));
-    EXPECT_FALSE(Shown(ui.HomeUIRoot));
+    ASSERT_TRUE(Shown(ui.Boot.BootloaderRoot));
+    EXPECT_FALSE(Shown(ui.Home.HomeUIRoot));
 
-    std::vector<std::string> texts{TextOf(ui.BootloaderText)};
+    std::vector<std::string> texts{TextOf(ui.Boot.BootloaderText)};
     std::vector<double> changedAt{Time::Elapsed()};
     while (Time::Elapsed() < changedAt.front() + 1.5) {
         w.Step();
-        if (TextOf(ui.BootloaderText) != texts.back()) {
-            texts.push_back(TextOf(ui.BootloaderText));
+        if (TextOf(ui.Boot.BootloaderText) != texts.back()) {
+            texts.push_back(TextOf(ui.Boot.BootloaderText));
             changedAt.push_back(Time::Elapsed());
         }
     }
@@ -58,11 +58,11 @@ TEST(ScreenFlowTest, BootTextGainsADotEveryThirdOfASecondUntilTheDataIsReady) {
     }
 
     GameServices::OnBootDataLoaded.Raise();
-    EXPECT_TRUE(Shown(ui.HomeUIRoot)) << "the home screen comes at once";
+    EXPECT_TRUE(Shown(ui.Home.HomeUIRoot)) << "the home screen comes at once";
     EXPECT_FALSE(w.controller().IsOnAppBoot);
     w.StepSeconds(0.33);
     w.Step();
-    EXPECT_FALSE(Shown(ui.BootloaderRoot)) << "gone at the routine's next wake-up";
+    EXPECT_FALSE(Shown(ui.Boot.BootloaderRoot)) << "gone at the routine's next wake-up";
 }
 
 TEST(ScreenFlowTest, ARestartStartsTheSameModeAtOnceWithoutHomeIntroOrMusic) {
@@ -82,9 +82,9 @@ TEST(ScreenFlowTest, ARestartStartsTheSameModeAtOnceWithoutHomeIntroOrMusic) {
     EXPECT_FALSE(gc.IsRestartingGame);
     EXPECT_EQ(gc.CurrentState, GameState::InGame);
     EXPECT_EQ(gc.CurrentGameMode, GameMode::Pro);
-    EXPECT_FALSE(Shown(ui.HomeUIRoot));
-    EXPECT_TRUE(Shown(ui.InGameUIRoot));
-    EXPECT_EQ(TextOf(ui.InGameBestScore), "best 7");
+    EXPECT_FALSE(Shown(ui.Home.HomeUIRoot));
+    EXPECT_TRUE(Shown(ui.InGame.InGameUIRoot));
+    EXPECT_EQ(TextOf(ui.InGame.InGameBestScore), "best 7");
     EXPECT_EQ(Rig(ui).transform().Position(), Rig(ui).defaultPositionCam) << "no camera flight";
     w.StepSeconds(3.0);
     EXPECT_EQ(intros, 0);
@@ -99,10 +99,10 @@ TEST(ScreenFlowTest, OpenSceneZeroGoesHomeWithoutTheBootPanel) {
     w.WaitForReload();
     UIController& ui = w.ui();
     EXPECT_EQ(w.controller().CurrentState, GameState::Home);
-    EXPECT_TRUE(Shown(ui.HomeUIRoot));
+    EXPECT_TRUE(Shown(ui.Home.HomeUIRoot));
     EXPECT_TRUE(HomeMusicPlaying());
     for (int i = 0; i < 30; ++i) {
-        EXPECT_FALSE(Shown(ui.BootloaderRoot));
+        EXPECT_FALSE(Shown(ui.Boot.BootloaderRoot));
         w.Step();
     }
 }
@@ -123,7 +123,7 @@ TEST(ScreenFlowTest, TheRunStartsWhenTheIntroEndsNotWhenTheHomePanelIsOut) {
     EXPECT_EQ(w.controller().RateCounter, rate + 1);
 
     w.StepUntil([&] { return Time::Elapsed() >= start + 2.1; });
-    EXPECT_NEAR(ui.HomeUIRoot->transform().Position().x, 1.5f * Canvas::Height(), 1.0f)
+    EXPECT_NEAR(ui.Home.HomeUIRoot->transform().Position().x, 1.5f * Canvas::Height(), 1.0f)
         << "the panel is out after 2 s";
     EXPECT_EQ(w.controller().CurrentState, GameState::Home) << "the camera still flies";
 
@@ -131,8 +131,8 @@ TEST(ScreenFlowTest, TheRunStartsWhenTheIntroEndsNotWhenTheHomePanelIsOut) {
     EXPECT_NEAR(introAt - start, 2.5 + 3.0 / 60.0, 2.0 / 60.0)
         << "0.5 s wait and a 2 s flight, started with the panel's movement";
     EXPECT_EQ(w.controller().CurrentGameMode, GameMode::Classic);
-    EXPECT_TRUE(Shown(ui.InGameUIRoot));
-    EXPECT_FALSE(Shown(ui.HomeUIRoot));
+    EXPECT_TRUE(Shown(ui.InGame.InGameUIRoot));
+    EXPECT_FALSE(Shown(ui.Home.HomeUIRoot));
     EXPECT_FALSE(HomeMusicPlaying());
     EXPECT_EQ(w.controller().RateCounter, rate + 1);
 }
@@ -158,8 +158,8 @@ TEST(ScreenFlowTest, TheBackKeyOpensTheQuitDialogAtHomeAndLeavesTheShop) {
     w.input().Back();
     w.Step(2);
     EXPECT_EQ(w.controller().CurrentState, GameState::Home);
-    EXPECT_FALSE(Shown(ui.SkinShopUIRoot));
-    EXPECT_TRUE(Shown(ui.HomeUIRoot));
+    EXPECT_FALSE(Shown(ui.SkinShop.SkinShopUIRoot));
+    EXPECT_TRUE(Shown(ui.Home.HomeUIRoot));
     EXPECT_FALSE(Shown(ui.PopUpDialogRoot));
 
     w.StartRun(0);
@@ -171,14 +171,14 @@ TEST(ScreenFlowTest, TheBackKeyOpensTheQuitDialogAtHomeAndLeavesTheShop) {
         w.Step(2);
         EXPECT_EQ(w.controller().CurrentState, s);
         EXPECT_FALSE(Shown(ui.PopUpDialogRoot));
-        EXPECT_FALSE(Shown(ui.HomeUIRoot));
+        EXPECT_FALSE(Shown(ui.Home.HomeUIRoot));
     }
 }
 
 TEST(ScreenFlowTest, PanelMotionsSlideIntoPlaceAndPopIn) {
     ScreensWorld w;
     UIController& ui = w.ui();
-    Transform& tr = ui.VersionCode->transform();
+    Transform& tr = ui.Home.VersionCode->transform();
     const glm::vec3 place = tr.Position();
 
     ui.MoveHorizontal(tr, false, 50.0f);
@@ -249,20 +249,20 @@ TEST(ScreenFlowTest, TheModeOptionStartsItsRunLikeARestartAndStaysInIt) {
     GameController& gc = w.controller();
     EXPECT_EQ(gc.CurrentState, GameState::InGame);
     EXPECT_EQ(gc.CurrentGameMode, GameMode::Pro);
-    EXPECT_FALSE(Shown(ui.HomeUIRoot));
-    EXPECT_FALSE(Shown(ui.BootloaderRoot));
-    EXPECT_TRUE(Shown(ui.InGameUIRoot));
+    EXPECT_FALSE(Shown(ui.Home.HomeUIRoot));
+    EXPECT_FALSE(Shown(ui.Boot.BootloaderRoot));
+    EXPECT_TRUE(Shown(ui.InGame.InGameUIRoot));
     // The progress comes in while the run is played: it does not bring the home screen up,
     // and leaving the run later goes home without the boot panel.
     GameServices::OnBootDataLoaded.Raise();
     w.Step();
-    EXPECT_FALSE(Shown(ui.HomeUIRoot));
+    EXPECT_FALSE(Shown(ui.Home.HomeUIRoot));
     EXPECT_EQ(gc.CurrentState, GameState::InGame);
     EXPECT_FALSE(gc.IsOnAppBoot);
     ui.OpenScene(0);
     w.WaitForReload();
-    EXPECT_TRUE(Shown(w.ui().HomeUIRoot));
-    EXPECT_FALSE(Shown(w.ui().BootloaderRoot));
+    EXPECT_TRUE(Shown(w.ui().Home.HomeUIRoot));
+    EXPECT_FALSE(Shown(w.ui().Boot.BootloaderRoot));
     EXPECT_EQ(w.controller().CurrentState, GameState::Home) << "only the first scene launches";
 }
 

@@ -13,7 +13,7 @@
 #include "game/core/stack_original.h"
 #include "game/services/game_services.h"
 #include "game/ui/ui_controller.h"
-#include "tests/game/ui/screens_fixture.h"
+#include "tests/game/screens_world.h"
 
 namespace hr::test {
 namespace {
@@ -26,7 +26,7 @@ glm::vec3 At(const ObjectRef<GameObject>& object) {
 }
 
 float Fill(UIController& ui) {
-    return ui.InGameTimerBar->FillAmount();
+    return ui.InGame.InGameTimerBar->FillAmount();
 }
 
 TEST(HudTest, ANewRunShowsZeroesAndTheModesBestSlidingIntoPlace) {
@@ -35,35 +35,35 @@ TEST(HudTest, ANewRunShowsZeroesAndTheModesBestSlidingIntoPlace) {
     GameServices::Instance()->SetBestClassicScore(12);
 
     ui.StartGameImmediately(0);
-    EXPECT_EQ(TextOf(ui.InGameScore), "0");
-    EXPECT_EQ(TextOf(ui.InGameCoins), "<sprite=0> 0");
-    EXPECT_EQ(TextOf(ui.InGameBestScore), "best 12");
-    EXPECT_FALSE(Shown(ui.InGameTimerRoot)) << "the clock is the Timer mode's";
-    const glm::vec3 score = At(ui.InGameScore);
-    const glm::vec3 best = At(ui.InGameBestScore);
-    const glm::vec3 coins = At(ui.InGameCoins);
-    const glm::vec3 pause = At(ui.InGamePauseButton);
+    EXPECT_EQ(TextOf(ui.InGame.InGameScore), "0");
+    EXPECT_EQ(TextOf(ui.InGame.InGameCoins), "<sprite=0> 0");
+    EXPECT_EQ(TextOf(ui.InGame.InGameBestScore), "best 12");
+    EXPECT_FALSE(Shown(ui.InGame.InGameTimerRoot)) << "the clock is the Timer mode's";
+    const glm::vec3 score = At(ui.InGame.InGameScore);
+    const glm::vec3 best = At(ui.InGame.InGameBestScore);
+    const glm::vec3 coins = At(ui.InGame.InGameCoins);
+    const glm::vec3 pause = At(ui.InGame.InGamePauseButton);
     w.StepSeconds(0.5);
-    EXPECT_LT(At(ui.InGameScore).y, score.y);
-    EXPECT_GT(At(ui.InGameScore).y, score.y - 50.0f);
+    EXPECT_LT(At(ui.InGame.InGameScore).y, score.y);
+    EXPECT_GT(At(ui.InGame.InGameScore).y, score.y - 50.0f);
     w.StepSeconds(0.55);
     // Where the layout puts them, and where each one came from.
-    EXPECT_NEAR(At(ui.InGameScore).y, score.y - 50.0f, 1e-3f) << "down from above";
-    EXPECT_NEAR(At(ui.InGameBestScore).y, best.y - 50.0f, 1e-3f);
-    EXPECT_NEAR(At(ui.InGameCoins).x, coins.x + 50.0f, 1e-3f) << "in from the left";
-    EXPECT_NEAR(At(ui.InGamePauseButton).x, pause.x - 50.0f, 1e-3f) << "in from the right";
-    EXPECT_NEAR(At(ui.InGameScore).x, score.x, 1e-3f);
-    const UiRect laid = ui.InGameScore->rectTransform().LaidOutWorldRect();
-    EXPECT_NEAR(laid.Center().y, At(ui.InGameScore).y, 1e-3f) << "the layout agrees";
+    EXPECT_NEAR(At(ui.InGame.InGameScore).y, score.y - 50.0f, 1e-3f) << "down from above";
+    EXPECT_NEAR(At(ui.InGame.InGameBestScore).y, best.y - 50.0f, 1e-3f);
+    EXPECT_NEAR(At(ui.InGame.InGameCoins).x, coins.x + 50.0f, 1e-3f) << "in from the left";
+    EXPECT_NEAR(At(ui.InGame.InGamePauseButton).x, pause.x - 50.0f, 1e-3f) << "in from the right";
+    EXPECT_NEAR(At(ui.InGame.InGameScore).x, score.x, 1e-3f);
+    const UiRect laid = ui.InGame.InGameScore->rectTransform().LaidOutWorldRect();
+    EXPECT_NEAR(laid.Center().y, At(ui.InGame.InGameScore).y, 1e-3f) << "the layout agrees";
 
     // The score passes the best; the best label keeps the value it started with.
     GameController& gc = w.controller();
     gc.SetCurrentScore(15);
     gc.CurrentCoins = 23;
     GameController::OnStackAdded.Raise();
-    EXPECT_EQ(TextOf(ui.InGameScore), "15");
-    EXPECT_EQ(TextOf(ui.InGameCoins), "<sprite=0> 23");
-    EXPECT_EQ(TextOf(ui.InGameBestScore), "best 12");
+    EXPECT_EQ(TextOf(ui.InGame.InGameScore), "15");
+    EXPECT_EQ(TextOf(ui.InGame.InGameCoins), "<sprite=0> 23");
+    EXPECT_EQ(TextOf(ui.InGame.InGameBestScore), "best 12");
 }
 
 TEST(HudTest, TheTimerClockCountsDownInTenthsWithItsBar) {
@@ -71,8 +71,8 @@ TEST(HudTest, TheTimerClockCountsDownInTenthsWithItsBar) {
     UIController& ui = w.ui();
     w.StartRun(3);
     ASSERT_EQ(w.controller().CurrentGameMode, GameMode::Timer);
-    ASSERT_TRUE(Shown(ui.InGameTimerRoot));
-    const std::string first = TextOf(ui.InGameTimerLabel);
+    ASSERT_TRUE(Shown(ui.InGame.InGameTimerRoot));
+    const std::string first = TextOf(ui.InGame.InGameTimerLabel);
     EXPECT_TRUE(first == "30s" || first == "29.9s") << first;
     w.StepSeconds(1.0);
     EXPECT_NEAR(ui.GameTime, 29.0f, 0.05f);
@@ -90,7 +90,7 @@ TEST(HudTest, TheTimerClockCountsDownInTenthsWithItsBar) {
         ui.GameTime = c.left + STEP;
         ASSERT_EQ(ui.GameTime - STEP, c.left) << "the frame lands exactly on the case";
         w.Step();
-        EXPECT_EQ(TextOf(ui.InGameTimerLabel), c.text);
+        EXPECT_EQ(TextOf(ui.InGame.InGameTimerLabel), c.text);
         EXPECT_NEAR(Fill(ui), c.left / 30.0f, 1e-6f);
     }
 }
@@ -99,16 +99,16 @@ TEST(HudTest, TimeRunningOutShowsTheBannerAndEndsTheRun) {
     ScreensWorld w;
     UIController& ui = w.ui();
     w.StartRun(3);
-    ASSERT_FALSE(Shown(ui.IG_TimesUpLabel));
+    ASSERT_FALSE(Shown(ui.InGame.IG_TimesUpLabel));
     ui.GameTime = 0.01f;
     w.Step(2);  // the frame that takes it below zero, then the one that sees it there
-    EXPECT_EQ(TextOf(ui.InGameTimerLabel), "0");
+    EXPECT_EQ(TextOf(ui.InGame.InGameTimerLabel), "0");
     EXPECT_EQ(Fill(ui), 0.0f);
-    ASSERT_TRUE(Shown(ui.IG_TimesUpLabel));
-    EXPECT_LT(ui.IG_TimesUpLabel->transform().LocalScale().x, 0.2f) << "pops open sideways";
+    ASSERT_TRUE(Shown(ui.InGame.IG_TimesUpLabel));
+    EXPECT_LT(ui.InGame.IG_TimesUpLabel->transform().LocalScale().x, 0.2f) << "pops open sideways";
     EXPECT_EQ(w.controller().CurrentState, GameState::EndingGame) << "StackTimer::EndTime";
     w.StepSeconds(0.3);
-    EXPECT_NEAR(ui.IG_TimesUpLabel->transform().LocalScale().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(ui.InGame.IG_TimesUpLabel->transform().LocalScale().x, 1.0f, 1e-4f);
     EXPECT_TRUE(
         w.StepUntil([&] { return w.controller().CurrentState == GameState::EndGame; }, 150));
 }
@@ -118,15 +118,15 @@ TEST(HudTest, AMissInTimerModeEndsTheRunOnTheNextFrameWithoutTheBanner) {
     UIController& ui = w.ui();
     StackEngine& timer = w.StartRun(3);
     w.StepSeconds(0.5);
-    const std::string before = TextOf(ui.InGameTimerLabel);
+    const std::string before = TextOf(ui.InGame.InGameTimerLabel);
     PutAt(timer, 6.0f);  // far off the tower
     w.TapPlayArea();
     w.Step(2);
     EXPECT_TRUE(ui.IsTimerModeFailed());
     EXPECT_EQ(ui.GameTime, 0.0f);
     EXPECT_EQ(w.controller().CurrentState, GameState::EndingGame);
-    EXPECT_FALSE(Shown(ui.IG_TimesUpLabel));
-    EXPECT_NE(TextOf(ui.InGameTimerLabel), "0") << "the clock stops where it was";
+    EXPECT_FALSE(Shown(ui.InGame.IG_TimesUpLabel));
+    EXPECT_NE(TextOf(ui.InGame.InGameTimerLabel), "0") << "the clock stops where it was";
 }
 
 TEST(HudTest, ATimeBonusIsCappedAtTheDurationAndFlashesTheBar) {
@@ -144,11 +144,11 @@ TEST(HudTest, ATimeBonusIsCappedAtTheDurationAndFlashesTheBar) {
     const glm::vec4 green{0.2f, 0.7f, 0.2f, 1.0f};
     const glm::vec4 grey{0.28f, 0.28f, 0.28f, 1.0f};
     w.StepSeconds(0.25);
-    const glm::vec4 flash = ui.InGameTimerBar->Color();
+    const glm::vec4 flash = ui.InGame.InGameTimerBar->Color();
     EXPECT_NEAR(flash.g, green.g, 0.05f);
     EXPECT_NEAR(flash.r, green.r, 0.05f);
     w.StepSeconds(0.27);
-    const glm::vec4 back = ui.InGameTimerBar->Color();
+    const glm::vec4 back = ui.InGame.InGameTimerBar->Color();
     for (int i = 0; i < 4; ++i) {
         EXPECT_NEAR(back[i], grey[i], 1e-3f) << i;
     }
@@ -163,34 +163,34 @@ TEST(HudTest, PauseFreezesTheRunAndResumeCountsThreeTwoOne) {
     Recorder rec;
     Subscription paused = GameController::OnGamePaused.Subscribe(rec.Hook("paused"));
     Subscription resumed = GameController::OnGameResumed.Subscribe(rec.Hook("resumed"));
-    w.Click(*ui.InGamePauseButton);
+    w.Click(*ui.InGame.InGamePauseButton);
     GameController& gc = w.controller();
     ASSERT_EQ(gc.CurrentState, GameState::InPause);
     EXPECT_EQ(rec.calls, (std::vector<std::string>{"paused"}));
-    EXPECT_TRUE(Shown(ui.PauseUIRoot));
-    EXPECT_FALSE(Shown(ui.InGameUIRoot));
-    const glm::vec3 rising = At(ui.PauseAction);
-    EXPECT_LT(ui.PauseBanner->transform().LocalScale().x, 1.0f);
+    EXPECT_TRUE(Shown(ui.Pause.PauseUIRoot));
+    EXPECT_FALSE(Shown(ui.InGame.InGameUIRoot));
+    const glm::vec3 rising = At(ui.Pause.PauseAction);
+    EXPECT_LT(ui.Pause.PauseBanner->transform().LocalScale().x, 1.0f);
     w.StepSeconds(1.0);
     // Two frames of the 1 s OutExpo rise have run since the click.
-    EXPECT_GT(At(ui.PauseAction).y, rising.y + 700.0f) << "the buttons rise from 1000 below";
-    EXPECT_NEAR(ui.PauseAction->GetComponent<RectTransform>()->LaidOutWorldRect().Center().y,
-                At(ui.PauseAction).y, 1e-2f)
+    EXPECT_GT(At(ui.Pause.PauseAction).y, rising.y + 700.0f) << "the buttons rise from 1000 below";
+    EXPECT_NEAR(ui.Pause.PauseAction->GetComponent<RectTransform>()->LaidOutWorldRect().Center().y,
+                At(ui.Pause.PauseAction).y, 1e-2f)
         << "into their laid-out place";
 
     const glm::vec3 floor = classic.MovingFloor()->transform().Position();
     GameObject* resume = w.world().Find("Resume");
     ASSERT_NE(resume, nullptr);
     w.Click(*resume);
-    EXPECT_FALSE(Shown(ui.PauseAction));
-    EXPECT_FALSE(Shown(ui.PauseBanner));
-    std::vector<std::string> digits{TextOf(ui.UnPauseTimer)};
+    EXPECT_FALSE(Shown(ui.Pause.PauseAction));
+    EXPECT_FALSE(Shown(ui.Pause.PauseBanner));
+    std::vector<std::string> digits{TextOf(ui.Pause.UnPauseTimer)};
     std::vector<double> at{Time::Elapsed()};
     while (gc.CurrentState == GameState::InPause && digits.size() < 6) {
         EXPECT_EQ(classic.MovingFloor()->transform().Position(), floor) << "frozen";
         w.Step();
-        if (TextOf(ui.UnPauseTimer) != digits.back()) {
-            digits.push_back(TextOf(ui.UnPauseTimer));
+        if (TextOf(ui.Pause.UnPauseTimer) != digits.back()) {
+            digits.push_back(TextOf(ui.Pause.UnPauseTimer));
             at.push_back(Time::Elapsed());
         }
     }
@@ -201,8 +201,8 @@ TEST(HudTest, PauseFreezesTheRunAndResumeCountsThreeTwoOne) {
     EXPECT_NEAR(at[3] - at[2], 1.0, 1.0 / 60.0 + 1e-3);
     EXPECT_EQ(gc.CurrentState, GameState::InGame);
     EXPECT_EQ(rec.calls, (std::vector<std::string>{"paused", "resumed"}));
-    EXPECT_FALSE(Shown(ui.PauseUIRoot));
-    EXPECT_TRUE(Shown(ui.InGameUIRoot));
+    EXPECT_FALSE(Shown(ui.Pause.PauseUIRoot));
+    EXPECT_TRUE(Shown(ui.InGame.InGameUIRoot));
     w.Step(3);
     EXPECT_NE(classic.MovingFloor()->transform().Position(), floor) << "and slides on";
 }
@@ -214,7 +214,7 @@ TEST(HudTest, OnlyARunInPlayCanBePaused) {
     w.controller().CurrentState = GameState::EndingGame;  // a failed drop on its way out
     ui.ShowPause();
     EXPECT_EQ(w.controller().CurrentState, GameState::EndingGame);
-    EXPECT_FALSE(Shown(ui.PauseUIRoot));
+    EXPECT_FALSE(Shown(ui.Pause.PauseUIRoot));
 }
 
 TEST(HudTest, ATimerRunWhoseClockRunsOutWhilePausedEndsWhenPlayResumes) {

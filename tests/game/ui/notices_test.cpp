@@ -10,7 +10,7 @@
 #include "game/services/game_services.h"
 #include "game/ui/popup_dialog_controller.h"
 #include "game/ui/ui_controller.h"
-#include "tests/game/ui/screens_fixture.h"
+#include "tests/game/screens_world.h"
 
 namespace hr::test {
 namespace {

@@ -14,7 +14,7 @@
 #include "game/services/game_environment.h"
 #include "game/ui/leaderboard_screen.h"
 #include "game/ui/ui_controller.h"
-#include "tests/game/ui/screens_fixture.h"
+#include "tests/game/screens_world.h"
 
 namespace hr::test {
 namespace {

@@ -9,7 +9,6 @@
 #include "engine/core/game_object.h"
 #include "engine/render/screen_capture.h"
 #include "engine/render/window.h"
-#include "tests/game/game_window.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
@@ -22,7 +21,8 @@
 #include "game/ui/leaderboard_screen.h"
 #include "game/ui/ui_controller.h"
 #include "game/ui/widgets.h"
-#include "tests/game/ui/screens_fixture.h"
+#include "tests/game/game_window.h"
+#include "tests/game/screens_world.h"
 
 namespace hr::test {
 namespace {
@@ -91,35 +91,36 @@ TEST_F(ScreensWindowTest, BootAndHome) {
     w.world().LoadScene(0);
     Run(0.5);
     UIController& ui = w.ui();
-    ASSERT_TRUE(Shown(ui.BootloaderRoot));
+    ASSERT_TRUE(Shown(ui.Boot.BootloaderRoot));
     TexturePtr boot = Shoot("boot");
     ASSERT_TRUE(boot);
     EXPECT_TRUE(Near(At(*boot, {20.0f, 20.0f}), Rgba(84, 158, 237, 255), 6)) << "the boot sky";
-    EXPECT_GT(Count(*boot, RectOf(ui.BootloaderText->gameObject()), WHITE), 150)
+    EXPECT_GT(Count(*boot, RectOf(ui.Boot.BootloaderText->gameObject()), WHITE), 150)
         << "the loading text";
-    EXPECT_GT(Count(*boot, RectOf(ui.BootloaderRoot->transform().Find("Title")->gameObject()),
+    EXPECT_GT(Count(*boot, RectOf(ui.Boot.BootloaderRoot->transform().Find("Title")->gameObject()),
                     Rgba(255, 210, 63, 255)),
               2000)
         << "the title's second line";
 
     GameServices::OnBootDataLoaded.Raise();
     Run(1.2);
-    ASSERT_FALSE(Shown(ui.BootloaderRoot));
+    ASSERT_FALSE(Shown(ui.Boot.BootloaderRoot));
     TexturePtr home = Shoot("home");
     ASSERT_TRUE(home);
-    EXPECT_GT(Count(*home, RectOf(ui.HomeTitle->gameObject()), WHITE), 4000) << "HIGH";
-    EXPECT_GT(Count(*home, RectOf(ui.HomeTitle->gameObject()), Rgba(255, 210, 63, 255)), 4000)
+    EXPECT_GT(Count(*home, RectOf(ui.Home.HomeTitle->gameObject()), WHITE), 4000) << "HIGH";
+    EXPECT_GT(Count(*home, RectOf(ui.Home.HomeTitle->gameObject()), Rgba(255, 210, 63, 255)), 4000)
         << "RISE";
     ExpectFace(*home, *w.world().Find("CLASSIC Mode"), UiStyle::PRIMARY);
-    ExpectFace(*home, *ui.FlipModeInActiveButton, UiStyle::MUTED);
-    ExpectFace(*home, *ui.TimerModeInActiveButton, UiStyle::MUTED);
+    ExpectFace(*home, *ui.Home.FlipModeInActiveButton, UiStyle::MUTED);
+    ExpectFace(*home, *ui.Home.TimerModeInActiveButton, UiStyle::MUTED);
     EXPECT_GT(Count(*home, RectOf(*w.world().Find("CLASSIC Mode")), WHITE), 300) << "its caption";
-    EXPECT_GT(Count(*home, RectOf(ui.HomeCoins->gameObject()), COIN), 300) << "the coin icon";
-    EXPECT_GT(Count(*home, RectOf(ui.HomeCoins->gameObject()), WHITE), 100) << "the balance";
-    EXPECT_TRUE(Near(At(*home, RectOf(ui.HomeAudioToggle->gameObject()).min + glm::vec2(12, 46)),
-                     ToRgba(UiStyle::PRIMARY), 10))
+    EXPECT_GT(Count(*home, RectOf(ui.Home.HomeCoins->gameObject()), COIN), 300) << "the coin icon";
+    EXPECT_GT(Count(*home, RectOf(ui.Home.HomeCoins->gameObject()), WHITE), 100) << "the balance";
+    EXPECT_TRUE(
+        Near(At(*home, RectOf(ui.Home.HomeAudioToggle->gameObject()).min + glm::vec2(12, 46)),
+             ToRgba(UiStyle::PRIMARY), 10))
         << "the sound switch, on";
-    EXPECT_GT(Count(*home, RectOf(ui.VersionCode->gameObject()), WHITE), 150) << "the version";
+    EXPECT_GT(Count(*home, RectOf(ui.Home.VersionCode->gameObject()), WHITE), 150) << "the version";
     for (const char* name : {"Shop", "Leaderboard", "Achievements", "Free Coins"}) {
         const UiRect r = RectOf(*w.world().Find(name));
         EXPECT_GT(Count(*home, r, WHITE, 40) + Count(*home, r, COIN, 30), 200) << name;
@@ -153,20 +154,22 @@ TEST_F(ScreensWindowTest, InGameAndPause) {
     Run(1.0);
     TexturePtr hud = Shoot("in_game");
     ASSERT_TRUE(hud);
-    EXPECT_EQ(TextOf(ui.InGameScore), "3");
-    EXPECT_GT(Count(*hud, RectOf(ui.InGameScore->gameObject()), WHITE), 1500) << "the score";
-    EXPECT_GT(Count(*hud, RectOf(ui.InGameBestScore->gameObject()), WHITE), 150) << "best";
-    EXPECT_GT(Count(*hud, RectOf(ui.InGameCoins->gameObject()), COIN), 300) << "coin icon";
-    EXPECT_GT(Count(*hud, RectOf(ui.InGameTimerLabel->gameObject()), WHITE), 200) << "clock";
-    EXPECT_GT(Count(*hud, RectOf(ui.InGameTimerBar->gameObject()), Rgba(71, 71, 71, 255), 12), 2000)
+    EXPECT_EQ(TextOf(ui.InGame.InGameScore), "3");
+    EXPECT_GT(Count(*hud, RectOf(ui.InGame.InGameScore->gameObject()), WHITE), 1500) << "the score";
+    EXPECT_GT(Count(*hud, RectOf(ui.InGame.InGameBestScore->gameObject()), WHITE), 150) << "best";
+    EXPECT_GT(Count(*hud, RectOf(ui.InGame.InGameCoins->gameObject()), COIN), 300) << "coin icon";
+    EXPECT_GT(Count(*hud, RectOf(ui.InGame.InGameTimerLabel->gameObject()), WHITE), 200) << "clock";
+    EXPECT_GT(
+        Count(*hud, RectOf(ui.InGame.InGameTimerBar->gameObject()), Rgba(71, 71, 71, 255), 12),
+        2000)
         << "the time bar";
-    EXPECT_GT(Count(*hud, RectOf(*ui.InGamePauseButton), WHITE), 200) << "the pause icon";
+    EXPECT_GT(Count(*hud, RectOf(*ui.InGame.InGamePauseButton), WHITE), 200) << "the pause icon";
 
     ui.ShowPause();
     Run(1.1);
     TexturePtr pause = Shoot("pause");
     ASSERT_TRUE(pause);
-    const UiRect banner = RectOf(*ui.PauseBanner);
+    const UiRect banner = RectOf(*ui.Pause.PauseBanner);
     EXPECT_TRUE(Near(At(*pause, banner.min + glm::vec2(20.0f, banner.size.y * 0.5f)),
                      ToRgba(UiStyle::BANNER), 10))
         << "the banner";
@@ -182,8 +185,9 @@ TEST_F(ScreensWindowTest, InGameAndPause) {
     Run(0.5);
     TexturePtr countdown = Shoot("resume_countdown");
     ASSERT_TRUE(countdown);
-    EXPECT_EQ(TextOf(ui.UnPauseTimer), "3");
-    EXPECT_GT(Count(*countdown, RectOf(ui.UnPauseTimer->gameObject()), WHITE), 3000) << "the big 3";
+    EXPECT_EQ(TextOf(ui.Pause.UnPauseTimer), "3");
+    EXPECT_GT(Count(*countdown, RectOf(ui.Pause.UnPauseTimer->gameObject()), WHITE), 3000)
+        << "the big 3";
 }
 
 TEST_F(ScreensWindowTest, TheHomeScreenScalesToAFullHdPhone) {
@@ -196,8 +200,8 @@ TEST_F(ScreensWindowTest, TheHomeScreenScalesToAFullHdPhone) {
     ASSERT_EQ(home->Width(), 1080);
     EXPECT_FLOAT_EQ(Canvas::Scale(), 1.5f);
     ExpectFace(*home, *w.world().Find("CLASSIC Mode"), UiStyle::PRIMARY);
-    EXPECT_GT(Count(*home, RectOf(ui.HomeTitle->gameObject()), WHITE), 16000) << "HIGH";
-    EXPECT_GT(Count(*home, RectOf(ui.VersionCode->gameObject()), WHITE), 600) << "the version";
+    EXPECT_GT(Count(*home, RectOf(ui.Home.HomeTitle->gameObject()), WHITE), 16000) << "HIGH";
+    EXPECT_GT(Count(*home, RectOf(ui.Home.VersionCode->gameObject()), WHITE), 600) << "the version";
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "game/core/game_controller.h"
 #include "game/ui/ui_controller.h"
 #include "game/ui/widgets.h"
-#include "tests/game/ui/screens_fixture.h"
+#include "tests/game/screens_world.h"
 
 namespace hr::test {
 namespace {
@@ -38,7 +38,7 @@ GameObject* LastPopUp(const ObjectRef<GameObject>& parent) {
 TEST(WidgetsTest, TheSoundSwitchTurnsSoundOffAndSetToggleOnlyShowsAPosition) {
     ScreensWorld w;
     UIController& ui = w.ui();
-    ImageToggle& toggle = *ui.HomeAudioToggle;
+    ImageToggle& toggle = *ui.Home.HomeAudioToggle;
     Image& picture = *toggle.gameObject().GetComponent<Image>();
     GameController& gc = w.controller();
     ASSERT_TRUE(gc.IsAudioOn);
@@ -67,7 +67,7 @@ TEST(WidgetsTest, TheSoundSwitchTurnsSoundOffAndSetToggleOnlyShowsAPosition) {
 
 TEST(WidgetsTest, ASwitchWithoutListenersOnlyChangesItsPicture) {
     ScreensWorld w;
-    GameObject& obj = w.world().CreateObject("Loose Switch", &w.ui().HomeUIRoot->transform());
+    GameObject& obj = w.world().CreateObject("Loose Switch", &w.ui().Home.HomeUIRoot->transform());
     Image& picture = obj.AddComponent<Image>();
     obj.AddComponent<Button>();
     ImageToggle& toggle = obj.AddComponent<ImageToggle>();
@@ -116,17 +116,17 @@ TEST(WidgetsTest, ComboPopUpsShowTheComboSwellAndRemoveThemselves) {
     w.StartRun(0);
     w.controller().SetCurrentCombo(7);
     GameController::OnStackCombo.Raise();
-    GameObject* first = LastPopUp(ui.InGameComboRoot);
+    GameObject* first = LastPopUp(ui.InGame.InGameComboRoot);
     ASSERT_NE(first, nullptr);
     ComboEffect& effect = *first->GetComponent<ComboEffect>();
     EXPECT_EQ(TextOf(effect.ComboCounterText), "7");
     EXPECT_NE(effect.ComboCounterText.Get(),
-              ui.IG_ComboTemplate->GetComponent<ComboEffect>()->ComboCounterText.Get())
+              ui.InGame.IG_ComboTemplate->GetComponent<ComboEffect>()->ComboCounterText.Get())
         << "the copy shows its own labels";
     EXPECT_EQ(first->transform().LocalPosition(), glm::vec3(0.0f));
     w.StepSeconds(0.1);
     GameController::OnStackCombo.Raise();
-    EXPECT_EQ(PopUps(ui.InGameComboRoot), 2) << "a new pop-up for each combo";
+    EXPECT_EQ(PopUps(ui.InGame.InGameComboRoot), 2) << "a new pop-up for each combo";
 
     w.StepSeconds(0.15);  // 0.25 s into the first
     EXPECT_NEAR(effect.ComboCounterText->transform().LocalScale().x, 1.2f, 0.02f);
@@ -134,9 +134,9 @@ TEST(WidgetsTest, ComboPopUpsShowTheComboSwellAndRemoveThemselves) {
     w.StepSeconds(0.2);
     EXPECT_LT(effect.ComboCounterText->transform().LocalScale().x, 1.1f) << "settling";
     w.StepSeconds(0.1);  // 0.55 s
-    EXPECT_EQ(PopUps(ui.InGameComboRoot), 1) << "the first is gone after 0.5 s";
+    EXPECT_EQ(PopUps(ui.InGame.InGameComboRoot), 1) << "the first is gone after 0.5 s";
     w.StepSeconds(0.1);
-    EXPECT_EQ(PopUps(ui.InGameComboRoot), 0);
+    EXPECT_EQ(PopUps(ui.InGame.InGameComboRoot), 0);
 }
 
 TEST(WidgetsTest, TimeBonusPopUpsShowTheBonusAndRemoveThemselves) {
@@ -152,13 +152,13 @@ TEST(WidgetsTest, TimeBonusPopUpsShowTheBonusAndRemoveThemselves) {
         SCOPED_TRACE(c.text);
         gc.GameTimeBonus = c.bonus;
         gc.GetTimeBonus();
-        GameObject* popUp = LastPopUp(ui.InGameTimeBonusHook);
+        GameObject* popUp = LastPopUp(ui.InGame.InGameTimeBonusHook);
         ASSERT_NE(popUp, nullptr);
         EXPECT_EQ(popUp->GetComponent<Label>()->Text(), c.text);
         w.StepSeconds(0.7);
-        EXPECT_EQ(PopUps(ui.InGameTimeBonusHook), 1);
+        EXPECT_EQ(PopUps(ui.InGame.InGameTimeBonusHook), 1);
         w.StepSeconds(0.1);
-        EXPECT_EQ(PopUps(ui.InGameTimeBonusHook), 0) << "gone after 0.75 s";
+        EXPECT_EQ(PopUps(ui.InGame.InGameTimeBonusHook), 0) << "gone after 0.75 s";
     }
 }
 
