@@ -1,8 +1,13 @@
 #include "engine/core/math.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace hr {
 
@@ -51,14 +56,47 @@ double RoundHalfToEven(double value) {
 }
 
 namespace {
+#if defined(__cpp_lib_to_chars)
 template <typename F>
-std::string Shortest(F value) {
+std::string ShortestText(F value) {
     char buf[64];
     auto [ptr, ec] = std::to_chars(buf, buf + sizeof(buf), value);
     if (ec != std::errc()) {
         return "0";
     }
-    std::string s(buf, ptr);
+    return std::string(buf, ptr);
+}
+#else
+// A standard library without floating-point to_chars (the browser build's): the fewest
+// significant digits that read back as `value`, written fixed or in exponent form, whichever is
+// shorter (fixed on a tie), as to_chars writes them.
+template <typename F>
+std::string ShortestText(F value) {
+    if (!std::isfinite(value)) {
+        return std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
+    }
+    char exponent[64];
+    int digits = 1;
+    for (; digits < std::numeric_limits<F>::max_digits10; ++digits) {
+        std::snprintf(exponent, sizeof(exponent), "%.*e", digits - 1, static_cast<double>(value));
+        const F back = std::is_same_v<F, float> ? std::strtof(exponent, nullptr)
+                                                : static_cast<F>(std::strtod(exponent, nullptr));
+        if (back == value) {
+            break;
+        }
+    }
+    std::snprintf(exponent, sizeof(exponent), "%.*e", digits - 1, static_cast<double>(value));
+    const int power = std::atoi(std::strchr(exponent, 'e') + 1);
+    char fixed[400];
+    std::snprintf(fixed, sizeof(fixed), "%.*f", std::max(0, digits - 1 - power),
+                  static_cast<double>(value));
+    return std::strlen(fixed) <= std::strlen(exponent) ? fixed : exponent;
+}
+#endif
+
+template <typename F>
+std::string Shortest(F value) {
+    std::string s = ShortestText(value);
     if (s == "-0") {
         s = "0";
     }

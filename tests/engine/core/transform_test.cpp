@@ -1,3 +1,5 @@
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
@@ -21,6 +23,34 @@ TEST(TransformTest, EulerOrderIsZThenXThenY) {
     ExpectNear(EulerToQuat({90, 90, 90}) * glm::vec3(0, 1, 0), {0, 0, 1});
     for (glm::vec3 e : {glm::vec3(10, 20, 30), glm::vec3(80, 200, 300), glm::vec3(0, 0, 180)}) {
         ExpectNear(QuatToEuler(EulerToQuat(e)), e, 1e-2f);
+    }
+}
+
+// The same texts on every standard library, including the browser build's, which has no
+// floating-point to_chars.
+TEST(MathTest, ShortestDecimalIsTheFewestDigitsThatReadBack) {
+    const std::pair<double, const char*> doubles[] = {
+        {5, "5"},
+        {2.5, "2.5"},
+        {100, "100"},
+        {-0.0, "0"},
+        {0.1, "0.1"},
+        {1e20, "1e+20"},
+        {1e-5, "1e-05"},
+        {0.0001, "1e-04"},
+        {0.001, "0.001"},  // as long either way: fixed
+        {1.0 / 3, "0.3333333333333333"},
+        {123456789, "123456789"},
+        {-1234.5678, "-1234.5678"},
+    };
+    for (const auto& [value, text] : doubles) {
+        EXPECT_EQ(ShortestDecimal(value), text);
+    }
+    const std::pair<float, const char*> floats[] = {
+        {30.0f, "30"}, {29.9f, "29.9"}, {0.3f, "0.3"}, {16777216.0f, "16777216"}, {1e-45f, "1e-45"},
+    };
+    for (const auto& [value, text] : floats) {
+        EXPECT_EQ(ShortestDecimal(value), text);
     }
 }
 
