@@ -5,7 +5,7 @@ if(NOT CLANG_FORMAT)
                       "installs it")
 endif()
 
-set(folders app engine game tests bench)
+set(folders app engine game tests bench fuzz)
 find_package(Git QUIET)
 set(files "")
 if(GIT_FOUND)
