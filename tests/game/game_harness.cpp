@@ -18,6 +18,7 @@ GameWorld::GameWorld(const Options& options) {
     env.settings = {{"CloudDir", (dataDir() / "cloud").string()},
                     {"Offline", options.online ? "false" : "true"},
                     {"PlayerName", "Tester"}};
+    env.settings.insert(env.settings.end(), options.settings.begin(), options.settings.end());
     env_ = GameEnvironment::Create(env);
     LaunchOptions launch = options.launch;
     launch.startRuns = options.startRun;

@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/content/game_setup.h"
 #include "game/services/game_environment.h"
@@ -23,6 +25,8 @@ public:
         LaunchOptions launch;
         bool online = false;
         bool startRun = false;  // leave the run starter in the scene
+        // Settings on top of the test defaults, e.g. {"RateUrl", "https://..."}.
+        std::vector<std::pair<std::string, std::string>> settings;
     };
     GameWorld();
     explicit GameWorld(const Options& options);

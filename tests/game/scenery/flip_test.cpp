@@ -293,7 +293,7 @@ TEST(FlipScreensTest, TheHomeFlipButtonStartsAFlipRun) {
     test::ScreensWorld w;
     GameController& gc = w.controller();
     gc.SetMyCoins(gc.GetModeData(1)->ModeUnlockCost);
-    w.ui().ConfirmUnlockMode(1);
+    w.ui().ConfirmUnlockMode(GameMode::Flip);
     w.StepSeconds(0.6);
     w.Click("Unlock Mode Dialog Confirm");
     w.ui().CloseDialog();
