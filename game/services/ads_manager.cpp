@@ -96,24 +96,9 @@ void AdsManager::CheckResetTime() {
 
 Routine AdsManager::ResetCheck() {
     AdCoinCount();  // stored as 1 on the first start
-    std::optional<std::string> stored = GameEnvironment::Get().saves().LoadText(RESET_KEY);
-    // One answer serves the whole check: the first start's stamp and the time compared.
-    std::shared_ptr<const NetworkTimeAnswer> now;
-    if (!stored) {
-        now = GameServices::GetNistTime();
-        while (!now->Ready()) {
-            co_await NextFrame();
-        }
-        if (!now->Result().time) {
-            Log::Warning("the bonus-coin reset time was not stored: " + now->Result().error);
-            co_return;
-        }
-        stored = FormatLocalTime(*now->Result().time);
-        SetAdCoinResetTime(*stored);
-    }
-
-    const std::optional<TimePoint> resetAt = ParseLocalTime(*stored);
-    if (!resetAt) {
+    const std::optional<std::string> stored = GameEnvironment::Get().saves().LoadText(RESET_KEY);
+    const std::optional<TimePoint> resetAt = stored ? ParseLocalTime(*stored) : std::nullopt;
+    if (stored && !resetAt) {
         // Unreadable (say, written under another locale): left alone it would keep the rewards
         // used up for good.
         if (AdCoinCount() >= USED_UP_COUNT) {
@@ -123,18 +108,26 @@ Routine AdsManager::ResetCheck() {
         }
         co_return;
     }
-    if (!now) {
-        now = GameServices::GetNistTime();
-        while (!now->Ready()) {
-            co_await NextFrame();
-        }
+    // One answer serves the whole check: the first start's stamp, or the time compared.
+    const std::shared_ptr<const NetworkTimeAnswer> now = GameServices::GetNistTime();
+    while (!now->Ready()) {
+        co_await NextFrame();
     }
-    if (!now->Result().time) {
-        Log::Warning("the bonus-coin period was not checked: " + now->Result().error);
+    const NetworkTimeResult& time = now->Result();
+    if (!resetAt) {
+        // The first start stamps the time: a day has not passed since that.
+        if (time.time) {
+            SetAdCoinResetTime(FormatLocalTime(*time.time));
+        } else {
+            Log::Warning("the bonus-coin reset time was not stored: " + time.error);
+        }
         co_return;
     }
-    if (*now->Result().time >= *resetAt + std::chrono::hours(24) &&
-        AdCoinCount() >= USED_UP_COUNT) {
+    if (!time.time) {
+        Log::Warning("the bonus-coin period was not checked: " + time.error);
+        co_return;
+    }
+    if (*time.time >= *resetAt + std::chrono::hours(24) && AdCoinCount() >= USED_UP_COUNT) {
         SetAdCoinCount(1);
     }
 }
