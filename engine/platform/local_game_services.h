@@ -65,6 +65,7 @@ public:
     // Writes already asked for still land (see JobQueue).
     ~LocalGameServices() override;
 
+    // Flushes the job queue: the files asked for are written, the completions delivered.
     bool FinishPending(std::chrono::milliseconds limit) override;
 
     void Initialise() override;

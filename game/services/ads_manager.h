@@ -39,6 +39,7 @@ public:
     int RewardCode = 0;
 
     void Start() override;
+    // A reward waiting for its time stops with the component.
     void OnDisable() override;
 
     void ShowRewardedAd(int rewardCode);

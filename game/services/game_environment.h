@@ -51,6 +51,7 @@ public:
     PreferenceStore& preferences() { return *preferences_; }
     SaveStore& saves() { return *saves_; }
     GameServicesPlatform& platform() { return *platform_; }
+    // Where GameServices::GetNistTime asks.
     NetworkClock& networkTime() { return *networkTime_; }
 
     // Before the game ends: lets the saves and cloud writes under way finish, with what their

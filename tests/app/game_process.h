@@ -25,13 +25,17 @@ public:
 
     // Waits until its frame log (--frame-log <dir>/frames.csv) has `frames` frames.
     bool WaitForFrames(long frames, std::chrono::milliseconds limit) const;
+    // Sends it `signal`.
     void Signal(int signal) const;
     // Its wait status once it has ended; nothing (and it is killed) if it runs past `limit`.
     std::optional<int> Wait(std::chrono::milliseconds limit);
+    // What it wrote to stdout and to stderr so far.
     std::string Out() const;
     std::string Err() const;
 
+    // <dir>/data, its data folder.
     std::filesystem::path DataDir() const { return dir_ / "data"; }
+    // <dir>/frames.csv, where a test points its --frame-log.
     std::filesystem::path FrameLog() const { return dir_ / "frames.csv"; }
 
 private:

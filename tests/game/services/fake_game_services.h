@@ -39,6 +39,7 @@ public:
     FakeGameServices();
     ~FakeGameServices() override;
 
+    // Delivers the completions still waiting (noted as "finish").
     bool FinishPending(std::chrono::milliseconds limit) override;
 
     // Signed in from the start, as when the platform kept the player from an earlier launch.
