@@ -1,5 +1,5 @@
 // The window's way out: a signal ends its frame loop as closing the window does, and what the
-// session saved is on disk before the game ends.
+// game saved is on disk before it ends.
 #include <signal.h>
 #include <sys/wait.h>
 
