@@ -48,8 +48,6 @@ public:
     void FinishCinematic();
     // Where the camera is heading in play: its default place, the follow and the framing.
     glm::vec3 TargetPosition() const;
-    // What the framing adds to the default place of the camera (and of the sky).
-    glm::vec3 FramingOffset() const { return frame_; }
 
 private:
     // The smallest move off the default place (pulled back, and slid where not following)
