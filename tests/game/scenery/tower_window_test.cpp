@@ -62,7 +62,7 @@ glm::ivec2 ScreenSize() {
 // A run of `mode` started as a restart starts it, with the sliding floor held still.
 StackEngine& Start(ScreensWorld& w, GameMode mode) {
     w.ui().CameraManager->SkipIntro();
-    w.ui().StartGameImmediately(static_cast<int>(mode));
+    w.ui().StartGameImmediately(mode);
     StackEngine& e = mode == GameMode::Flip
                          ? static_cast<StackEngine&>(*w.stack().GetComponent<StackFlip>())
                          : *w.stack().GetComponent<StackOriginal>();
