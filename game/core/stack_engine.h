@@ -99,6 +99,9 @@ public:
     // The size the restored floors take: the missed floor's larger side, z when equal.
     float GetSecondLifeScale() const;
 
+    // The floors a second chance put back are still growing into place.
+    bool IsRestoring() const { return restore_.IsActive(); }
+
 protected:
     explicit StackEngine(float startSpeed) : tileSpeed(startSpeed) {}
     StackEngine(const StackEngine&) = default;

@@ -325,7 +325,10 @@ TEST_F(ClassicTest, ATapDuringTheRestoreOfASecondChanceEndsItAndTheCutStands) {
     gw.Step(2);
     ASSERT_EQ(gw.controller().CurrentState, GameState::EndingGame);
     gw.StepSeconds(2.0);
-    GameObject::Find("UIController")->GetComponent<UIController>()->GetSecondChance();
+    // Granted straight to the engine: the screens hold taps back while the floors grow (a
+    // double-click on CONTINUE), so this is the engine's own rule for a tap that reaches it.
+    GameObject::Find("UIController")->GetComponent<UIController>()->HideSecondChanceDialog();
+    gw.controller().SecondChanceGranted();
     // Two frames into the 0.5 s restore, a drop 1.8 off the floor below.
     gw.Step(2);
     Slide(e.lastTilePosition.x + 1.8f);
