@@ -61,7 +61,8 @@ void UIController::ShowDialog(DialogId dialogId) {
     if (Label* message = dialogs->AdDialogMessage.Get()) {
         message->SetText("WATCH AN AD TO EARN COINS? (" + std::to_string(count) + "/3)");
     }
-    // Granted inside the call: OnGetBonusCoins puts the bonus message into this overlay.
+    // Granted inside the call (a frame or more later when the reward waits for the network
+    // time): OnGetBonusCoins puts the bonus message into this overlay.
     ads->ShowRewardedAd(AdsManager::REWARD_BONUS_COINS);
 }
 

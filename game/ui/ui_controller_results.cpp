@@ -270,8 +270,11 @@ bool UIController::RestoredFloorReady() const {
     } else {
         engine = stackOriginalManager_.Get();
     }
-    GameObject* floor = engine != nullptr ? engine->MovingFloor() : nullptr;
-    return floor == nullptr || Tweens::CountFor(*floor) == 0;
+    if (engine == nullptr) {
+        return true;
+    }
+    GameObject* floor = engine->MovingFloor();
+    return !engine->IsRestoring() && (floor == nullptr || Tweens::CountFor(*floor) == 0);
 }
 
 void UIController::ShowInterstitialAd() {

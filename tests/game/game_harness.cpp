@@ -15,6 +15,7 @@ GameWorld::GameWorld(const Options& options) {
     GameEnvironment::Options env;
     env.dataDir = dataDir();
     env.ignoreSettingsFile = true;
+    env.jobs = JobMode::FrameSteps;  // the platform answers a frame later, every time
     env.settings = {{"CloudDir", (dataDir() / "cloud").string()},
                     {"Offline", options.online ? "false" : "true"},
                     {"PlayerName", "Tester"}};
