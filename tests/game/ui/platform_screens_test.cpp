@@ -1,5 +1,7 @@
 #include <chrono>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "engine/core/game_object.h"
 #include "engine/platform/application.h"
 #include "engine/platform/game_services_platform.h"
+#include "engine/platform/local_game_services.h"
 #include "engine/platform/settings.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
@@ -70,7 +73,16 @@ protected:
 };
 
 TEST_F(PlatformScreensTest, TheLeaderboardListsTheBoardsBestScoresWithTheirDates) {
-    ScreensWorld w(SignedIn());
+    // Someone else on this computer holds the board's first place.
+    GameWorld::Options options = SignedIn();
+    const std::string classic = Settings().PlatformId("Top Classic Mode");
+    options.prepareData = [&classic](const std::filesystem::path& dir) {
+        const std::string state =
+            R"({"leaderboards": {")" + classic +
+            R"(": {"best": {"Ada": 50}, "top": [{"player": "Ada", "score": 50, "date": 0}]}}})";
+        std::ofstream(dir / LocalGameServices::STATE_FILE) << state;
+    };
+    ScreensWorld w(options);
     ASSERT_TRUE(Platform().IsSignedIn());
     // 2024-03-05 06:07 local time.
     std::tm when{};
@@ -82,8 +94,6 @@ TEST_F(PlatformScreensTest, TheLeaderboardListsTheBoardsBestScoresWithTheirDates
     when.tm_isdst = -1;
     const auto fixed = std::chrono::system_clock::from_time_t(std::mktime(&when));
     Application::SetClock([fixed] { return fixed; });
-    const Settings& settings = GameEnvironment::Get().settings();
-    const std::string classic = settings.PlatformId("Top Classic Mode");
     Platform().ReportScore(classic, 42);
     w.Step(2);
 
@@ -104,11 +114,13 @@ TEST_F(PlatformScreensTest, TheLeaderboardListsTheBoardsBestScoresWithTheirDates
     };
     EXPECT_EQ(selectedTabs(), (std::vector<bool>{true, false, false, false}));
     std::vector<Row> rows = Rows(screen);
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].left, "1.  Tester");
-    EXPECT_TRUE(rows[0].own) << "the player's own score stands out";
-    EXPECT_EQ(rows[0].right, "42");
-    EXPECT_EQ(rows[0].below, "2024-03-05 06:07");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].left, "1.  Ada");
+    EXPECT_FALSE(rows[0].own);
+    EXPECT_EQ(rows[1].left, "2.  Tester");
+    EXPECT_TRUE(rows[1].own) << "the player's own score stands out";
+    EXPECT_EQ(rows[1].right, "42");
+    EXPECT_EQ(rows[1].below, "2024-03-05 06:07");
 
     // The tabs ask the platform for the other modes' boards, and the tapped one is selected.
     w.Click(*w.world().Find("PRO Tab"));
