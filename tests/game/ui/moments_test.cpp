@@ -223,6 +223,17 @@ TEST(AchievementToastTest, UnlocksShowOneAtATimeOldestFirstAndOnlyOnce) {
     EXPECT_FALSE(Shown(toast.Card));
 }
 
+TEST(AchievementToastTest, ACardCutOffByAReloadShowsAgainInTheNewScene) {
+    ScreensWorld w(SignedIn());
+    GameServices::Instance()->UnlockComboAchievements(3);
+    w.Step(2);
+    ASSERT_EQ(Toast(w).Showing(), "Feels So Good");
+    w.ui().OpenScene(0);
+    w.WaitForReload();
+    EXPECT_EQ(Toast(w).Showing(), "Feels So Good");
+    EXPECT_TRUE(Shown(Toast(w).Card));
+}
+
 TEST(AchievementToastTest, ItWaitsWhileADialogIsUpAndTakesNoPresses) {
     ScreensWorld w(SignedIn());
     AchievementToast& toast = Toast(w);
