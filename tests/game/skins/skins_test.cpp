@@ -138,6 +138,25 @@ TEST_F(SkinsTest, FirstLaunchOwnsAndAppliesSkinZeroAndLocksTheRest) {
     EXPECT_EQ(s.GetBuildingSkinData(static_cast<int>(skins.size())), nullptr);
 }
 
+// A catalogue of many skins costs nothing until a skin is worn or shown: building the scene
+// and its shop paints no picture of another skin.
+TEST_F(SkinsTest, NoSkinButTheWornOneIsPaintedAtStart) {
+    w.StepSeconds(0.5);
+    const std::vector<BuildingSkin>& skins = Catalogue();
+    for (std::size_t i = 1; i < skins.size(); ++i) {
+        const BuildingSkin& s = skins[i];
+        EXPECT_FALSE(s.SkinTexture->Painted()) << s.Name;
+        EXPECT_FALSE(s.SkinRoof->Painted()) << s.Name;
+        EXPECT_FALSE(s.SkinSky->texture->Painted()) << s.Name;
+        EXPECT_FALSE(s.SkinPreview->texture->Painted()) << s.Name;
+    }
+    // Applying a skin hands its pictures over; they paint when first drawn or read.
+    skinner().ChangeSkin(5);
+    EXPECT_FALSE(skins[5].SkinTexture->Painted());
+    EXPECT_EQ(FacadeTexture()->GetPixel(0, 0), skins[5].SkinTexture->GetPixel(0, 0));
+    EXPECT_TRUE(skins[5].SkinTexture->Painted());
+}
+
 TEST_F(SkinsTest, TheHomeShopButtonOpensTheShop) {
     w.Click("Shop");
     EXPECT_EQ(gc().CurrentState, GameState::SkinShop);
