@@ -394,13 +394,13 @@ GameObject& MakeProp(GameObject& table, const Palette& p, Layout layout, const s
             Path(b, p, 0.0f, 0.0f, 2.6f, 0.14f);
             break;
         case Layout::PalmBeach:
-            Path(b, p, 0.0f, 0.0f, 2.8f, 0.8f);
+            Path(b, p, 0.0f, 0.05f, 1.8f, 0.45f);
             Palm(b, p, -1.0f, -0.2f, 1.2f);
             Palm(b, p, 1.0f, 0.15f, 1.1f);
             Kiosk(b, p, 0.0f, 0.1f);
             break;
         case Layout::CactusRow:
-            Path(b, p, 0.0f, 0.0f, 2.8f, 0.9f);
+            Path(b, p, 0.25f, 0.0f, 1.6f, 0.45f);
             for (float x : {-1.1f, -0.2f, 0.7f}) {
                 Cactus(b, p, x, x < 0.0f ? -0.2f : 0.2f, 1.2f);
             }
@@ -408,7 +408,7 @@ GameObject& MakeProp(GameObject& table, const Palette& p, Layout layout, const s
             Rock(b, p, -0.65f, 0.25f, 0.8f);
             break;
         case Layout::RockGarden:
-            Path(b, p, 0.0f, 0.0f, 2.6f, 0.8f);
+            Path(b, p, -0.3f, 0.05f, 1.6f, 0.5f);
             Rock(b, p, -0.8f, 0.0f, 1.4f);
             Rock(b, p, 0.4f, 0.1f, 1.0f);
             Lantern(b, p, 1.2f, -0.2f);
@@ -430,7 +430,7 @@ GameObject& MakeProp(GameObject& table, const Palette& p, Layout layout, const s
             Bench(b, p, 0.0f, 0.6f);
             break;
         case Layout::Desert:
-            Path(b, p, 0.0f, 0.0f, 3.0f, 1.3f);
+            Path(b, p, -0.1f, 0.35f, 1.8f, 0.5f);
             for (float x : {-1.1f, 0.0f, 1.1f}) {
                 Cactus(b, p, x, -0.35f, 1.3f);
             }
@@ -439,9 +439,11 @@ GameObject& MakeProp(GameObject& table, const Palette& p, Layout layout, const s
             Kiosk(b, p, 1.1f, 0.3f);
             break;
         case Layout::ZenGarden:
-            Path(b, p, 0.0f, 0.0f, 2.9f, 1.3f);
-            for (int i = -2; i <= 2; ++i) {
-                Path(b, p, 0.0f, static_cast<float>(i) * 0.22f, 2.7f, 0.03f);
+            // Raked gravel round the rocks, lawn beyond it.
+            Path(b, p, -0.1f, 0.0f, 1.9f, 0.8f);
+            for (int i = -1; i <= 1; ++i) {
+                b.Box({-0.1f, 0.012f, static_cast<float>(i) * 0.22f}, {1.7f, 0.006f, 0.03f},
+                      p.stone);
             }
             Rock(b, p, -0.7f, 0.1f, 1.6f);
             Rock(b, p, 0.6f, -0.25f, 1.2f);
