@@ -113,6 +113,8 @@ public:
     // What the player must be told once (a copy kept aside, progress replaced), oldest first;
     // taking them empties the list. The home screen shows them.
     std::vector<std::string> TakeNotices();
+    // Adds a notice for the home screen to show.
+    void Tell(std::string notice);
 
 private:
     void OpenSavedGameCallback(const SavedGameOpened& opened);
@@ -134,7 +136,6 @@ private:
     std::string KeepCopy(const std::string& base, const std::string& text);
     // Keeps a copy of a stored record that no longer parses, so nothing is lost silently.
     void SetDamagedRecordAside(const std::string& text, const std::string& why);
-    void Tell(std::string notice);
     template <typename F>
     void Change(F&& change);
     void Unlock(std::string_view name);

@@ -19,6 +19,9 @@ GameWorld::GameWorld(const Options& options) {
                     {"Offline", options.online ? "false" : "true"},
                     {"PlayerName", "Tester"}};
     env_ = GameEnvironment::Create(env);
+    if (options.prepare) {
+        options.prepare(*env_);
+    }
     LaunchOptions launch = options.launch;
     launch.startRuns = options.startRun;
     SetUpGame(world(), launch);

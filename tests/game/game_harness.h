@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,8 @@ public:
         LaunchOptions launch;
         bool online = false;
         bool startRun = false;  // leave the run starter in the scene
+        // Runs once the environment is made, before the scene (stored progress, cloud copies).
+        std::function<void(GameEnvironment&)> prepare;
     };
     GameWorld();
     explicit GameWorld(const Options& options);
