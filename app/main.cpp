@@ -2,6 +2,7 @@
 #include <cmath>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 #include "app/cli.h"
 #include "app/frame_log.h"
+#include "app/scratch_dir.h"
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -34,17 +36,35 @@ double Millis(double value) {
     return std::round(value * 1000.0) / 1000.0;
 }
 
-std::unique_ptr<hr::GameEnvironment> MakeEnvironment(const hr::app::Options& o) {
+// What a run plays on. Headless and autoplay runs without --data-dir get a fresh scratch
+// folder (with their cloud folder inside it), so they never touch the player's progress.
+struct RunData {
+    std::unique_ptr<hr::app::ScratchDir> scratch;  // removed after the environment closes
+    std::unique_ptr<hr::GameEnvironment> env;
+};
+
+RunData MakeEnvironment(const hr::app::Options& o) {
+    RunData data;
     hr::GameEnvironment::Options env;
     env.dataDir = o.dataDir;
-    env.settings = o.settings;
-    return hr::GameEnvironment::Create(env);
+    if (o.dataDir.empty() && (o.headless || !o.autoplay.empty())) {
+        std::string error;
+        data.scratch = hr::app::ScratchDir::Make(error);
+        if (!data.scratch) {
+            throw std::runtime_error(error);
+        }
+        env.dataDir = data.scratch->Path();
+        // Ahead of the command line's settings, so a --set CloudDir still has the last word.
+        env.settings.emplace_back("CloudDir", (data.scratch->Path() / "cloud").string());
+    }
+    env.settings.insert(env.settings.end(), o.settings.begin(), o.settings.end());
+    data.env = hr::GameEnvironment::Create(env);
+    return data;
 }
 
 int RunHeadless(const hr::app::Options& o, hr::app::FrameLog* log) {
     hr::Audio::SetDeviceEnabled(false);
-    hr::Log::SetEchoLevel(hr::LogLevel::Warning);
-    const std::unique_ptr<hr::GameEnvironment> env = MakeEnvironment(o);
+    const RunData data = MakeEnvironment(o);
     hr::World world;
     hr::Input::Install(world, std::make_unique<hr::ScriptedInput>());
     // Nothing to hear it on: the music is not made at all.
@@ -86,7 +106,7 @@ int RunHeadless(const hr::app::Options& o, hr::app::FrameLog* log) {
 
 // A real window: play, or render a number of frames and save the last one as PNG.
 int RunWindow(const hr::app::Options& o, hr::app::FrameLog* log) {
-    const std::unique_ptr<hr::GameEnvironment> env = MakeEnvironment(o);
+    const RunData data = MakeEnvironment(o);
     hr::World world;
     hr::WindowOptions wo;
     wo.screenshotPath = o.screenshot;
@@ -101,7 +121,10 @@ int RunWindow(const hr::app::Options& o, hr::app::FrameLog* log) {
         wo.afterFrame = [log](hr::World& w) { log->EndFrame(w); };
     }
     // The music is made beside the first frames and starts once it is ready.
-    hr::SetUpGame(world, hr::LaunchOptions{o.mode, o.autoplay, true, hr::MusicLoading::Background});
+    hr::LaunchOptions launch{o.mode, o.autoplay, true, hr::MusicLoading::Background};
+    // A person plays on their own progress: a locked mode opens the home screen instead.
+    launch.modeNeedsUnlock = o.autoplay.empty();
+    hr::SetUpGame(world, launch);
     world.LoadSceneNow(0);
     // The scene's pictures are painted while the window opens.
     const hr::PaintAhead ahead(hr::SceneTextures(world));
@@ -124,6 +147,9 @@ int Main(int argc, char** argv) {
         std::cout << "highrise " << HIGHRISE_VERSION << "\n";
         return 0;
     }
+    // Warnings and errors only unless asked for more; the libraries keep off the terminal.
+    hr::Log::SetEchoLevel(o.verbose ? hr::LogLevel::Info : hr::LogLevel::Warning);
+    hr::Audio::QuietLibraryMessages();
     if (o.seed) {
         hr::Random::Seed(*o.seed);
     }
