@@ -16,14 +16,19 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/input/scripted_input.h"
+#include "engine/platform/settings.h"
 #include "engine/render/paint_ahead.h"
 #include "engine/render/window.h"
+#include "game/content/desktop.h"
 #include "game/content/game_setup.h"
 #include "game/services/game_environment.h"
 
 namespace {
 
 constexpr float FIXED_STEP = 1.0f / 60.0f;
+constexpr int WINDOW_ICON_SIZE = 64;
+// In the data folder: the window's size, place and full screen.
+constexpr const char* WINDOW_FILE = "window.json";
 
 // A field that has no meaning for the run prints null.
 template <typename T>
@@ -111,6 +116,14 @@ int RunWindow(const hr::app::Options& o, hr::app::FrameLog* log) {
     hr::WindowOptions wo;
     wo.screenshotPath = o.screenshot;
     wo.frames = static_cast<int>(o.frames.value_or(1));
+    // The first window fits the screen; the size and place the player gives it are kept for the
+    // next start (not by screenshot runs, which always show the first window).
+    wo.fitDisplay = true;
+    wo.minimumSize = hr::Desktop::MIN_WINDOW;
+    wo.icon = hr::Desktop::Icon(WINDOW_ICON_SIZE);
+    if (o.screenshot.empty()) {
+        wo.placementFile = data.env->settings().DataDir() / WINDOW_FILE;
+    }
     // Autoplay taps through a script of its own instead of the mouse.
     wo.useWindowInput = o.autoplay.empty();
     if (!wo.useWindowInput) {
