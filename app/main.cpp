@@ -163,6 +163,7 @@ int Main(int argc, char** argv) {
     // Warnings and errors only unless asked for more; the libraries keep off the terminal.
     hr::Log::SetEchoLevel(o.verbose ? hr::LogLevel::Info : hr::LogLevel::Warning);
     hr::Audio::QuietLibraryMessages();
+    hr::Window::SetDesktopName(HIGHRISE_APP_ID);
     if (o.seed) {
         hr::Random::Seed(*o.seed);
     }

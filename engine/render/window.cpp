@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -245,6 +246,12 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     }
     w->RefreshSizes();
     return w;
+}
+
+void Window::SetDesktopName(const std::string& name) {
+    // The window class on X11 and the application id on Wayland.
+    setenv("SDL_VIDEO_X11_WMCLASS", name.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", name.c_str(), 0);
 }
 
 Window::~Window() {

@@ -52,6 +52,10 @@ class Window {
 public:
     // Null, with the reason in `error`, when there is no display or no GL 3.3 core context.
     static std::unique_ptr<Window> Open(const WindowOptions& options, std::string& error);
+    // Names the program to the desktop (the name of its .desktop file), so its windows find
+    // their menu entry and icon. Call before any thread starts: it sets the environment SDL
+    // reads; a name the player set there wins.
+    static void SetDesktopName(const std::string& name);
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
     ~Window();
