@@ -199,7 +199,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
         return nullptr;
     }
     if (plan.placed) {
-        // Again once it exists: SDL then counts the desktop's frame around the window in.
+        // Again now that it is shown: SDL then knows the desktop's frame around it and counts
+        // it in, so a remembered window does not creep down by its title bar at every start.
         SDL_SetWindowPosition(w->window_, plan.rect.position.x, plan.rect.position.y);
     }
     if (plan.minimum.x > 0) {
