@@ -16,6 +16,7 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/input/scripted_input.h"
+#include "engine/platform/exit_signals.h"
 #include "engine/platform/settings.h"
 #include "engine/render/paint_ahead.h"
 #include "engine/render/window.h"
@@ -79,7 +80,7 @@ int RunHeadless(const hr::app::Options& o, hr::app::FrameLog* log) {
     const long frames = o.frames.value_or(600);
     const auto start = std::chrono::steady_clock::now();
     long ran = 0;
-    while (ran < frames && !world.QuitRequested()) {
+    while (ran < frames && !world.QuitRequested() && hr::ExitSignals::Received() == 0) {
         if (log != nullptr) {
             log->BeginFrame(world);
         }
@@ -94,6 +95,8 @@ int RunHeadless(const hr::app::Options& o, hr::app::FrameLog* log) {
     }
     const double wallMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    // Whatever ended the run, the saves under way land first.
+    data.env->FinishPendingWork();
     const hr::RunReport r = hr::CollectRunReport(world);
     nlohmann::ordered_json line;
     line["mode"] = OrNull(r.mode);
@@ -133,6 +136,15 @@ int RunWindow(const hr::app::Options& o, hr::app::FrameLog* log) {
         wo.beforeFrame = [log](hr::World& w) { log->BeginFrame(w); };
         wo.afterFrame = [log](hr::World& w) { log->EndFrame(w); };
     }
+    // A signal ends the loop at a frame's end, as closing the window does.
+    wo.afterFrame = [after = std::move(wo.afterFrame)](hr::World& w) {
+        if (after) {
+            after(w);
+        }
+        if (hr::ExitSignals::Received() != 0) {
+            w.RequestQuit();
+        }
+    };
     // The music is made beside the first frames and starts once it is ready.
     hr::LaunchOptions launch{o.mode, o.autoplay, true, hr::MusicLoading::Background};
     // A person plays on their own progress: a locked mode opens the home screen instead.
@@ -141,7 +153,10 @@ int RunWindow(const hr::app::Options& o, hr::app::FrameLog* log) {
     world.LoadSceneNow(0);
     // The scene's pictures are painted while the window opens.
     const hr::PaintAhead ahead(hr::SceneTextures(world));
-    return hr::RunWindowed(world, wo);
+    const int code = hr::RunWindowed(world, wo);
+    // Closed, quit or signalled: the saves under way land before the world goes.
+    data.env->FinishPendingWork();
+    return code;
 }
 
 int Main(int argc, char** argv) {
@@ -176,6 +191,8 @@ int Main(int argc, char** argv) {
             return 2;
         }
     }
+    // SIGTERM and SIGINT end the frame loop instead of the process, so nothing is lost.
+    hr::ExitSignals::Catch();
     if (o.headless) {
         return RunHeadless(o, log.get());
     }
@@ -185,5 +202,8 @@ int Main(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return hr::app::RunGuarded([&] { return Main(argc, argv); }, std::cerr);
+    const int code = hr::app::RunGuarded([&] { return Main(argc, argv); }, std::cerr);
+    // Ended by a signal: the saves are done, and whoever sent it learns that it worked.
+    hr::ExitSignals::EndBySignal();
+    return code;
 }

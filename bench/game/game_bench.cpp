@@ -5,7 +5,9 @@
 //     each run that ends the way the results screen does;
 //   - frames with rubble falling against a bare Bullet world stepping the same bodies;
 //   - reload frames (a restart, a trip home) against an ordinary frame of play;
-//   - a 10,000-floor run whose late frames must cost what its early ones do.
+//   - a 10,000-floor run whose late frames must cost what its early ones do;
+//   - combo frames signed in (achievements sent again each time) against offline ones;
+//   - the way out's wait for a payout's cloud save against one durable file write.
 //
 //   hr_bench_game [--quick]     (--quick: fewer frames, for a smoke run)
 #include <algorithm>
@@ -29,9 +31,11 @@
 #include "engine/input/scripted_input.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/store/atomic_file.h"
 #include "game/content/game_setup.h"
 #include "game/core/game_controller.h"
 #include "game/services/game_environment.h"
+#include "game/services/game_services.h"
 #include "game/ui/ui_controller.h"
 
 namespace {
@@ -74,13 +78,17 @@ struct Run {
     std::unique_ptr<hr::World> world;
     hr::Subscription decline;
 
-    explicit Run(const std::string& autoplay) {
+    // Signed in, the local game-services platform keeps achievements and the cloud copy in
+    // the run's folder, as it does for a player.
+    explicit Run(const std::string& autoplay, bool signedIn = false) {
         dir = std::filesystem::temp_directory_path() /
               ("highrise-bench-" + std::to_string(std::random_device{}()));
         hr::GameEnvironment::Options o;
         o.dataDir = dir;
         o.ignoreSettingsFile = true;
-        o.settings = {{"Offline", "true"}};
+        o.settings = {{"Offline", signedIn ? "false" : "true"},
+                      {"CloudDir", (dir / "cloud").string()},
+                      {"PlayerName", "Bench"}};
         env = hr::GameEnvironment::Create(o);
         world = std::make_unique<hr::World>();
         hr::Input::Install(*world, std::make_unique<hr::ScriptedInput>());
@@ -297,6 +305,59 @@ double PlayPerfect(long frames, int& score) {
     return s.Mean();
 }
 
+double WallMicros() {
+    return std::chrono::duration<double, std::micro>(Clock::now().time_since_epoch()).count();
+}
+
+// The frames of a perfect Classic run in which a combo of 3 or more was reached (each sends its
+// achievements again), in wall time: a wait on the disk costs the frame without costing CPU.
+struct ComboFigures {
+    Samples combos;  // frames that reached a combo of 3 or more
+    Samples all;     // every frame
+};
+
+ComboFigures ComboFrames(long frames, bool signedIn) {
+    Run run("perfect", signedIn);
+    hr::World& w = *run.world;
+    ComboFigures f;
+    for (long i = 0; i < frames; ++i) {
+        const hr::GameController* gc = hr::GameController::Instance();
+        const int before = gc != nullptr ? gc->CurrentCombo() : 0;
+        const double t0 = WallMicros();
+        w.Step(STEP);
+        const double us = WallMicros() - t0;
+        f.all.Add(us);
+        gc = hr::GameController::Instance();
+        if (gc != nullptr && gc->CurrentCombo() != before && gc->CurrentCombo() >= 3) {
+            f.combos.Add(us);
+        }
+    }
+    return f;
+}
+
+// How long the way out waits for a payout's cloud save (its open, then its write), against
+// one durable write of a file of that size.
+void ExitFlush(int count, Samples& flush, Samples& oneWrite) {
+    Run run("", true);
+    hr::World& w = *run.world;
+    for (int i = 0; i < 30; ++i) {
+        w.Step(STEP);
+    }
+    run.env->FinishPendingWork();  // the boot's own writes
+    hr::GameServices* services = hr::GameServices::Instance();
+    const std::string body(services->MySavedData.ToJson().size() + 100, 'x');
+    for (int i = 0; i < count; ++i) {
+        services->SaveUserCoins(100 + i);
+        double t0 = WallMicros();
+        run.env->FinishPendingWork();
+        flush.Add(WallMicros() - t0);
+        t0 = WallMicros();
+        hr::AtomicFile::Write(run.dir / "one-write.bin", body);
+        oneWrite.Add(WallMicros() - t0);
+        w.Step(STEP);
+    }
+}
+
 // Restarts from play and trips home from the home screen's play, each `count` times.
 void Reloads(int count, Samples& restart, Samples& home, Samples& ordinary) {
     Run run("");
@@ -338,6 +399,11 @@ int main(int argc, char** argv) {
 
     int perfectScore = 0;
     const double perfect = PlayPerfect(frames, perfectScore);
+    const ComboFigures offline = ComboFrames(quick ? 3000 : 12000, false);
+    const ComboFigures signedIn = ComboFrames(quick ? 3000 : 12000, true);
+    Samples flush;
+    Samples oneWrite;
+    ExitFlush(quick ? 5 : 20, flush, oneWrite);
     const PlayFigures random = PlayRandom(frames);
     Samples restart;
     Samples home;
@@ -367,6 +433,18 @@ int main(int argc, char** argv) {
                      "ms", "frame in play, median", playMedianMs, 4.0);
     PrintFigure("first frame of a fresh scene, p90", random.afterReload.Quantile(0.9) / 1000.0,
                 "ms", "frame in play, median", playMedianMs, "-", true);
+    PrintRatioFigure("combo frame, signed in, median (wall)", signedIn.combos.Quantile(0.5), "us",
+                     "combo frame offline", offline.combos.Quantile(0.5), 2.0);
+    PrintFigure("combo frame, signed in, max (wall)", signedIn.combos.Max(), "us",
+                "combo frame offline, max", offline.combos.Max(), "-", true);
+    PrintRatioFigure("headless frame, perfect Classic signed in, mean (wall)", signedIn.all.Mean(),
+                     "us", "perfect Classic offline", offline.all.Mean(), 2.0);
+    PrintLimitFigure("exit flush, a payout's cloud save pending, median (wall)",
+                     flush.Quantile(0.5) / 1000.0, "ms", "one durable file write",
+                     oneWrite.Quantile(0.5) / 1000.0,
+                     static_cast<double>(hr::GameEnvironment::EXIT_FLUSH_LIMIT.count()));
+    std::printf("combo frames: %zu offline, %zu signed in\n", offline.combos.Count(),
+                signedIn.combos.Count());
     std::printf(
         "random Classic: %zu frames in play (%zu with rubble), %llu runs; perfect score %d\n",
         random.play.Count(), random.rubbleFrames.Count(),

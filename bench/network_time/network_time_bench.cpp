@@ -1,5 +1,7 @@
-// The frame stall of one GetNistTime-style query: the call blocks the frame thread, so its
-// whole duration is time the game does not draw. Servers are on loopback only.
+// The frame stall of a network time query. The game asks through NetworkClock, whose request
+// runs on a worker: the figure is the longest frame, question included, while the answer is
+// out, against the same frames with no server set. The blocking request itself (what the
+// worker waits) is printed below it. Servers are on loopback only.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -15,6 +17,9 @@
 
 #include <httplib.h>
 
+#include "bench/bench_table.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "game/services/network_time.h"
 
 namespace {
@@ -57,6 +62,27 @@ Figures Measure(const hr::NetworkTime& time, int calls) {
     return {ms[ms.size() / 2], ms.front(), ms.back()};
 }
 
+// 75 frames paced at 60 Hz, the question asked in the first: the longest frame in ms, and
+// whether the answer came within them.
+double LongestFrameWhileAsking(const std::string& url, milliseconds timeout, bool& answered) {
+    hr::World world;
+    hr::NetworkClock clock(hr::JobMode::Worker);
+    std::shared_ptr<const hr::NetworkTimeAnswer> answer;
+    double longest = 0.0;
+    for (int frame = 0; frame < 75; ++frame) {
+        const auto start = steady_clock::now();
+        if (!answer) {
+            answer = clock.Ask(url, timeout);
+        }
+        world.Step(1.0f / 60.0f);
+        longest =
+            std::max(longest, duration<double, std::milli>(steady_clock::now() - start).count());
+        std::this_thread::sleep_until(start + microseconds(16667));
+    }
+    answered = answer->Ready();
+    return longest;
+}
+
 void Print(const char* what, int calls, const Figures& f) {
     std::printf("%-42s calls %3d  median %9.3f ms  min %9.3f  max %9.3f  (%.2f frames at 60 Hz)\n",
                 what, calls, f.median, f.min, f.max, f.median / FRAME_MS);
@@ -82,6 +108,16 @@ int main() {
     auto url = [](int p) { return "http://127.0.0.1:" + std::to_string(p) + "/"; };
     const milliseconds timeout = 1000ms;  // the TimeServerTimeoutMs default
 
+    hr::Log::SetEchoLevel(hr::LogLevel::Error);
+    bool silentAnswered = false;
+    bool deviceAnswered = false;
+    const double silentStall = LongestFrameWhileAsking(url(silentPort), timeout, silentAnswered);
+    const double deviceStall = LongestFrameWhileAsking("", timeout, deviceAnswered);
+    hr::bench::PrintLimitFigure("time query frame stall, silent server, longest frame", silentStall,
+                                "ms", "no server set", deviceStall, 1.0);
+    std::printf("silent server answered (time-out) within 75 frames: %s\n",
+                silentAnswered ? "yes" : "no");
+    std::printf("the blocking request a worker waits for:\n");
     Print("no server set (device clock, baseline)", 50, Measure(hr::NetworkTime("", timeout), 50));
     Print("server on loopback", 50, Measure(hr::NetworkTime(url(port), timeout), 50));
     Print("closed port (connection refused)", 50,

@@ -18,6 +18,7 @@ void InputSystem::PreUpdate(World& /*world*/) {
     state.pointerHeld = previous.pointerHeld;
     state.pointerPosition = previous.pointerPosition;
     state.held = previous.held;
+    state.background = previous.background;
     if (backend) {
         backend->Poll(previous, state);
     }
@@ -60,6 +61,9 @@ bool Input::GetKeyDown(Key key) {
 }
 bool Input::GetKeyUp(Key key) {
     return State().up[static_cast<int>(key)];
+}
+bool Input::InBackground() {
+    return State().background;
 }
 
 void Input::MarkPressTaken() {

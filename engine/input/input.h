@@ -25,6 +25,8 @@ struct InputState {
     std::array<bool, static_cast<int>(Key::Count)> down{};
     std::array<bool, static_cast<int>(Key::Count)> up{};
     bool pressTaken = false;  // a UI element took this frame's press
+    // The window is minimised or has lost the keyboard; it carries over between frames.
+    bool background = false;
 };
 
 // Feeds one frame of input: the SDL window or a script (tests, autoplay).
@@ -51,6 +53,8 @@ public:
     static bool GetKey(Key key);
     static bool GetKeyDown(Key key);
     static bool GetKeyUp(Key key);
+    // Whether the player is away: the window is minimised or another window has the keyboard.
+    static bool InBackground();
     // Called by the UI when a press lands on an interactive element.
     static void MarkPressTaken();
     static bool PressTaken();

@@ -2,6 +2,15 @@
 
 namespace hr {
 
+namespace {
+// Where the window's Space and Enter tap: the middle of the screen, in pixels.
+glm::vec2 ScreenMiddle() {
+    const World* world = World::Current();
+    return world != nullptr ? glm::vec2(world->ScreenWidth(), world->ScreenHeight()) * 0.5f
+                            : glm::vec2(0.0f);
+}
+}  // namespace
+
 void ScriptedInput::Tap(glm::vec2 position) {
     queue_.push_back({Kind::Press, position});
     queue_.push_back({Kind::Release, position, 0.0f, Key::Space, true});
@@ -25,6 +34,14 @@ void ScriptedInput::KeyDown(Key key) {
 void ScriptedInput::KeyUp(Key key) {
     queue_.push_back({Kind::KeyUp, {}, 0.0f, key});
 }
+void ScriptedInput::PressKey(Key key) {
+    const bool tap = key == Key::Space || key == Key::Enter;
+    queue_.push_back({Kind::KeyDown, {}, 0.0f, key, false, tap});
+    queue_.push_back({Kind::KeyUp, {}, 0.0f, key, true, tap});
+}
+void ScriptedInput::SetBackground(bool background) {
+    queue_.push_back({Kind::Background, {}, background ? 1.0f : 0.0f});
+}
 
 void ScriptedInput::Poll(const InputState& /*previous*/, InputState& state) {
     // One press or release per frame, so a queued tap spans two frames like a real one.
@@ -35,7 +52,7 @@ void ScriptedInput::Poll(const InputState& /*previous*/, InputState& state) {
         if (a.nextFrame && !first) {
             break;
         }
-        const bool isPointer = a.kind == Kind::Press || a.kind == Kind::Release;
+        const bool isPointer = a.kind == Kind::Press || a.kind == Kind::Release || a.keyboardTap;
         if (isPointer && pointerChanged) {
             break;
         }
@@ -62,10 +79,24 @@ void ScriptedInput::Poll(const InputState& /*previous*/, InputState& state) {
             case Kind::KeyDown:
                 state.held[static_cast<int>(a.key)] = true;
                 state.down[static_cast<int>(a.key)] = true;
+                if (a.keyboardTap) {
+                    state.pointerDown = true;
+                    state.pointerHeld = true;
+                    state.pointerFromKeyboard = true;
+                    state.pointerPosition = ScreenMiddle();
+                }
                 break;
             case Kind::KeyUp:
                 state.held[static_cast<int>(a.key)] = false;
                 state.up[static_cast<int>(a.key)] = true;
+                if (a.keyboardTap) {
+                    state.pointerUp = true;
+                    state.pointerHeld = false;
+                    state.pointerPosition = ScreenMiddle();
+                }
+                break;
+            case Kind::Background:
+                state.background = a.value != 0.0f;
                 break;
         }
         pointerChanged = pointerChanged || isPointer;

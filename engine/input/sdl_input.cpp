@@ -87,10 +87,22 @@ void SdlInput::Feed(const SDL_Event& event) {
             KeyEvent(event, event.type == SDL_KEYDOWN);
             return;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                SetFocused(true);
-            } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                SetFocused(false);
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    SetFocused(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    SetFocused(false);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    SetMinimized(true);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    SetMinimized(false);
+                    break;
+                default:
+                    break;
             }
             return;
         default:
@@ -143,6 +155,7 @@ void SdlInput::KeyEvent(const SDL_Event& event, bool down) {
 }
 
 void SdlInput::Poll(const InputState& /*previous*/, InputState& state) {
+    state.background = !focused_ || minimized_;
     bool sawDown = false;
     bool sawUp = false;
     while (!pending_.empty()) {

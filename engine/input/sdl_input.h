@@ -13,15 +13,19 @@ namespace hr {
 
 // Input from SDL events: left mouse button, the first finger of a touch screen, Space or
 // Enter as a tap on the middle of the play area, Escape as the back key and the wheel as
-// scroll. Positions become drawable pixels with the origin bottom-left.
+// scroll. Positions become drawable pixels with the origin bottom-left. Focus and minimising
+// become InputState::background.
 class SdlInput final : public InputBackend {
 public:
     // Window size in SDL coordinates and drawable size in pixels (they differ on high-DPI).
     void SetSizes(glm::ivec2 windowSize, glm::ivec2 drawableSize);
     // Whether the window has the keyboard; losing it forgets an Escape that went down.
-
     void SetFocused(bool focused);
     bool Focused() const { return focused_; }
+    // Whether the window is minimised. Without the keyboard or minimised, the game is told it
+    // is in the background (InputState::background).
+    void SetMinimized(bool minimized) { minimized_ = minimized; }
+    bool Minimized() const { return minimized_; }
 
     // Takes one event; what it means shows up on the next Poll.
     void Feed(const SDL_Event& event);
@@ -50,6 +54,7 @@ private:
     bool mouseDown_ = false;
     int keyboardPresses_ = 0;
     bool focused_ = true;
+    bool minimized_ = false;
     bool backArmed_ = false;  // Escape went down while we had focus
 };
 

@@ -78,6 +78,46 @@ struct CurlDeleter {
     void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
 
+// How often a waiting request looks at its cancel flag.
+constexpr int CANCEL_POLL_MS = 20;
+
+// Runs the transfer as curl_easy_perform would, but wakes every few milliseconds to see
+// whether it is still wanted.
+CURLcode Perform(CURL* c, const std::atomic<bool>& cancel, bool& cancelled) {
+    CURLM* multi = curl_multi_init();
+    if (multi == nullptr) {
+        return CURLE_OUT_OF_MEMORY;
+    }
+    CURLcode rc = CURLE_FAILED_INIT;
+    if (curl_multi_add_handle(multi, c) == CURLM_OK) {
+        int running = 1;
+        while (running > 0) {
+            if (curl_multi_perform(multi, &running) != CURLM_OK) {
+                break;
+            }
+            if (running == 0) {
+                break;
+            }
+            if (cancel.load()) {
+                cancelled = true;
+                break;
+            }
+            if (curl_multi_poll(multi, nullptr, 0, CANCEL_POLL_MS, nullptr) != CURLM_OK) {
+                break;
+            }
+        }
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            if (msg->msg == CURLMSG_DONE && msg->easy_handle == c) {
+                rc = msg->data.result;
+            }
+        }
+        curl_multi_remove_handle(multi, c);
+    }
+    curl_multi_cleanup(multi);
+    return rc;
+}
+
 }  // namespace
 
 std::optional<std::string> HttpResult::HeaderValue(std::string_view name) const {
@@ -161,7 +201,14 @@ HttpResult HttpGet(const std::string& url, const HttpOptions& options) {
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &OnHeader);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer);
 
-    const CURLcode rc = curl_easy_perform(c);
+    bool cancelled = false;
+    const CURLcode rc =
+        options.Cancel ? Perform(c, *options.Cancel, cancelled) : curl_easy_perform(c);
+    if (cancelled) {
+        result.failure = HttpFailure::Other;
+        result.error = "the request was cancelled";
+        return result;
+    }
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     result.status = static_cast<int>(status);

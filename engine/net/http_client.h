@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +20,9 @@ struct HttpOptions {
     std::size_t MaxBodyBytes = 8 * 1024 * 1024;
     // Redirects are followed only to http/https addresses.
     int MaxRedirects = 3;
+    // When it turns true the request ends within a few milliseconds, as a failure that is not
+    // a web error (the game is closing and no longer wants the answer).
+    std::shared_ptr<const std::atomic<bool>> Cancel;
 };
 
 enum class HttpFailure {
@@ -25,7 +30,8 @@ enum class HttpFailure {
     // The web itself failed us: could not connect, name not resolved, time-out, the connection
     // dropped, or the server answered with a status of 400 or above.
     WebError,
-    // Anything else: a bad or non-http address, a body over the limit, an internal error.
+    // Anything else: a bad or non-http address, a body over the limit, a cancelled request,
+    // an internal error.
     Other,
 };
 
@@ -56,7 +62,8 @@ public:
     std::string error;
 };
 
-// A blocking GET over plain HTTP or HTTPS. Never raises a signal, never runs a shell.
+// A blocking GET over plain HTTP or HTTPS, for a worker thread. Never raises a signal, never
+// runs a shell.
 HttpResult HttpGet(const std::string& url, const HttpOptions& options = {});
 
 }  // namespace hr

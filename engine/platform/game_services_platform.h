@@ -91,6 +91,11 @@ class GameServicesPlatform {
 public:
     virtual ~GameServicesPlatform() = default;
 
+    // Before the game ends: brings every request made so far to its end, completions
+    // included, and what those completions ask for in turn, for at most `limit`. False when
+    // time ran out first.
+    virtual bool FinishPending(std::chrono::milliseconds limit) = 0;
+
     // Signs in; the outcome is raised on a later frame.
     virtual void Initialise() = 0;
     virtual bool IsInitialised() const = 0;

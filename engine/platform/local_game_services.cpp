@@ -6,6 +6,7 @@
 #include <ctime>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <random>
 #include <system_error>
 
@@ -13,7 +14,6 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
-#include "engine/platform/frame_dispatcher.h"
 #include "engine/platform/safe_name.h"
 #include "engine/store/atomic_file.h"
 #include "engine/store/data_paths.h"
@@ -82,10 +82,11 @@ struct Version {
 using SaveFile = LocalGameServices::SaveFile;
 
 // Moves an unreadable file out of the way under a dated name that no scan reads as a version.
-// Where it went, or nothing (logged) when it cannot be moved.
-std::optional<fs::path> MoveAside(const fs::path& file, const std::string& why) {
-    const std::string base =
-        file.string() + std::string(LocalGameServices::SET_ASIDE_MARK) + Stamp(Application::Now());
+// Where it went, or nothing (said in `warnings`) when it cannot be moved. Runs off the frame
+// thread: what it has to say goes to `warnings`, for the frame thread to log.
+std::optional<fs::path> MoveAside(const fs::path& file, const std::string& why,
+                                  const std::string& stamp, std::vector<std::string>& warnings) {
+    const std::string base = file.string() + std::string(LocalGameServices::SET_ASIDE_MARK) + stamp;
     fs::path target = base;
     std::error_code ec;
     for (int n = 2; fs::symlink_status(target, ec).type() != fs::file_type::not_found; ++n) {
@@ -93,20 +94,21 @@ std::optional<fs::path> MoveAside(const fs::path& file, const std::string& why) 
     }
     fs::rename(file, target, ec);
     if (ec) {
-        Log::Warning("the unreadable saved game " + file.string() +
-                     " cannot be moved aside: " + ec.message());
+        warnings.push_back("the unreadable saved game " + file.string() +
+                           " cannot be moved aside: " + ec.message());
         return std::nullopt;
     }
     AtomicFile::SyncDir(file.parent_path());
-    Log::Warning("the saved game " + file.string() + " is unreadable (" + why + "); kept it as " +
-                 target.string());
+    warnings.push_back("the saved game " + file.string() + " is unreadable (" + why +
+                       "); kept it as " + target.string());
     return target;
 }
 
 // Every complete version in `dir`; a missing folder has none. Unreadable versions are moved
 // aside (into `setAside`), except one that may still be arriving from another computer.
-bool ScanVersions(const fs::path& dir, const std::string& ourDevice, std::vector<Version>& out,
-                  std::vector<std::string>& setAside, std::string& error) {
+bool ScanVersions(const fs::path& dir, const std::string& ourDevice, const std::string& stamp,
+                  std::vector<Version>& out, std::vector<std::string>& setAside,
+                  std::vector<std::string>& warnings, std::string& error) {
     std::error_code ec;
     if (!fs::exists(dir, ec)) {
         return true;
@@ -134,19 +136,19 @@ bool ScanVersions(const fs::path& dir, const std::string& ourDevice, std::vector
         if (ec || size > MAX_FILE_BYTES) {
             parsed.problem = "larger than " + std::to_string(MAX_FILE_BYTES) + " bytes";
         } else if (content = AtomicFile::Read(entry.path(), MAX_FILE_BYTES, &readError); !content) {
-            Log::Warning("skipping saved game: " + readError);
+            warnings.push_back("skipping saved game: " + readError);
             continue;
         } else {
             parsed = LocalGameServices::ParseSaveFile(*content);
         }
         // Only this computer writes its own file, and whole: there is nothing to wait for.
         if (parsed.status == SaveFile::Status::Incomplete && device != ourDevice) {
-            Log::Warning("skipping saved game " + entry.path().string() +
-                         " for now: " + parsed.problem);
+            warnings.push_back("skipping saved game " + entry.path().string() +
+                               " for now: " + parsed.problem);
             continue;
         }
         if (parsed.status != SaveFile::Status::Ok) {
-            if (auto kept = MoveAside(entry.path(), parsed.problem)) {
+            if (auto kept = MoveAside(entry.path(), parsed.problem, stamp, warnings)) {
                 setAside.push_back(kept->string());
             }
             continue;
@@ -163,13 +165,13 @@ bool ScanVersions(const fs::path& dir, const std::string& ourDevice, std::vector
     return true;
 }
 
-// The saved time for choosing between versions; one far in the future counts as unknown.
-std::int64_t OrderMs(const Version& v) {
-    return v.metadata.savedAt > Application::Now() + MAX_FUTURE ? 0 : ToMs(v.metadata.savedAt);
+// The saved time for choosing between versions; one far past `now` counts as unknown.
+std::int64_t OrderMs(const Version& v, TimePoint now) {
+    return v.metadata.savedAt > now + MAX_FUTURE ? 0 : ToMs(v.metadata.savedAt);
 }
 
 const Version* Choose(const std::vector<Version>& versions, ConflictPolicy policy,
-                      const std::string& ourDevice) {
+                      const std::string& ourDevice, TimePoint now) {
     if (versions.empty()) {
         return nullptr;
     }
@@ -185,9 +187,9 @@ const Version* Choose(const std::vector<Version>& versions, ConflictPolicy polic
     auto key = [&](const Version& v) {
         const bool ours = v.device == ourDevice;
         return policy == ConflictPolicy::LongestPlaytime
-                   ? std::make_tuple(v.metadata.playedTime.count(), OrderMs(v), ours,
+                   ? std::make_tuple(v.metadata.playedTime.count(), OrderMs(v, now), ours,
                                      v.file.filename().string())
-                   : std::make_tuple(OrderMs(v), v.metadata.playedTime.count(), ours,
+                   : std::make_tuple(OrderMs(v, now), v.metadata.playedTime.count(), ours,
                                      v.file.filename().string());
     };
     return &*std::ranges::max_element(
@@ -202,15 +204,8 @@ struct Seen {
 
 }  // namespace
 
-struct LocalGameServices::State {
-    struct OpenSave {
-        std::string name;
-        fs::path chosen;  // the version read, if any
-        std::vector<std::uint8_t> data;
-        // Other computers' versions seen at open. The commit was made from what the game read,
-        // so it replaces them all; each is removed unless it changed in the meantime.
-        std::vector<Seen> superseded;
-    };
+// Achievements, leaderboards and events: what the state file holds.
+struct LocalGameServices::Records {
     struct Achievement {
         int steps = 0;
         int totalSteps = 0;
@@ -222,6 +217,20 @@ struct LocalGameServices::State {
         std::map<std::string, std::int64_t> best;
         std::vector<LeaderboardEntry> top;
     };
+    std::map<std::string, Achievement, std::less<>> achievements;
+    std::map<std::string, Board, std::less<>> boards;
+    std::map<std::string, std::int64_t, std::less<>> events;
+};
+
+struct LocalGameServices::State {
+    struct OpenSave {
+        std::string name;
+        fs::path chosen;  // the version read, if any
+        std::vector<std::uint8_t> data;
+        // Other computers' versions seen at open. The commit was made from what the game read,
+        // so it replaces them all; each is removed unless it changed in the meantime.
+        std::vector<Seen> superseded;
+    };
 
     bool initialised = false;
     bool signedIn = false;
@@ -230,19 +239,23 @@ struct LocalGameServices::State {
     std::string player;
     std::map<SavedGameHandle, OpenSave> open;
     SavedGameHandle lastHandle = 0;
-    std::map<std::string, Achievement, std::less<>> achievements;
-    std::map<std::string, Board, std::less<>> boards;
-    std::map<std::string, std::int64_t, std::less<>> events;
+    Records records;
 };
 
-LocalGameServices::LocalGameServices(const Settings& settings)
-    : LocalGameServices(settings, FrameDispatcher::ToWorld()) {}
+// The state file's next content, shared with the job that writes it: a change made while that
+// job waits replaces the content and joins its completions, so a burst of changes is one write.
+struct LocalGameServices::StateWrite {
+    std::mutex mutex;
+    std::optional<Records> next;
+    std::vector<Completion> waiting;
+    bool queued = false;  // a write job is queued and has not taken `next` yet
+};
 
-LocalGameServices::LocalGameServices(const Settings& settings, FrameDispatcher& dispatcher)
+LocalGameServices::LocalGameServices(const Settings& settings, std::unique_ptr<JobQueue> jobs)
     : settings_(settings),
-      dispatcher_(dispatcher),
       state_(std::make_unique<State>()),
-      alive_(std::make_shared<bool>(true)) {
+      stateWrite_(std::make_shared<StateWrite>()),
+      jobs_(jobs ? std::move(jobs) : JobQueue::Make(JobMode::Worker)) {
     const fs::path dataDir = settings_.DataDir();
     for (std::string_view file : {STATE_FILE, DEVICE_ID_FILE}) {
         AtomicFile::RemoveStaleTemporaries(dataDir, file);
@@ -252,13 +265,12 @@ LocalGameServices::LocalGameServices(const Settings& settings, FrameDispatcher& 
 
 LocalGameServices::~LocalGameServices() = default;
 
+bool LocalGameServices::FinishPending(std::chrono::milliseconds limit) {
+    return jobs_->Flush(limit);
+}
+
 void LocalGameServices::Later(std::function<void()> job) {
-    std::weak_ptr<bool> alive = alive_;
-    dispatcher_.Post([alive, job = std::move(job)] {
-        if (!alive.expired()) {
-            job();
-        }
-    });
+    jobs_->Push({}, std::move(job));
 }
 
 void LocalGameServices::Finish(const Completion& done, ServiceResult result) {
@@ -306,37 +318,80 @@ LocalGameServices::SaveFile LocalGameServices::ParseSaveFile(std::string_view co
 
 // ---------------------------------------------------------------- sign-in
 
+namespace {
+
+// What signing in found on disk.
+struct SignInFound {
+    std::string problem;  // why sign-in fails; empty when it succeeds
+    std::string deviceId;
+    std::vector<std::string> warnings;
+    int temporariesRemoved = 0;
+};
+
+// This computer's id, made and kept on first use.
+std::string DeviceIdIn(const fs::path& dataDir, std::vector<std::string>& warnings) {
+    const fs::path idFile = dataDir / LocalGameServices::DEVICE_ID_FILE;
+    std::string id = AtomicFile::Read(idFile, MAX_DEVICE_ID_BYTES).value_or("");
+    while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) {
+        id.pop_back();
+    }
+    if (!IsDeviceId(id)) {
+        id = NewDeviceId();
+        std::string error;
+        if (!DataPaths::EnsureDir(dataDir) || !AtomicFile::Write(idFile, id + "\n", &error)) {
+            warnings.push_back("this computer's id is not kept: " + error);
+        }
+    }
+    return id;
+}
+
+// A killed write leaves its temporary beside this computer's versions, where a sync tool would
+// carry it to every other computer.
+int RemoveOurTemporaries(const fs::path& cloudDir, const std::string& deviceId) {
+    const std::string ours = deviceId + std::string(LocalGameServices::SAVE_EXTENSION);
+    std::error_code ec;
+    int removed = 0;
+    for (fs::directory_iterator it(cloudDir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_directory(ec) && !it->is_symlink(ec)) {
+            removed += AtomicFile::RemoveStaleTemporaries(it->path(), ours);
+        }
+    }
+    return removed;
+}
+
+}  // namespace
+
 void LocalGameServices::Initialise() {
     State& s = *state_;
     s.initialised = true;
-    std::string problem;
-    if (settings_.Offline()) {
-        problem = "offline: not signing in";
-    } else if (!DataPaths::EnsureDir(settings_.CloudDir())) {
-        problem = "cannot sign in: the cloud folder cannot be made";
-    }
-    if (problem.empty()) {
-        const fs::path idFile = settings_.DataDir() / DEVICE_ID_FILE;
-        std::string id = AtomicFile::Read(idFile, MAX_DEVICE_ID_BYTES).value_or("");
-        while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) {
-            id.pop_back();
-        }
-        if (!IsDeviceId(id)) {
-            id = NewDeviceId();
-            std::string error;
-            if (!DataPaths::EnsureDir(settings_.DataDir()) ||
-                !AtomicFile::Write(idFile, id + "\n", &error)) {
-                Log::Warning("this computer's id is not kept: " + error);
-            }
-        }
-        s.deviceId = id;
-        RemoveStaleTemporaries();
-    }
-    Log::Info(problem.empty() ? "signing in as the local player" : problem);
-    const bool ok = problem.empty();
-    std::string player = settings_.PlayerName();
     const std::uint64_t attempt = ++s.signInAttempt;
-    Later([this, ok, attempt, player = std::move(player)] {
+    auto found = std::make_shared<SignInFound>();
+    JobQueue::Work work;
+    if (settings_.Offline()) {
+        found->problem = "offline: not signing in";
+    } else {
+        work = [found, dataDir = settings_.DataDir(), cloudDir = settings_.CloudDir()] {
+            if (!DataPaths::EnsureDir(cloudDir)) {
+                found->problem = "cannot sign in: the cloud folder cannot be made";
+                return;
+            }
+            found->deviceId = DeviceIdIn(dataDir, found->warnings);
+            found->temporariesRemoved = RemoveOurTemporaries(cloudDir, found->deviceId);
+        };
+    }
+    jobs_->Push(std::move(work), [this, found, attempt, player = settings_.PlayerName()] {
+        for (const std::string& w : found->warnings) {
+            Log::Warning(w);
+        }
+        if (found->temporariesRemoved > 0) {
+            Log::Info("removed " + std::to_string(found->temporariesRemoved) +
+                      " temporary files left in the cloud folder by an interrupted save");
+        }
+        const bool ok = found->problem.empty();
+        Log::Info(ok ? "signing in as the local player" : found->problem);
+        if (ok) {
+            state_->deviceId = found->deviceId;
+        }
         if (attempt != state_->signInAttempt) {
             return;  // signed out, or asked again, in the meantime
         }
@@ -348,24 +403,6 @@ void LocalGameServices::Initialise() {
             OnSignInFailed.Raise();
         }
     });
-}
-
-void LocalGameServices::RemoveStaleTemporaries() {
-    // A killed write leaves its temporary beside this computer's versions, where a sync tool
-    // would carry it to every other computer.
-    const std::string ours = state_->deviceId + std::string(SAVE_EXTENSION);
-    std::error_code ec;
-    int removed = 0;
-    for (fs::directory_iterator it(settings_.CloudDir(), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        if (it->is_directory(ec) && !it->is_symlink(ec)) {
-            removed += AtomicFile::RemoveStaleTemporaries(it->path(), ours);
-        }
-    }
-    if (removed > 0) {
-        Log::Info("removed " + std::to_string(removed) +
-                  " temporary files left in the cloud folder by an interrupted save");
-    }
 }
 
 bool LocalGameServices::IsInitialised() const {
@@ -404,53 +441,88 @@ ServiceResult LocalGameServices::CheckReady(const std::string& name) const {
 
 // ---------------------------------------------------------------- saved games
 
+namespace {
+
+// What an open found in the cloud folder.
+struct OpenFound {
+    bool ok = true;
+    std::string error;
+    std::vector<Version> versions;
+    std::size_t chosen = SIZE_MAX;  // index into versions; none when the game is new
+    std::vector<std::string> setAside;
+    std::vector<std::string> warnings;
+};
+
+// What a commit or a set-aside did on disk.
+struct FileOutcome {
+    ServiceResult result;
+    std::string keptAs;
+    std::vector<std::string> warnings;
+};
+
+}  // namespace
+
 void LocalGameServices::OpenSavedGame(const std::string& name, ConflictPolicy policy,
                                       std::function<void(const SavedGameOpened&)> done) {
-    SavedGameOpened out;
-    auto deliver = [&] {
+    if (ServiceResult refused = CheckReady(name); !refused.Ok()) {
+        Log::Warning("cannot open saved game: " + refused.error);
         if (done) {
+            SavedGameOpened out;
+            out.result = std::move(refused);
             Later([done = std::move(done), out = std::move(out)] { done(out); });
         }
+        return;
+    }
+    const TimePoint now = Application::Now();
+    auto found = std::make_shared<OpenFound>();
+    auto work = [found, dir = settings_.CloudDir() / name, device = state_->deviceId, policy, now,
+                 stamp = Stamp(now)] {
+        OpenFound& f = *found;
+        f.ok = ScanVersions(dir, device, stamp, f.versions, f.setAside, f.warnings, f.error);
+        if (const Version* chosen = f.ok ? Choose(f.versions, policy, device, now) : nullptr) {
+            f.chosen = static_cast<std::size_t>(chosen - f.versions.data());
+        }
     };
-    out.result = CheckReady(name);
-    if (!out.result.Ok()) {
-        Log::Warning("cannot open saved game: " + out.result.error);
-        deliver();
-        return;
-    }
-    std::vector<Version> versions;
-    std::string error;
-    if (!ScanVersions(settings_.CloudDir() / name, state_->deviceId, versions, out.setAside,
-                      error)) {
-        out.result = {ServiceStatus::IoError, error};
-        Log::Warning(error);
-        deliver();
-        return;
-    }
-    const Version* chosen = Choose(versions, policy, state_->deviceId);
-    State::OpenSave slot;
-    slot.name = name;
-    for (const Version& v : versions) {
-        if (&v == chosen) {
-            slot.chosen = v.file;
-            slot.data = v.data;
+    auto finish = [this, found, name, attempt = state_->signInAttempt, done = std::move(done)] {
+        OpenFound& f = *found;
+        for (const std::string& w : f.warnings) {
+            Log::Warning(w);
         }
-        if (v.device != state_->deviceId) {
-            slot.superseded.push_back({v.file, v.size, v.writeTime});
+        SavedGameOpened out;
+        out.setAside = std::move(f.setAside);
+        if (!f.ok) {
+            out.result = {ServiceStatus::IoError, f.error};
+            Log::Warning(f.error);
+        } else if (attempt != state_->signInAttempt || !state_->signedIn) {
+            out.result = {ServiceStatus::NotSignedIn, "not signed in"};
+        } else {
+            State::OpenSave slot;
+            slot.name = name;
+            for (std::size_t i = 0; i < f.versions.size(); ++i) {
+                Version& v = f.versions[i];
+                if (v.device != state_->deviceId) {
+                    slot.superseded.push_back({v.file, v.size, v.writeTime});
+                }
+                if (i == f.chosen) {
+                    slot.chosen = v.file;
+                    out.metadata = v.metadata;
+                    slot.data = std::move(v.data);
+                }
+            }
+            if (f.versions.size() > 1) {
+                Log::Info("saved game \"" + name + "\": chose " + slot.chosen.filename().string() +
+                          " among " + std::to_string(f.versions.size()) + " versions");
+            }
+            out.handle = ++state_->lastHandle;
+            out.versionCount = static_cast<int>(f.versions.size());
+            out.isNew = f.chosen == SIZE_MAX;
+            state_->open.emplace(out.handle, std::move(slot));
         }
-    }
-    if (versions.size() > 1) {
-        Log::Info("saved game \"" + name + "\": chose " + chosen->file.filename().string() +
-                  " among " + std::to_string(versions.size()) + " versions");
-    }
-    out.handle = ++state_->lastHandle;
-    out.versionCount = static_cast<int>(versions.size());
-    out.isNew = chosen == nullptr;
-    if (chosen != nullptr) {
-        out.metadata = chosen->metadata;
-    }
-    state_->open.emplace(out.handle, std::move(slot));
-    deliver();
+        if (done) {
+            done(out);
+        }
+    };
+    jobs_->Push(std::move(work), std::move(finish));
 }
 
 bool LocalGameServices::IsOpen(SavedGameHandle handle) const {
@@ -489,8 +561,6 @@ void LocalGameServices::CommitSavedGame(SavedGameHandle handle, std::span<const 
         Finish(done, {ServiceStatus::InvalidArgument, "the saved game is too large"});
         return;
     }
-    State::OpenSave& slot = it->second;
-    const fs::path dir = settings_.CloudDir() / slot.name;
     FlatRecord header;
     header.Set("format", SAVE_FORMAT)
         .Set("description", description)
@@ -501,30 +571,47 @@ void LocalGameServices::CommitSavedGame(SavedGameHandle handle, std::span<const 
     content += '\n';
     content.append(reinterpret_cast<const char*>(data.data()), data.size());
 
-    std::string error;
-    if (!DataPaths::EnsureDir(dir) ||
-        !AtomicFile::Write(dir / (state_->deviceId + std::string(SAVE_EXTENSION)), content,
-                           &error)) {
-        // The handle stays open so the game can try again.
-        Finish(done, {ServiceStatus::IoError,
-                      "cannot save \"" + slot.name +
-                          "\": " + (error.empty() ? "the folder cannot be made" : error)});
-        return;
-    }
-    // The conflict is settled: the other versions go, unless they changed since we looked.
-    bool removed = false;
-    for (const Seen& old : slot.superseded) {
-        std::error_code ec;
-        if (fs::file_size(old.file, ec) == old.size && !ec &&
-            fs::last_write_time(old.file, ec) == old.writeTime && !ec) {
-            removed = fs::remove(old.file, ec) || removed;
-        }
-    }
-    if (removed) {
-        AtomicFile::SyncDir(dir);
-    }
+    // The handle is busy, not open, until the write is done; a failed one opens it again.
+    auto slot = std::make_shared<State::OpenSave>(std::move(it->second));
     state_->open.erase(it);
-    Finish(done, {});
+    auto outcome = std::make_shared<FileOutcome>();
+    const fs::path dir = settings_.CloudDir() / slot->name;
+    auto work = [outcome, slot, dir, file = dir / (state_->deviceId + std::string(SAVE_EXTENSION)),
+                 content = std::move(content)] {
+        std::string error;
+        if (!DataPaths::EnsureDir(dir) || !AtomicFile::Write(file, content, &error)) {
+            outcome->result = {ServiceStatus::IoError,
+                               "cannot save \"" + slot->name +
+                                   "\": " + (error.empty() ? "the folder cannot be made" : error)};
+            return;
+        }
+        // The conflict is settled: the other versions go, unless they changed since we looked.
+        bool removed = false;
+        for (const Seen& old : slot->superseded) {
+            std::error_code ec;
+            if (fs::file_size(old.file, ec) == old.size && !ec &&
+                fs::last_write_time(old.file, ec) == old.writeTime && !ec) {
+                removed = fs::remove(old.file, ec) || removed;
+            }
+        }
+        if (removed) {
+            AtomicFile::SyncDir(dir);
+        }
+    };
+    auto finish = [this, outcome, slot, handle, attempt = state_->signInAttempt, done] {
+        const ServiceResult& r = outcome->result;
+        if (!r.Ok()) {
+            Log::Warning(r.error);
+            if (attempt == state_->signInAttempt) {
+                // The handle stays open so the game can try again.
+                state_->open.emplace(handle, std::move(*slot));
+            }
+        }
+        if (done) {
+            done(r);
+        }
+    };
+    jobs_->Push(std::move(work), std::move(finish));
 }
 
 void LocalGameServices::CloseSavedGame(SavedGameHandle handle) {
@@ -533,36 +620,62 @@ void LocalGameServices::CloseSavedGame(SavedGameHandle handle) {
 
 void LocalGameServices::SetAsideSavedGame(SavedGameHandle handle,
                                           std::function<void(const SavedGameSetAside&)> done) {
-    SavedGameSetAside out;
+    SavedGameSetAside refused;
     auto it = state_->open.find(handle);
     if (it == state_->open.end()) {
-        out.result = {ServiceStatus::NotOpen, "the saved game is not open"};
+        refused.result = {ServiceStatus::NotOpen, "the saved game is not open"};
     } else if (!state_->signedIn) {
-        out.result = {ServiceStatus::NotSignedIn, "not signed in"};
+        refused.result = {ServiceStatus::NotSignedIn, "not signed in"};
     } else if (it->second.chosen.empty()) {
-        out.result = {ServiceStatus::InvalidArgument, "the saved game has no version to set aside"};
-    } else if (auto kept = MoveAside(it->second.chosen, "the game cannot read it")) {
-        out.keptAs = kept->string();
-        state_->open.erase(it);
-    } else {
-        out.result = {ServiceStatus::IoError, "cannot move " + it->second.chosen.string()};
+        refused.result = {ServiceStatus::InvalidArgument,
+                          "the saved game has no version to set aside"};
     }
-    if (done) {
-        Later([done = std::move(done), out = std::move(out)] { done(out); });
+    if (!refused.result.Ok()) {
+        if (done) {
+            Later([done = std::move(done), refused = std::move(refused)] { done(refused); });
+        }
+        return;
     }
+    // Busy while the file moves, as in a commit.
+    auto slot = std::make_shared<State::OpenSave>(std::move(it->second));
+    state_->open.erase(it);
+    auto outcome = std::make_shared<FileOutcome>();
+    auto work = [outcome, slot, stamp = Stamp(Application::Now())] {
+        if (auto kept =
+                MoveAside(slot->chosen, "the game cannot read it", stamp, outcome->warnings)) {
+            outcome->keptAs = kept->string();
+        } else {
+            outcome->result = {ServiceStatus::IoError, "cannot move " + slot->chosen.string()};
+        }
+    };
+    auto finish = [this, outcome, slot, handle, attempt = state_->signInAttempt,
+                   done = std::move(done)] {
+        for (const std::string& w : outcome->warnings) {
+            Log::Warning(w);
+        }
+        if (!outcome->result.Ok() && attempt == state_->signInAttempt) {
+            state_->open.emplace(handle, std::move(*slot));
+        }
+        if (done) {
+            done({outcome->result, outcome->keptAs});
+        }
+    };
+    jobs_->Push(std::move(work), std::move(finish));
 }
 
 // ---------------------------------------------------------------- achievements
 
-void LocalGameServices::UnlockNow(const std::string& id) {
-    State::Achievement& a = state_->achievements[id];
-    if (!a.unlocked) {
-        a.unlocked = true;
-        a.unlockedAt = ToMs(Application::Now());
-        a.percent = 100.0;
-        a.steps = std::max(a.steps, a.totalSteps);
-        Log::Info("achievement unlocked: " + id);
+bool LocalGameServices::UnlockNow(const std::string& id) {
+    Records::Achievement& a = state_->records.achievements[id];
+    if (a.unlocked) {
+        return false;
     }
+    a.unlocked = true;
+    a.unlockedAt = ToMs(Application::Now());
+    a.percent = 100.0;
+    a.steps = std::max(a.steps, a.totalSteps);
+    Log::Info("achievement unlocked: " + id);
+    return true;
 }
 
 void LocalGameServices::UnlockAchievement(const std::string& id, Completion done) {
@@ -570,9 +683,11 @@ void LocalGameServices::UnlockAchievement(const std::string& id, Completion done
         Finish(done, std::move(refused));
         return;
     }
-    UnlockNow(id);
-    std::string error;
-    Finish(done, SaveState(error) ? ServiceResult{} : ServiceResult{ServiceStatus::IoError, error});
+    if (!UnlockNow(id)) {
+        Finish(done, {});  // the game sends its unlocks again and again: nothing to write
+        return;
+    }
+    SaveStateLater(std::move(done));
 }
 
 void LocalGameServices::IncrementAchievement(const std::string& id, int steps, Completion done) {
@@ -584,7 +699,11 @@ void LocalGameServices::IncrementAchievement(const std::string& id, int steps, C
         Finish(done, {ServiceStatus::InvalidArgument, "achievement steps must be at least 1"});
         return;
     }
-    State::Achievement& a = state_->achievements[id];
+    Records::Achievement& a = state_->records.achievements[id];
+    if (a.steps == INT_MAX) {
+        Finish(done, {});
+        return;
+    }
     a.steps = a.steps > INT_MAX - steps ? INT_MAX : a.steps + steps;
     if (a.totalSteps > 0) {
         a.percent = std::max(a.percent, std::min(100.0, 100.0 * a.steps / a.totalSteps));
@@ -592,8 +711,7 @@ void LocalGameServices::IncrementAchievement(const std::string& id, int steps, C
             UnlockNow(id);
         }
     }
-    std::string error;
-    Finish(done, SaveState(error) ? ServiceResult{} : ServiceResult{ServiceStatus::IoError, error});
+    SaveStateLater(std::move(done));
 }
 
 void LocalGameServices::ReportAchievementProgress(const std::string& id, double percent,
@@ -606,23 +724,27 @@ void LocalGameServices::ReportAchievementProgress(const std::string& id, double 
         Finish(done, {ServiceStatus::InvalidArgument, "progress must be from 0 to 100 percent"});
         return;
     }
-    State::Achievement& a = state_->achievements[id];
-    a.percent = std::max(a.percent, std::min(percent, 100.0));
+    Records::Achievement& a = state_->records.achievements[id];
+    const double raised = std::max(a.percent, std::min(percent, 100.0));
+    if (raised == a.percent && (a.unlocked || raised < 100.0)) {
+        Finish(done, {});  // no further than before
+        return;
+    }
+    a.percent = raised;
     if (a.percent >= 100.0) {
         UnlockNow(id);
     }
-    std::string error;
-    Finish(done, SaveState(error) ? ServiceResult{} : ServiceResult{ServiceStatus::IoError, error});
+    SaveStateLater(std::move(done));
 }
 
 void LocalGameServices::DefineAchievement(const std::string& id, int totalSteps) {
-    State::Achievement& a = state_->achievements[id];
+    Records::Achievement& a = state_->records.achievements[id];
     a.totalSteps = std::max(0, totalSteps);
 }
 
 std::vector<AchievementState> LocalGameServices::Achievements() const {
     std::vector<AchievementState> out;
-    for (const auto& [id, a] : state_->achievements) {
+    for (const auto& [id, a] : state_->records.achievements) {
         out.push_back({id, a.unlocked, a.steps, a.totalSteps, a.percent, FromMs(a.unlockedAt)});
     }
     return out;
@@ -640,14 +762,14 @@ void LocalGameServices::ReportScore(const std::string& boardId, std::int64_t sco
         Finish(done, std::move(refused));
         return;
     }
-    State::Board& board = state_->boards[boardId];
+    Records::Board& board = state_->records.boards[boardId];
     const std::string& player = state_->player;
     auto best = board.best.find(player);
-    if (best == board.best.end()) {
-        board.best.emplace(player, score);
-    } else {
-        best->second = std::max(best->second, score);
+    if (best != board.best.end() && score <= best->second) {
+        Finish(done, {});  // the board keeps each player's best: nothing changes
+        return;
     }
+    board.best[player] = score;
     // Best first; an equal score goes after the ones set earlier.
     auto& top = board.top;
     auto at = std::ranges::upper_bound(top, score, std::greater<>(), &LeaderboardEntry::score);
@@ -657,18 +779,17 @@ void LocalGameServices::ReportScore(const std::string& boardId, std::int64_t sco
             top.resize(MAX_LEADERBOARD_ENTRIES);
         }
     }
-    std::string error;
-    Finish(done, SaveState(error) ? ServiceResult{} : ServiceResult{ServiceStatus::IoError, error});
+    SaveStateLater(std::move(done));
 }
 
 std::vector<LeaderboardEntry> LocalGameServices::Leaderboard(const std::string& boardId) const {
-    auto it = state_->boards.find(boardId);
-    return it != state_->boards.end() ? it->second.top : std::vector<LeaderboardEntry>{};
+    auto it = state_->records.boards.find(boardId);
+    return it != state_->records.boards.end() ? it->second.top : std::vector<LeaderboardEntry>{};
 }
 
 std::optional<std::int64_t> LocalGameServices::BestScore(const std::string& boardId) const {
-    auto it = state_->boards.find(boardId);
-    if (it == state_->boards.end()) {
+    auto it = state_->records.boards.find(boardId);
+    if (it == state_->records.boards.end()) {
         return std::nullopt;
     }
     auto best = it->second.best.find(PlayerForScores());
@@ -687,16 +808,13 @@ void LocalGameServices::IncrementEvent(const std::string& id, int steps) {
         Log::Warning("event " + id + ": steps must be at least 1");
         return;
     }
-    state_->events[id] += steps;
-    std::string error;
-    if (!SaveState(error)) {
-        Log::Warning(error);
-    }
+    state_->records.events[id] += steps;
+    SaveStateLater({});
 }
 
 std::int64_t LocalGameServices::EventCount(const std::string& id) const {
-    auto it = state_->events.find(id);
-    return it != state_->events.end() ? it->second : 0;
+    auto it = state_->records.events.find(id);
+    return it != state_->records.events.end() ? it->second : 0;
 }
 
 void LocalGameServices::ShowLeaderboard(const std::string& boardId) {
@@ -722,7 +840,7 @@ void LocalGameServices::LoadState() {
     }
     std::string error;
     auto text = AtomicFile::Read(file, MAX_STATE_BYTES, &error);
-    State fresh;
+    Records fresh;
     if (!text || !ParseState(*text, fresh, error)) {
         // Keep the damaged file for a look later instead of writing over it.
         fs::path aside = file;
@@ -732,9 +850,7 @@ void LocalGameServices::LoadState() {
                      aside.string() + " and starting afresh");
         return;
     }
-    state_->achievements = std::move(fresh.achievements);
-    state_->boards = std::move(fresh.boards);
-    state_->events = std::move(fresh.events);
+    state_->records = std::move(fresh);
 }
 
 namespace {
@@ -783,7 +899,7 @@ std::string TextOf(const json& v) {
 
 }  // namespace
 
-bool LocalGameServices::ParseState(std::string_view text, State& out, std::string& error) {
+bool LocalGameServices::ParseState(std::string_view text, Records& out, std::string& error) {
     if (!Json::WithinDepth(text, MAX_STATE_DEPTH)) {
         error = "nested deeper than " + std::to_string(MAX_STATE_DEPTH) + " levels";
         return false;
@@ -795,7 +911,7 @@ bool LocalGameServices::ParseState(std::string_view text, State& out, std::strin
         const json no = false;
         const json emptyList = json::array();
         for (const auto& [id, a] : FieldOr(doc, "achievements", none).items()) {
-            State::Achievement& entry = out.achievements[id];
+            Records::Achievement& entry = out.achievements[id];
             entry.steps = SmallIntOf(FieldOr(a, "steps", zero));
             entry.totalSteps = SmallIntOf(FieldOr(a, "totalSteps", zero));
             entry.percent = NumberOf(FieldOr(a, "percent", zero));
@@ -803,7 +919,7 @@ bool LocalGameServices::ParseState(std::string_view text, State& out, std::strin
             entry.unlockedAt = IntOf(FieldOr(a, "unlockedAt", zero));
         }
         for (const auto& [id, b] : FieldOr(doc, "leaderboards", none).items()) {
-            State::Board& board = out.boards[id];
+            Records::Board& board = out.boards[id];
             for (const auto& [player, score] : FieldOr(b, "best", none).items()) {
                 board.best[player] = IntOf(score);
             }
@@ -828,7 +944,7 @@ bool LocalGameServices::ParseState(std::string_view text, State& out, std::strin
 }
 
 bool LocalGameServices::IsReadableState(std::string_view text, std::string* error) {
-    State state;
+    Records state;
     std::string why;
     const bool ok = ParseState(text, state, why);
     if (error != nullptr) {
@@ -837,11 +953,11 @@ bool LocalGameServices::IsReadableState(std::string_view text, std::string* erro
     return ok;
 }
 
-bool LocalGameServices::SaveState(std::string& error) {
+std::string LocalGameServices::WriteState(const Records& records) {
     json doc = json::object();
     doc["format"] = 1;
     json& achievements = doc["achievements"] = json::object();
-    for (const auto& [id, a] : state_->achievements) {
+    for (const auto& [id, a] : records.achievements) {
         achievements[id] = {{"steps", a.steps},
                             {"totalSteps", a.totalSteps},
                             {"percent", a.percent},
@@ -849,21 +965,60 @@ bool LocalGameServices::SaveState(std::string& error) {
                             {"unlockedAt", a.unlockedAt}};
     }
     json& boards = doc["leaderboards"] = json::object();
-    for (const auto& [id, b] : state_->boards) {
+    for (const auto& [id, b] : records.boards) {
         json top = json::array();
         for (const LeaderboardEntry& e : b.top) {
             top.push_back({{"player", e.player}, {"score", e.score}, {"date", ToMs(e.date)}});
         }
         boards[id] = {{"best", b.best}, {"top", std::move(top)}};
     }
-    doc["events"] = state_->events;
-    const fs::path dir = settings_.DataDir();
-    if (!DataPaths::EnsureDir(dir)) {
-        error = "cannot make " + dir.string();
-        return false;
+    doc["events"] = records.events;
+    return doc.dump(1, '\t', false, json::error_handler_t::replace);
+}
+
+void LocalGameServices::SaveStateLater(Completion done) {
+    const std::shared_ptr<StateWrite> w = stateWrite_;
+    {
+        const std::lock_guard lock(w->mutex);
+        w->next = state_->records;
+        if (done) {
+            w->waiting.push_back(std::move(done));
+        }
+        if (w->queued) {
+            return;  // the write already waiting takes this change too
+        }
+        w->queued = true;
     }
-    return AtomicFile::Write(dir / STATE_FILE,
-                             doc.dump(1, '\t', false, json::error_handler_t::replace), &error);
+    struct Written {
+        ServiceResult result;
+        std::vector<Completion> waiting;
+    };
+    auto written = std::make_shared<Written>();
+    auto work = [w, written, dir = settings_.DataDir()] {
+        Records records;
+        {
+            const std::lock_guard lock(w->mutex);
+            records = std::move(*w->next);
+            w->next.reset();
+            written->waiting = std::move(w->waiting);
+            w->waiting.clear();
+            w->queued = false;
+        }
+        std::string error;
+        if (!DataPaths::EnsureDir(dir)) {
+            written->result = {ServiceStatus::IoError, "cannot make " + dir.string()};
+        } else if (!AtomicFile::Write(dir / STATE_FILE, WriteState(records), &error)) {
+            written->result = {ServiceStatus::IoError, error};
+        }
+    };
+    jobs_->Push(std::move(work), [written] {
+        if (!written->result.Ok()) {
+            Log::Warning(written->result.error);
+        }
+        for (const Completion& d : written->waiting) {
+            CatchAndLog([&] { d(written->result); }, [] { return "a state write's completion"; });
+        }
+    });
 }
 
 }  // namespace hr

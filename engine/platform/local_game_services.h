@@ -5,11 +5,10 @@
 #include <string_view>
 
 #include "engine/platform/game_services_platform.h"
+#include "engine/platform/job_queue.h"
 #include "engine/platform/settings.h"
 
 namespace hr {
-
-class FrameDispatcher;
 
 // Game services kept on this computer.
 //
@@ -21,6 +20,12 @@ class FrameDispatcher;
 // Opening moves unreadable versions aside as <file>.unreadable-<date> (never read as a
 // version again); sign-in removes this computer's temporaries that a killed write left.
 // Achievements, leaderboards and events live in <data dir>/game_services.json.
+//
+// Files are read and written on a job queue, off the frame thread (all but the state file's
+// first read, when the services are made); completions follow on later frames in the order
+// of the requests. A request that changes nothing (an achievement already unlocked, a score no
+// better than the player's best) writes nothing, and changes made while a write of the state
+// file waits go out with it.
 class LocalGameServices final : public GameServicesPlatform {
 public:
     static constexpr std::string_view SAVE_EXTENSION = ".hrsave";
@@ -52,12 +57,16 @@ public:
     // says why not.
     static bool IsReadableState(std::string_view text, std::string* error = nullptr);
 
-    // Completions go to the current World's next frame.
-    explicit LocalGameServices(const Settings& settings);
-    LocalGameServices(const Settings& settings, FrameDispatcher& dispatcher);
+    // `jobs` runs the file work; none = a worker thread whose completions go to the current
+    // World's later frames.
+    explicit LocalGameServices(const Settings& settings, std::unique_ptr<JobQueue> jobs = nullptr);
     LocalGameServices(const LocalGameServices&) = delete;
     LocalGameServices& operator=(const LocalGameServices&) = delete;
+    // Writes already asked for still land (see JobQueue).
     ~LocalGameServices() override;
+
+    // Flushes the job queue: the files asked for are written, the completions delivered.
+    bool FinishPending(std::chrono::milliseconds limit) override;
 
     void Initialise() override;
     bool IsInitialised() const override;
@@ -106,22 +115,27 @@ public:
 
 private:
     struct State;
+    struct Records;
+    struct StateWrite;
+    // Runs `job` on a later frame, after the completions of every earlier request.
     void Later(std::function<void()> job);
     void Finish(const Completion& done, ServiceResult result);
     // Success, or why a request for `name` is refused.
     ServiceResult CheckReady(const std::string& name) const;
-    void RemoveStaleTemporaries();
     void LoadState();
-    static bool ParseState(std::string_view text, State& out, std::string& error);
-    bool SaveState(std::string& error);
-    void UnlockNow(const std::string& id);
+    static bool ParseState(std::string_view text, Records& out, std::string& error);
+    static std::string WriteState(const Records& records);
+    // Writes the records out on the job queue, then answers `done`.
+    void SaveStateLater(Completion done);
+    // False when it was unlocked already.
+    bool UnlockNow(const std::string& id);
     std::string PlayerForScores() const;
 
     Settings settings_;
-    FrameDispatcher& dispatcher_;
     std::unique_ptr<State> state_;
-    // Posted work checks this so nothing runs after the services are gone.
-    std::shared_ptr<bool> alive_;
+    std::shared_ptr<StateWrite> stateWrite_;
+    // Last: it goes first, so no completion runs while the rest is being taken apart.
+    std::unique_ptr<JobQueue> jobs_;
 };
 
 }  // namespace hr

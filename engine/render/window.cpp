@@ -274,8 +274,10 @@ void Window::Attach(World& world) {
     world.GetOrAddSystem<RenderSystem>().SetRenderer(renderer_.get());
     if (useWindowInput_) {
         auto input = std::make_unique<SdlInput>();
-        input->SetFocused((SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0 ||
+        const Uint32 flags = SDL_GetWindowFlags(window_);
+        input->SetFocused((flags & SDL_WINDOW_INPUT_FOCUS) != 0 ||
                           SDL_GetKeyboardFocus() == nullptr);
+        input->SetMinimized((flags & SDL_WINDOW_MINIMIZED) != 0);
         Input::Install(world, std::move(input));
     }
     RefreshSizes();

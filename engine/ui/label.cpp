@@ -39,6 +39,7 @@ Label::Label() : font_(Font::Default()) {}
 Label::Label(const Label& other)
     : ComponentOf<Label, Graphic>(other),
       text_(other.text_),
+      displayForm_(other.displayForm_),
       font_(other.font_),
       outlineColor_(other.outlineColor_),
       outlineWidth_(other.outlineWidth_),
@@ -62,6 +63,13 @@ void Label::SetText(std::string_view text) {
         return;
     }
     text_.assign(text);
+    runsDirty_ = true;
+    atomsDirty_ = true;
+    MarkLayoutDirty();
+}
+
+void Label::SetDisplayForm(DisplayForm form) {
+    displayForm_ = std::move(form);
     runsDirty_ = true;
     atomsDirty_ = true;
     MarkLayoutDirty();
@@ -200,7 +208,7 @@ bool Label::MeshOutdated() const {
 
 const std::vector<TextRun>& Label::Runs() const {
     if (runsDirty_) {
-        ParseRichText(text_, Color(), runs_);
+        ParseRichText(displayForm_ ? displayForm_(text_) : text_, Color(), runs_);
         runsDirty_ = false;
         runsColor_ = Color();
     } else if (runsColor_ != Color()) {

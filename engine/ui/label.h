@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,6 +38,10 @@ public:
 
     const std::string& Text() const { return text_; }
     void SetText(std::string_view text);
+    // How the text is shown (say, in capitals) while Text() keeps it as written; it gets the
+    // whole text, tags included. None shows the text as it is.
+    using DisplayForm = std::function<std::string(std::string_view)>;
+    void SetDisplayForm(DisplayForm form);
 
     using Graphic::SetColor;
     // "#RRGGBB" or "#RRGGBBAA"; false (and no change) when it is not a colour.
@@ -121,6 +126,7 @@ private:
     float BlockHeight(std::size_t lines, float size) const;
 
     std::string text_;
+    DisplayForm displayForm_;
     std::shared_ptr<Font> font_;
     glm::vec4 outlineColor_{0.0f, 0.0f, 0.0f, 1.0f};
     float outlineWidth_ = 0.0f;

@@ -14,6 +14,10 @@ glm::u8vec4 Mix(glm::u8vec4 a, glm::u8vec4 b, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     return glm::u8vec4(glm::vec4(a) + (glm::vec4(b) - glm::vec4(a)) * t + 0.5f);
 }
+glm::u8vec4 Shade(glm::u8vec4 c, float f) {
+    const glm::vec3 rgb = glm::clamp(glm::vec3(c) * f, glm::vec3(0.0f), glm::vec3(255.0f));
+    return glm::u8vec4(glm::u8vec3(rgb + 0.5f), c.a);
+}
 
 // One texture per picture and colours, painted when first shown and kept across reloads; two
 // asks for the same colours (a skin that matches the scene's look) share it.
@@ -107,6 +111,15 @@ TexturePtr Art::Roof(glm::u8vec4 top, glm::u8vec4 edge) {
     });
 }
 
+glm::u8vec4 Art::RoofTint(glm::u8vec4 trim) {
+    return Shade(trim, 1.6f);
+}
+
+TexturePtr Art::SkinRoof(glm::u8vec4 trim) {
+    const glm::u8vec4 top = RoofTint(trim);
+    return Roof(top, Shade(top, 0.8f));
+}
+
 TexturePtr Art::BurstRing() {
     return Cached("burst ring", {}, [] {
         constexpr int N = 128;
@@ -119,7 +132,8 @@ TexturePtr Art::BurstRing() {
                         const float dx = (static_cast<float>(x) + 0.5f) / N * 2.0f - 1.0f;
                         const float dy = (static_cast<float>(y) + 0.5f) / N * 2.0f - 1.0f;
                         const float r = std::sqrt(dx * dx + dy * dy);
-                        const float ring = std::exp(-std::pow((r - 0.78f) / 0.08f, 2.0f));
+                        const float ring =
+                            std::exp(-std::pow((r - BURST_RING_DIAMETER) / 0.08f, 2.0f));
                         const float glow = std::clamp(1.0f - r, 0.0f, 1.0f) * 0.35f;
                         const float a =
                             std::clamp(ring + glow, 0.0f, 1.0f) * (r < 1.0f ? 1.0f : 0.0f);

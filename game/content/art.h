@@ -10,8 +10,6 @@ struct ClassicLook {
     static constexpr glm::u8vec4 WALL{236, 226, 208, 255};
     static constexpr glm::u8vec4 TRIM{120, 132, 150, 255};
     static constexpr glm::u8vec4 GLASS{88, 150, 205, 255};
-    static constexpr glm::u8vec4 ROOF{196, 204, 214, 255};
-    static constexpr glm::u8vec4 ROOF_EDGE{140, 150, 164, 255};
     static constexpr glm::u8vec4 SKY_TOP{92, 160, 230, 255};
     static constexpr glm::u8vec4 SKY_BOTTOM{214, 236, 250, 255};
 };
@@ -31,8 +29,15 @@ struct Art {
     static glm::u8vec4 FacadePixel(glm::u8vec4 wall, glm::u8vec4 trim, glm::u8vec4 glass, int x,
                                    int y);
     static TexturePtr Roof(glm::u8vec4 top, glm::u8vec4 edge);
+    // The roof colour that goes with a facade's trim (the shop's previews show it too), and the
+    // roof texture in that colour with a darker rim.
+    static glm::u8vec4 RoofTint(glm::u8vec4 trim);
+    static TexturePtr SkinRoof(glm::u8vec4 trim);
     // A soft bright ring with a glowing centre, for the burst of a perfect drop.
     static TexturePtr BurstRing();
+    // The bright ring's diameter across the burst picture (its peak, as a fraction of the
+    // picture's width).
+    static constexpr float BURST_RING_DIAMETER = 0.78f;
     // A vertical sky gradient.
     static TexturePtr Sky(glm::u8vec4 top, glm::u8vec4 bottom);
 

@@ -149,7 +149,9 @@ private:
 
     static glm::vec4 Roof(Pt ab) {
         const float edge = std::min(std::min(ab.x, 1.0f - ab.x), std::min(ab.y, 1.0f - ab.y));
-        return Colour(edge < 0.05f ? ClassicLook::ROOF_EDGE : ClassicLook::ROOF);
+        // The roof the scene's floors wear: the trim's tint with a darker rim.
+        const glm::vec4 roof = Colour(Art::RoofTint(ClassicLook::TRIM));
+        return edge < 0.05f ? Shade(roof, 0.8f) : roof;
     }
 
     std::vector<Face> faces_;

@@ -32,6 +32,7 @@
 #include "game/scenery/cloud_trail.h"
 #include "game/scenery/park_database.h"
 #include "game/scenery/stack_flip.h"
+#include "game/scenery/tower_foot.h"
 #include "game/services/ads_manager.h"
 #include "game/services/game_environment.h"
 #include "game/services/game_services.h"
@@ -45,8 +46,9 @@ namespace {
 // The default look's clear colour (ClassicLook, art.h, holds the rest).
 constexpr glm::vec4 SKY_COLOR{0.62f, 0.80f, 0.95f, 1.0f};
 
-// Where the camera watches the tower from: front right, above, looking down at the top.
-constexpr glm::vec3 CAMERA_POSITION{11.5f, 12.0f, -11.5f};
+// Where the camera watches the tower from: front right, above, looking down at the top, far
+// enough that a full-size floor fits at either end of its slide on a 540 x 960 screen.
+constexpr glm::vec3 CAMERA_POSITION{16.5f, 17.0f, -16.5f};
 constexpr glm::vec3 CAMERA_TARGET{0.0f, 0.6f, 0.0f};
 constexpr float CAMERA_FOV = 42.0f;
 // Before a run the camera looks at the tower from higher up and further away.
@@ -55,9 +57,12 @@ constexpr float SKY_DISTANCE = 80.0f;
 
 struct SharedLook {
     MaterialPtr facade;
-    // The floors' left and back faces share their own material: the Flip engine trims it for
-    // every floor at once, and those faces never face the play camera on the tower.
-    MaterialPtr farFacade;
+    // The floors' left faces share one material and their back faces another: the Flip engine
+    // sets them for every floor at once to what the hanging floor shows (the left face when it
+    // hangs on the -X edge, the back face on the -Z edge). On the tower those faces never face
+    // the play camera.
+    MaterialPtr leftFacade;
+    MaterialPtr backFacade;
     MaterialPtr roof;
     MaterialPtr rubble;
     MaterialPtr burst;
@@ -68,9 +73,11 @@ SharedLook MakeLook() {
     TexturePtr facade = Art::Facade(ClassicLook::WALL, ClassicLook::TRIM, ClassicLook::GLASS);
     look.facade = std::make_shared<Material>();
     look.facade->SetMainTexture(facade);
-    look.farFacade = std::make_shared<Material>(*look.facade);
+    look.leftFacade = std::make_shared<Material>(*look.facade);
+    look.backFacade = std::make_shared<Material>(*look.facade);
+    // The roof that goes with the facade's trim, as skin 0 wears it.
     look.roof = std::make_shared<Material>();
-    look.roof->SetMainTexture(Art::Roof(ClassicLook::ROOF, ClassicLook::ROOF_EDGE));
+    look.roof->SetMainTexture(Art::SkinRoof(ClassicLook::TRIM));
     look.rubble = std::make_shared<Material>();
     look.rubble->SetMainTexture(facade);
     look.burst = std::make_shared<Material>();
@@ -88,15 +95,17 @@ MeshRenderer& AddPart(GameObject& parent, const char* name, MeshPtr mesh,
     return part.AddComponent<MeshRenderer>(material);
 }
 
-// A box of four side faces and a roof, as floors and rubble pieces are drawn.
+// A closed box of four side faces, a roof and an underside, as floors and rubble pieces are
+// drawn: a Flip floor hangs upside down and rubble tumbles, so the underside shows too.
 template <typename Faces>
 void AddFaces(GameObject& obj, Faces& faces, float height, const SharedLook& look,
-              const MaterialPtr& sides, const MaterialPtr& farSides) {
+              const MaterialPtr& sides, const MaterialPtr& left, const MaterialPtr& back) {
     faces.FrontRenderer = &AddPart(obj, "Front", Art::FloorFace(BoxFace::Front, height), sides);
     faces.RightRenderer = &AddPart(obj, "Right", Art::FloorFace(BoxFace::Right, height), sides);
-    faces.LeftRenderer = &AddPart(obj, "Left", Art::FloorFace(BoxFace::Left, height), farSides);
-    faces.BackRenderer = &AddPart(obj, "Back", Art::FloorFace(BoxFace::Back, height), farSides);
+    faces.LeftRenderer = &AddPart(obj, "Left", Art::FloorFace(BoxFace::Left, height), left);
+    faces.BackRenderer = &AddPart(obj, "Back", Art::FloorFace(BoxFace::Back, height), back);
     AddPart(obj, "Roof", Art::FloorFace(BoxFace::Top, height), look.roof);
+    AddPart(obj, "Bottom", Art::FloorFace(BoxFace::Bottom, height), look.roof);
 }
 
 GameObject& MakeFloor(World& world, Transform& stack, int index, const SharedLook& look) {
@@ -104,7 +113,8 @@ GameObject& MakeFloor(World& world, Transform& stack, int index, const SharedLoo
     floor.transform().SetLocalPosition({0.0f, -SceneLayout::FLOOR_MESH_HEIGHT * index, 0.0f});
     floor.transform().SetLocalScale({3.5f, 1.0f, 3.5f});
     Building& building = floor.AddComponent<Building>();
-    AddFaces(floor, building, SceneLayout::FLOOR_MESH_HEIGHT, look, look.facade, look.farFacade);
+    AddFaces(floor, building, SceneLayout::FLOOR_MESH_HEIGHT, look, look.facade, look.leftFacade,
+             look.backFacade);
     GameObject& inner = world.CreateObject("Inner", &floor.transform());
     building.FloorObject = &inner;
     BoxCollider& box = floor.AddComponent<BoxCollider>();
@@ -114,28 +124,34 @@ GameObject& MakeFloor(World& world, Transform& stack, int index, const SharedLoo
     return floor;
 }
 
-// The building's lower storeys under the ring of floors: full size, still, reaching far below
-// the screen, so the tower never shows its end.
-MaterialPtr MakeBase(World& world, const SharedLook& look) {
-    // Thirteen floors stand on it during a run (the fourteenth slides); a hair narrower than a
-    // floor so the one resting inside it before the first run does not flicker.
-    constexpr float TOP = -SceneLayout::FLOOR_MESH_HEIGHT * (SceneLayout::FLOOR_COUNT - 2);
+// The building's lower storeys under the ring of floors: full size, on the facade grid of the
+// floors, reaching far below the screen so the tower never shows its end, and always right
+// under the ring's lowest floor.
+MaterialPtr MakeBase(World& world, const SharedLook& look, GameObject& stack) {
     constexpr float HEIGHT = 80.0f;
     GameObject& base = world.CreateObject("Base");
+    // Under the lowest of the floors as the scene lays them out; TowerFoot keeps it there.
+    constexpr float TOP = -SceneLayout::FLOOR_MESH_HEIGHT * (SceneLayout::FLOOR_COUNT - 1);
     base.transform().SetPosition({0.0f, TOP - HEIGHT, 0.0f});
-    base.transform().SetLocalScale({3.49f, 1.0f, 3.49f});
+    base.transform().SetLocalScale({3.5f, 1.0f, 3.5f});
     MaterialPtr walls = std::make_shared<Material>(*look.facade);
     walls->SetTextureScale({1.0f, HEIGHT / SceneLayout::FLOOR_MESH_HEIGHT});
     for (BoxFace f : {BoxFace::Front, BoxFace::Right, BoxFace::Left, BoxFace::Back}) {
         AddPart(base, "Wall", Art::FloorFace(f, HEIGHT), walls);
     }
+    // Shows where the floors above are cut narrower than the storeys.
+    AddPart(base, "Roof", Art::FloorFace(BoxFace::Top, HEIGHT), look.roof);
+    TowerFoot& foot = base.AddComponent<TowerFoot>();
+    foot.Stack = &stack;
+    foot.Height = HEIGHT;
     return walls;
 }
 
 GameObject& MakeRubbleTemplate(World& world, const SharedLook& look) {
     GameObject& piece = world.CreateObject("Ruble");
     RubleCutter& cutter = piece.AddComponent<RubleCutter>();
-    AddFaces(piece, cutter, SceneLayout::RUBBLE_MESH_HEIGHT, look, look.rubble, look.rubble);
+    AddFaces(piece, cutter, SceneLayout::RUBBLE_MESH_HEIGHT, look, look.rubble, look.rubble,
+             look.rubble);
     // CreateRubble fits its collider to this mesh.
     piece.AddComponent<MeshFilter>(
         Art::Box(Bounds{{0.0f, SceneLayout::RUBBLE_MESH_HEIGHT * 0.5f, 0.0f},
@@ -147,12 +163,10 @@ GameObject& MakeRubbleTemplate(World& world, const SharedLook& look) {
 GameObject& MakeBurstTemplate(World& world, const SharedLook& look) {
     GameObject& burst = world.CreateObject("Burst");
     burst.transform().SetLocalScale(glm::vec3(SceneLayout::BURST_SIZE));
-    // Lifted a little above the roof it lands on, so it does not flicker into it.
     GameObject& ring = world.CreateObject("Ring", &burst.transform());
-    ring.transform().SetLocalPosition({0.0f, 0.0f, -0.2f});
     ring.AddComponent<MeshFilter>(Art::Quad());
     ring.AddComponent<MeshRenderer>(look.burst);
-    burst.AddComponent<ExplosionEffect>();
+    burst.AddComponent<ExplosionEffect>().RingDiameter = Art::BURST_RING_DIAMETER;
     burst.MakeTemplate();
     return burst;
 }
@@ -322,7 +336,6 @@ void BuildGameScene(World& world, MusicLoading music) {
     light.SetIntensity(0.85f);
     light.SetAmbientColor({0.46f, 0.5f, 0.58f});
 
-    const MaterialPtr baseWalls = MakeBase(world, look);
     GameObject& rubble = MakeRubbleTemplate(world, look);
     GameObject& burst = MakeBurstTemplate(world, look);
 
@@ -330,6 +343,7 @@ void BuildGameScene(World& world, MusicLoading music) {
     for (int i = 0; i < SceneLayout::FLOOR_COUNT; ++i) {
         MakeFloor(world, stack.transform(), i, look);
     }
+    const MaterialPtr baseWalls = MakeBase(world, look, stack);
     StackOriginal& classic = stack.AddComponent<StackOriginal>();
     classic.RubbleTemplate = &rubble;
     classic.ExplosionEffect = &burst;
@@ -359,8 +373,9 @@ void BuildGameScene(World& world, MusicLoading music) {
     // Made before the screens: the shop's layout hands it the entry template and the list.
     BuildingSkinner& skinner =
         world.CreateObject("BuildingSkinner").AddComponent<BuildingSkinner>();
-    skinner.defaultBuildingMaterial = {look.facade, look.farFacade, baseWalls};
+    skinner.defaultBuildingMaterial = {look.facade, look.leftFacade, look.backFacade, baseWalls};
     skinner.rubleMaterial = look.rubble;
+    skinner.roofMaterial = look.roof;
     auto skyPart = [&world](const char* name) -> SpriteRenderer* {
         GameObject* part = world.Find(name);
         return part != nullptr ? part->GetComponent<SpriteRenderer>() : nullptr;

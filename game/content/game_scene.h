@@ -10,8 +10,9 @@ struct SceneLayout {
     static constexpr int FLOOR_COUNT = 14;
     static constexpr float FLOOR_MESH_HEIGHT = 0.8f;
     static constexpr float RUBBLE_MESH_HEIGHT = 0.23f;
-    static constexpr float BURST_SIZE = 0.075f;  // swells 60 times to about four floors wide
-    static constexpr float CATCHER_Y = -30.0f;
+    static constexpr float BURST_SIZE = 0.075f;  // a dot on the roof, swelling to ring it
+    // Far below the lowest storey the camera shows, also when it has pulled back.
+    static constexpr float CATCHER_Y = -60.0f;
 };
 
 // Makes every object of the game scene: the surviving singletons (kept from the first build

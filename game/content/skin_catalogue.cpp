@@ -253,7 +253,8 @@ std::vector<BuildingSkin> MakeCatalogue() {
         s.SkinType = l.type;
         // Painted only once worn; skin 0's is the scene's own facade.
         s.SkinTexture = Art::Facade(l.wall, l.trim, l.glass);
-        s.SkinPreview = SkinCatalogue::Preview(l.wall, l.trim, l.glass, Shade(l.trim, 1.6f));
+        s.SkinRoof = Art::SkinRoof(l.trim);
+        s.SkinPreview = SkinCatalogue::Preview(l.wall, l.trim, l.glass, Art::RoofTint(l.trim));
         s.SkinParkId = l.park;
         s.SkinParkColor = l.lawn;
         s.SkinParkBorderColor = l.border;

@@ -6,12 +6,14 @@
 
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "game/content/ui_layout.h"
 #include "game/content/ui_style.h"
 #include "game/services/ad_coin_cooldown.h"
 #include "game/ui/popup_dialog_controller.h"
+#include "game/ui/screen_panel.h"
 #include "game/ui/ui_controller.h"
 
 namespace hr {
@@ -21,6 +23,8 @@ namespace {
 constexpr glm::vec2 TOP{0.5f, 1.0f};
 constexpr glm::vec2 BOTTOM{0.5f, 0.0f};
 constexpr glm::vec2 PANEL_SIZE{620.0f, 560.0f};
+
+constexpr float MESSAGE_WIDTH = 540.0f;
 
 struct Panel {
     GameObject* object = nullptr;
@@ -41,20 +45,27 @@ Panel MakePanel(UIController& ui, Transform& root, std::string name, std::string
     UiStyle::Text(c, name + " Title", title, UiStyle::HEADING_SIZE * 0.75f,
                   {{0.0f, -80.0f}, {560.0f, 80.0f}, TOP}, UiStyle::TEXT_DARK);
     Label& text = UiStyle::Text(c, name + " Message", message, UiStyle::BODY_SIZE,
-                                {{0.0f, 20.0f}, {540.0f, 220.0f}}, UiStyle::TEXT_SOFT);
+                                {{0.0f, 20.0f}, {MESSAGE_WIDTH, 220.0f}}, UiStyle::TEXT_SOFT);
     text.SetWrap(true);
     text.SetAutoSize(UiStyle::SMALL_SIZE * 0.8f, UiStyle::BODY_SIZE);
+    text.gameObject().AddComponent<BalancedLines>().BoxWidth = MESSAGE_WIDTH;
 
     const bool twoButtons = static_cast<bool>(onConfirm);
     const glm::vec2 buttonSize{250.0f, UiStyle::SMALL_BUTTON.y};
     const float closeX = twoButtons ? -140.0f : 0.0f;
-    UiStyle::MakeButton(c, name + " Close", closeCaption, {{closeX, 90.0f}, buttonSize, BOTTOM},
-                        twoButtons ? UiStyle::MUTED : UiStyle::PRIMARY,
-                        UiStyle::Call(ui, [](UIController& u) { u.CloseDialog(); }));
+    StyledButton close =
+        UiStyle::MakeButton(c, name + " Close", closeCaption, {{closeX, 90.0f}, buttonSize, BOTTOM},
+                            twoButtons ? UiStyle::MUTED : UiStyle::PRIMARY,
+                            UiStyle::Call(ui, [](UIController& u) { u.CloseDialog(); }));
+    // Escape leaves without acting; Enter and Space confirm, or close a message.
+    DialogButtons& keys = panel.AddComponent<DialogButtons>();
+    keys.CancelButton = close.button;
+    keys.DefaultButton = close.button;
     if (twoButtons) {
-        UiStyle::MakeButton(c, name + " Confirm", confirmCaption,
-                            {{140.0f, 90.0f}, buttonSize, BOTTOM}, confirmColor,
-                            std::move(onConfirm));
+        keys.DefaultButton = UiStyle::MakeButton(c, name + " Confirm", confirmCaption,
+                                                 {{140.0f, 90.0f}, buttonSize, BOTTOM},
+                                                 confirmColor, std::move(onConfirm))
+                                 .button;
     }
     p.object = &panel;
     p.message = &text;
@@ -67,8 +78,12 @@ Panel MakePanel(UIController& ui, Transform& root, std::string name, std::string
 
 void BuildDialogOverlay(World& /*world*/, UIController& ui, Transform& canvas) {
     GameObject& root = UiStyle::Fill(canvas, "PopUp Dialog");
-    Transform& r = root.transform();
-    UiStyle::Backdrop(r, "Dialog Backdrop");
+    // The backdrop covers the screen from the moment the overlay opens; the panels pop in.
+    ScreenPanel& overlay = root.AddComponent<ScreenPanel>();
+    overlay.Backdrop = &UiStyle::Backdrop(root.transform(), "Dialog Backdrop");
+    GameObject& panels = UiStyle::Fill(root.transform(), "Dialog Panels");
+    overlay.Content = &panels;
+    Transform& r = panels.transform();
     PopUpDialogController& dialogs = root.AddComponent<PopUpDialogController>();
 
     // Confirmations that leave nothing to read afterwards also close the overlay; buying and
@@ -85,9 +100,9 @@ void BuildDialogOverlay(World& /*world*/, UIController& ui, Transform& canvas) {
                       u.CloseDialog();
                       u.ShowInterstitialAd();
                   }));
-    Panel ad =
-        MakePanel(ui, r, "Ad Dialog", "FREE COINS", "WATCH AN AD TO EARN COINS?", "LATER", "GET",
-                  UiStyle::SUCCESS, UiStyle::Call(ui, [](UIController& u) { u.ShowDialog(2); }));
+    Panel ad = MakePanel(ui, r, "Ad Dialog", "FREE COINS", "WATCH AN AD TO EARN COINS?", "LATER",
+                         "GET", UiStyle::SUCCESS,
+                         UiStyle::Call(ui, [](UIController& u) { u.ShowDialog(DialogId::Ad); }));
     Panel rate = MakePanel(ui, r, "Rate Dialog", "ENJOYING HIGHRISE?",
                            "Tell others what you think: rate the game in the store.", "LATER",
                            "RATE", UiStyle::WARNING, UiStyle::Call(ui, [](UIController& u) {
@@ -120,6 +135,10 @@ void BuildDialogOverlay(World& /*world*/, UIController& ui, Transform& canvas) {
     for (Label* question : {buy.message, unlock.message}) {
         question->SetWrap(false);
         question->SetColor(UiStyle::TEXT_DARK);
+    }
+    // The texts the game writes are set without the blank they keep before "?".
+    for (Label* written : {buy.message, unlock.message, ad.message}) {
+        written->SetDisplayForm(DialogText::Tight);
     }
 
     dialogs.AbandonDialog = abandon.object;

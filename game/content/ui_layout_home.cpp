@@ -14,6 +14,8 @@
 #include "game/content/ui_style.h"
 #include "game/core/game_controller.h"
 #include "game/ui/leaderboard_screen.h"
+#include "game/ui/popup_dialog_controller.h"
+#include "game/ui/screen_panel.h"
 #include "game/ui/ui_controller.h"
 #include "game/ui/widgets.h"
 
@@ -42,7 +44,7 @@ const GameController* FindController(World& world) {
 }
 
 struct ModeLook {
-    int id;
+    GameMode mode;
     const char* fallbackName;
     int fallbackCost;
     glm::vec4 color;
@@ -70,12 +72,20 @@ Label& CoinChip(Transform& parent, const char* name, const UiPlace& place) {
 
 void BuildBoot(UIController& ui, Transform& canvas) {
     GameObject& boot = UiStyle::Fill(canvas, "Boot");
+    boot.AddComponent<ScreenPanel>();
     // Nothing is under it to protect, so it lets presses through.
     UiStyle::Backdrop(boot.transform(), "Sky", BOOT_SKY).SetRaycastTarget(false);
     Title(boot.transform());
-    // Left aligned in a fixed box, so the growing dots do not shift the words.
-    Label& text = UiStyle::Text(boot.transform(), "Boot Text", "loading data", 40.0f,
+    // Left aligned in a box that starts where the centred words do, so the words stay in the
+    // middle and the growing dots trail after them.
+    Label& text = UiStyle::Text(boot.transform(), "Boot Text", "loading data...", 40.0f,
                                 UiPlace{{0.0f, 220.0f}, {330.0f, 60.0f}, BOTTOM});
+    const float withDots = text.PreferredSize().x;
+    text.SetText("loading data");
+    const float words = text.PreferredSize().x;
+    const float box = withDots + 8.0f;
+    text.rectTransform().SetSizeDelta({box, 60.0f});
+    text.rectTransform().SetAnchoredPosition({(box - words) * 0.5f, 220.0f});
     text.SetAlignment(HorizontalAlign::Left, VerticalAlign::Middle);
     text.SetWrap(false);
     ui.Boot.BootloaderRoot = &boot;
@@ -88,30 +98,32 @@ void BuildModeButtons(World& world, UIController& ui, Transform& home) {
     GameObject& modes =
         UiStyle::Node(home, "Modes", UiPlace{{0.0f, 435.0f}, {680.0f, 250.0f}, BOTTOM});
     const GameController* gc = FindController(world);
-    auto modeData = [gc](int id) {
-        return gc != nullptr ? gc->GetModeData(id) : std::optional<GameModeData>{};
+    auto modeData = [gc](GameMode mode) {
+        return gc != nullptr ? gc->GetModeData(static_cast<int>(mode))
+                             : std::optional<GameModeData>{};
     };
-    const std::array<ModeLook, 4> looks = {{{0, "CLASSIC", 0, UiStyle::PRIMARY},
-                                            {1, "FLIP", 250, UiStyle::SUCCESS},
-                                            {2, "PRO", 500, UiStyle::VIOLET},
-                                            {3, "TIMER", 750, UiStyle::BANNER}}};
+    const std::array<ModeLook, 4> looks = {{{GameMode::Classic, "CLASSIC", 0, UiStyle::PRIMARY},
+                                            {GameMode::Flip, "FLIP", 250, UiStyle::SUCCESS},
+                                            {GameMode::Pro, "PRO", 500, UiStyle::VIOLET},
+                                            {GameMode::Timer, "TIMER", 750, UiStyle::BANNER}}};
     const glm::vec2 size{320.0f, 110.0f};
     for (const ModeLook& look : looks) {
-        const std::optional<GameModeData> data = modeData(look.id);
+        const std::optional<GameModeData> data = modeData(look.mode);
         const std::string name = data ? data->ModeName : look.fallbackName;
         const int cost = data ? data->ModeUnlockCost : look.fallbackCost;
-        const int id = look.id;
-        const UiPlace place{{id % 2 == 0 ? -170.0f : 170.0f, id < 2 ? 65.0f : -65.0f}, size};
-        StyledButton active =
-            UiStyle::MakeButton(modes.transform(), name + " Mode", name, place, look.color,
-                                UiStyle::Call(ui, [id](UIController& u) { u.StartNewGame(id); }));
-        if (id == 0) {
+        const GameMode mode = look.mode;
+        const int slot = static_cast<int>(mode);  // two rows of two, in mode order
+        const UiPlace place{{slot % 2 == 0 ? -170.0f : 170.0f, slot < 2 ? 65.0f : -65.0f}, size};
+        StyledButton active = UiStyle::MakeButton(
+            modes.transform(), name + " Mode", name, place, look.color,
+            UiStyle::Call(ui, [mode](UIController& u) { u.StartNewGame(mode); }));
+        if (mode == GameMode::Classic) {
             continue;  // Classic is always there
         }
         StyledButton locked = UiStyle::MakeButton(
             modes.transform(), name + " Mode Locked", name + "\n<sprite=0> " + std::to_string(cost),
             place, UiStyle::MUTED,
-            UiStyle::Call(ui, [id](UIController& u) { u.ConfirmUnlockMode(id); }));
+            UiStyle::Call(ui, [mode](UIController& u) { u.ConfirmUnlockMode(mode); }));
         // Two lines beside the lock.
         locked.caption->SetWrap(false);
         locked.caption->SetAutoSize(20.0f, 36.0f);
@@ -124,12 +136,12 @@ void BuildModeButtons(World& world, UIController& ui, Transform& home) {
         lock.AddComponent<Image>().SetSprite(UiStyle::LockIcon());
         // Locked until RefreshModeButtons finds the mode among the active ones.
         active.object->SetActive(false);
-        switch (id) {
-            case 1:
+        switch (mode) {
+            case GameMode::Flip:
                 ui.Home.FlipModeActiveButton = active.object;
                 ui.Home.FlipModeInActiveButton = locked.object;
                 break;
-            case 2:
+            case GameMode::Pro:
                 ui.Home.ProModeActiveButton = active.object;
                 ui.Home.ProModeInActiveButton = locked.object;
                 break;
@@ -155,11 +167,11 @@ void BuildHomeButtons(UIController& ui, Transform& home) {
         {"Shop", "SKINS", UiStyle::ShopIcon(), UiStyle::WARNING,
          UiStyle::Call(ui, [](UIController& u) { u.ShowSkinShop(); })},
         {"Leaderboard", "RANKS", UiStyle::TrophyIcon(), UiStyle::VIOLET,
-         UiStyle::Call(ui, [](UIController& u) { u.ShowLeaderboards(0); })},
+         UiStyle::Call(ui, [](UIController& u) { u.ShowLeaderboards(GameMode::Classic); })},
         {"Achievements", "AWARDS", UiStyle::StarIcon(), UiStyle::SUCCESS,
          UiStyle::Call(ui, [](UIController& u) { u.ShowAchievements(); })},
         {"Free Coins", "FREE", UiStyle::CoinIcon(), UiStyle::PRIMARY,
-         UiStyle::Call(ui, [](UIController& u) { u.ShowDialog(2); })},
+         UiStyle::Call(ui, [](UIController& u) { u.ShowDialog(DialogId::Ad); })},
     }};
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
@@ -174,6 +186,7 @@ void BuildHomeButtons(UIController& ui, Transform& home) {
 
 void BuildHome(World& world, UIController& ui, Transform& canvas) {
     GameObject& home = UiStyle::Fill(canvas, "Home Screen");
+    home.AddComponent<ScreenPanel>();
     Transform& t = home.transform();
     ui.Home.HomeUIRoot = &home;
 
@@ -209,6 +222,7 @@ void BuildHome(World& world, UIController& ui, Transform& canvas) {
 
 void BuildSkinShop(UIController& ui, Transform& canvas) {
     GameObject& shop = UiStyle::Fill(canvas, "Skin Shop");
+    shop.AddComponent<ScreenPanel>();
     Transform& t = shop.transform();
     UiStyle::Backdrop(t, "Backdrop", glm::vec4(0.93f, 0.96f, 1.0f, 0.9f));
     ui.SkinShop.SkinShopCoins = &CoinChip(
@@ -268,13 +282,18 @@ void BuildPlatformScreens(World& /*world*/, UIController& ui, Transform& canvas)
                         UiStyle::Call(screen, [](LeaderboardScreen& s) { s.Close(); }));
 
     GameObject& tabs = UiStyle::Node(c, "Tabs", UiPlace{{0.0f, -150.0f}, {620.0f, 76.0f}, TOP});
-    const std::array<const char*, 4> names = {"CLASSIC", "FLIP", "PRO", "TIMER"};
-    for (int i = 0; i < 4; ++i) {
+    const std::array<std::pair<GameMode, const char*>, 4> tabModes = {
+        {{GameMode::Classic, "CLASSIC"},
+         {GameMode::Flip, "FLIP"},
+         {GameMode::Pro, "PRO"},
+         {GameMode::Timer, "TIMER"}}};
+    float tabX = -232.5f;
+    for (const auto& [mode, name] : tabModes) {
         UiStyle::MakeButton(
-            tabs.transform(), std::string(names[static_cast<std::size_t>(i)]) + " Tab",
-            names[static_cast<std::size_t>(i)],
-            UiPlace{{-232.5f + 155.0f * static_cast<float>(i), 0.0f}, {145.0f, 70.0f}},
-            UiStyle::PRIMARY, UiStyle::Call(ui, [i](UIController& u) { u.ShowLeaderboards(i); }));
+            tabs.transform(), std::string(name) + " Tab", name,
+            UiPlace{{tabX, 0.0f}, {145.0f, 70.0f}}, UiStyle::PRIMARY,
+            UiStyle::Call(ui, [mode = mode](UIController& u) { u.ShowLeaderboards(mode); }));
+        tabX += 155.0f;
     }
     screen.Tabs = &tabs;
     Label& summary =

@@ -6,6 +6,8 @@
 #include "engine/ui/label.h"
 #include "game/content/ui_layout.h"
 #include "game/content/ui_style.h"
+#include "game/ui/popup_dialog_controller.h"
+#include "game/ui/screen_panel.h"
 #include "game/ui/ui_controller.h"
 #include "game/ui/widgets.h"
 
@@ -21,16 +23,19 @@ constexpr glm::vec4 TIMER_BAR{0.28f, 0.28f, 0.28f, 1.0f};
 constexpr glm::vec4 TIMER_TRACK{1.0f, 1.0f, 1.0f, 0.6f};
 
 void BuildComboTemplate(UIController& ui, Transform& hud) {
-    GameObject& root = UiStyle::Node(hud, "Combo Root", UiPlace{{0.0f, 150.0f}, {320.0f, 160.0f}});
+    // Low enough that a pop-up swelling to 1.2 keeps clear of the Timer clock's bar.
+    GameObject& root = UiStyle::Node(hud, "Combo Root", UiPlace{{0.0f, 60.0f}, {320.0f, 160.0f}});
     ui.InGame.InGameComboRoot = &root;
 
     GameObject& popUp =
         UiStyle::Node(root.transform(), "Combo Pop-up", UiPlace{{0.0f, 0.0f}, {320.0f, 160.0f}});
     popUp.MakeTemplate();
+    // The sign and the count swell about their own middles: apart enough that the count,
+    // growing leftwards, never covers the sign.
     Label& sign = UiStyle::Text(popUp.transform(), "X", "x", 70.0f,
                                 UiPlace{{-70.0f, -6.0f}, {70.0f, 90.0f}}, UiStyle::COIN_TEXT);
     Label& count = UiStyle::Text(popUp.transform(), "Count", "0", 120.0f,
-                                 UiPlace{{40.0f, 0.0f}, {180.0f, 150.0f}}, UiStyle::COIN_TEXT);
+                                 UiPlace{{90.0f, 0.0f}, {180.0f, 150.0f}}, UiStyle::COIN_TEXT);
     count.SetAlignment(HorizontalAlign::Left, VerticalAlign::Middle);
     count.SetWrap(false);
     sign.SetAlignment(HorizontalAlign::Right, VerticalAlign::Middle);
@@ -77,6 +82,7 @@ void BuildTimer(UIController& ui, Transform& hud) {
 
 void BuildInGame(World& /*world*/, UIController& ui, Transform& canvas) {
     GameObject& hud = UiStyle::Fill(canvas, "In Game");
+    hud.AddComponent<ScreenPanel>();
     Transform& t = hud.transform();
     ui.InGame.InGameUIRoot = &hud;
 
@@ -105,8 +111,9 @@ void BuildInGame(World& /*world*/, UIController& ui, Transform& canvas) {
     BuildComboTemplate(ui, t);
     BuildTimer(ui, t);
 
+    // Under the clock, which keeps showing its "0".
     Image& timesUp = UiStyle::Banner(t, "Times Up", "TIME'S UP!",
-                                     UiPlace{{0.0f, 200.0f}, {560.0f, 130.0f}}, UiStyle::DANGER);
+                                     UiPlace{{0.0f, 100.0f}, {560.0f, 130.0f}}, UiStyle::DANGER);
     ui.InGame.IG_TimesUpLabel = &timesUp.gameObject();
     timesUp.gameObject().SetActive(false);
     hud.SetActive(false);
@@ -114,6 +121,7 @@ void BuildInGame(World& /*world*/, UIController& ui, Transform& canvas) {
 
 void BuildPause(World& /*world*/, UIController& ui, Transform& canvas) {
     GameObject& pause = UiStyle::Fill(canvas, "Pause");
+    pause.AddComponent<ScreenPanel>();
     Transform& t = pause.transform();
     ui.Pause.PauseUIRoot = &pause;
     UiStyle::Backdrop(t, "Backdrop");
@@ -127,12 +135,12 @@ void BuildPause(World& /*world*/, UIController& ui, Transform& canvas) {
     Transform& a = action.transform();
     UiStyle::MakeButton(a, "Resume", "RESUME", UiPlace{{0.0f, 135.0f}, UiStyle::BUTTON},
                         UiStyle::SUCCESS, UiStyle::Call(ui, [](UIController& u) { u.UnPause(); }));
-    UiStyle::MakeButton(a, "Restart", "RESTART", UiPlace{{0.0f, 0.0f}, UiStyle::BUTTON},
-                        UiStyle::PRIMARY,
-                        UiStyle::Call(ui, [](UIController& u) { u.ShowDialog(1); }));
-    UiStyle::MakeButton(a, "Home", "HOME", UiPlace{{0.0f, -135.0f}, UiStyle::BUTTON},
-                        UiStyle::VIOLET,
-                        UiStyle::Call(ui, [](UIController& u) { u.ShowDialog(0); }));
+    UiStyle::MakeButton(
+        a, "Restart", "RESTART", UiPlace{{0.0f, 0.0f}, UiStyle::BUTTON}, UiStyle::PRIMARY,
+        UiStyle::Call(ui, [](UIController& u) { u.ShowDialog(DialogId::Restart); }));
+    UiStyle::MakeButton(
+        a, "Home", "HOME", UiPlace{{0.0f, -135.0f}, UiStyle::BUTTON}, UiStyle::VIOLET,
+        UiStyle::Call(ui, [](UIController& u) { u.ShowDialog(DialogId::Abandon); }));
     ui.Pause.PauseAction = &action;
 
     Label& digits =

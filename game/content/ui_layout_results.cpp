@@ -11,6 +11,7 @@
 #include "game/services/game_environment.h"
 #include "game/services/share_screenshot.h"
 #include "game/ui/popup_dialog_controller.h"
+#include "game/ui/screen_panel.h"
 #include "game/ui/ui_controller.h"
 
 namespace hr {
@@ -58,17 +59,11 @@ private:
     void Tell() {
         UIController* u = ui.Get();
         ShareScreenshot* s = share.Get();
-        if (u == nullptr || s == nullptr || !u->PopUpDialogRoot) {
+        if (u == nullptr || s == nullptr) {
             return;
         }
-        PopUpDialogController* dialogs = u->PopUpDialogRoot->GetComponent<PopUpDialogController>();
-        if (dialogs == nullptr) {
-            return;
-        }
-        u->ShowDialog(-1);  // the overlay, with the message below in it
-        dialogs->ShowGenericDialog(s->LastSharedPath()
-                                       ? "PICTURE SAVED IN PICTURES/HIGHRISE, TEXT COPIED"
-                                       : "NO PICTURE COULD BE TAKEN");
+        u->ShowMessage(s->LastSharedPath() ? "PICTURE SAVED IN PICTURES/HIGHRISE, TEXT COPIED"
+                                           : "NO PICTURE COULD BE TAKEN");
     }
     Subscription done_;
 };
@@ -83,11 +78,11 @@ ShareScreenshot& BuildSharing(UIController& ui, Transform& canvas) {
     GameObject& obj = UiStyle::Node(canvas, "Share Screenshot", {{0.0f, 0.0f}, {1.0f, 1.0f}});
     ShareScreenshot& share = obj.AddComponent<ShareScreenshot>();
     share.StorePageLink = GameEnvironment::Get().settings().StorePageLink();
-    // The mark in the top-right corner that the shared picture carries.
-    Label& mark = UiStyle::Text(
-        canvas, "Share Watermark", "<sprite=0> HIGHRISE", UiStyle::BODY_SIZE,
-        {{-30.0f, -150.0f}, {360.0f, 70.0f}, {1.0f, 1.0f}, {1.0f, 1.0f}}, UiStyle::COIN_TEXT);
-    mark.SetAlignment(HorizontalAlign::Right, VerticalAlign::Middle);
+    // The mark that the shared picture carries, along its bottom edge, clear of the result
+    // screen's banner and buttons.
+    Label& mark =
+        UiStyle::Text(canvas, "Share Watermark", "<sprite=0> HIGHRISE", UiStyle::BODY_SIZE,
+                      {{0.0f, 48.0f}, {360.0f, 70.0f}, {0.5f, 0.0f}}, UiStyle::COIN_TEXT);
     share.OnScreenWatermark = &mark.gameObject();
     mark.gameObject().SetActive(false);
     ShareNotice& notice = obj.AddComponent<ShareNotice>();
@@ -133,6 +128,7 @@ void BuildMainBlock(UIController& ui, Transform& root, ShareScreenshot& share) {
 
 void BuildResultScreens(World& /*world*/, UIController& ui, Transform& canvas) {
     GameObject& root = UiStyle::Fill(canvas, "Result UI");
+    root.AddComponent<ScreenPanel>();
     UiStyle::Backdrop(root.transform(), "Result Veil", RESULT_VEIL);
     Image& banner = UiStyle::Banner(root.transform(), "Result Banner", "GAME OVER",
                                     {{0.0f, -230.0f}, {560.0f, 116.0f}, TOP});
@@ -147,8 +143,11 @@ void BuildResultScreens(World& /*world*/, UIController& ui, Transform& canvas) {
 void BuildSecondChance(World& /*world*/, UIController& ui, Transform& canvas) {
     GameObject& root = UiStyle::Fill(canvas, "Second Chance UI");
     Transform& r = root.transform();
-    UiStyle::Backdrop(r, "Second Chance Backdrop");
+    // The backdrop fades in over the whole screen while the card pops.
+    ScreenPanel& overlay = root.AddComponent<ScreenPanel>();
+    overlay.Backdrop = &UiStyle::Backdrop(r, "Second Chance Backdrop");
     Image& card = UiStyle::Card(r, "Second Chance Card", {{0.0f, 40.0f}, {600.0f, 820.0f}});
+    overlay.Content = &card.gameObject();
     Transform& c = card.transform();
     Label& title =
         UiStyle::Text(c, "Second Chance Title", "SECOND CHANCE", UiStyle::HEADING_SIZE * 0.8f,
@@ -156,7 +155,10 @@ void BuildSecondChance(World& /*world*/, UIController& ui, Transform& canvas) {
     title.SetWrap(false);
     title.SetAutoSize(UiStyle::SMALL_SIZE, UiStyle::HEADING_SIZE * 0.8f);
     UiStyle::Text(c, "Second Chance Hint", "Put the missed floor back and keep building?",
-                  UiStyle::SMALL_SIZE, {{0.0f, -165.0f}, {500.0f, 80.0f}, TOP}, UiStyle::TEXT_SOFT);
+                  UiStyle::SMALL_SIZE, {{0.0f, -165.0f}, {500.0f, 80.0f}, TOP}, UiStyle::TEXT_SOFT)
+        .gameObject()
+        .AddComponent<BalancedLines>()
+        .BoxWidth = 500.0f;
 
     // The ring empties clockwise over the five seconds of the offer.
     const UiPlace ringPlace{{0.0f, 40.0f}, {280.0f, 280.0f}};
@@ -171,12 +173,17 @@ void BuildSecondChance(World& /*world*/, UIController& ui, Transform& canvas) {
     play.SetSprite(UiStyle::PlayIcon());
     ui.SecondChance.SecondChanceTimerValue = &ring;
 
-    UiStyle::MakeButton(c, "Continue Button", "CONTINUE", {{0.0f, -200.0f}, UiStyle::BUTTON},
-                        UiStyle::SUCCESS,
-                        UiStyle::Call(ui, [](UIController& u) { u.GetSecondChance(); }));
-    UiStyle::MakeButton(c, "Give Up Button", "NO THANKS", {{0.0f, -325.0f}, UiStyle::SMALL_BUTTON},
-                        UiStyle::MUTED,
-                        UiStyle::Call(ui, [](UIController& u) { u.GiveUpOnSecondChance(); }));
+    StyledButton accept = UiStyle::MakeButton(
+        c, "Continue Button", "CONTINUE", {{0.0f, -200.0f}, UiStyle::BUTTON}, UiStyle::SUCCESS,
+        UiStyle::Call(ui, [](UIController& u) { u.GetSecondChance(); }));
+    // Wide enough for its two words with room at either end.
+    StyledButton decline = UiStyle::MakeButton(
+        c, "Give Up Button", "NO THANKS", {{0.0f, -325.0f}, {340.0f, UiStyle::SMALL_BUTTON.y}},
+        UiStyle::MUTED, UiStyle::Call(ui, [](UIController& u) { u.GiveUpOnSecondChance(); }));
+    decline.caption->SetAutoSize(UiStyle::SMALL_SIZE * 0.7f, UiStyle::SMALL_SIZE * 1.2f);
+    DialogButtons& keys = root.AddComponent<DialogButtons>();
+    keys.DefaultButton = accept.button;
+    keys.CancelButton = decline.button;
     ui.SecondChance.SecondChanceUIRoot = &root;
     root.SetActive(false);
 }

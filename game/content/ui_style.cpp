@@ -14,6 +14,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
+#include "game/ui/screen_panel.h"
 #include "game/ui/widgets.h"
 
 namespace hr {
@@ -587,6 +588,10 @@ void ButtonAction::Bind() {
         return;
     }
     click_ = button->OnClick.Subscribe([this] {
+        // A screen that is changing (leaving, popping in or out) ignores its buttons.
+        if (!ScreenPanel::Acts(gameObject())) {
+            return;
+        }
         // A click may add listeners or reload the scene; run what was there when it came.
         const std::vector<std::function<void()>> clicks = Clicks;
         for (const auto& fn : clicks) {
@@ -605,6 +610,41 @@ void ButtonAction::Bind() {
             }
         });
     }
+}
+
+// ---------------------------------------------------------------- BalancedLines
+
+void BalancedLines::OnLayout(RectTransform& rect) {
+    Label* label = gameObject().GetComponent<Label>();
+    if (label == nullptr || !label->Wrap()) {
+        return;
+    }
+    const glm::vec2 box{BoxWidth, rect.LaidOutSize().y};
+    if (label->Text() == balancedText_ && box == balancedBox_) {
+        return;  // balanced already; the narrower width stays in the rectangle
+    }
+    balancedText_ = label->Text();
+    balancedBox_ = box;
+    rect.SetLaidOutSize(box);
+    const int lines = label->LineCount();
+    const float size = label->AppliedFontSize();
+    float width = box.x;
+    if (lines > 1) {
+        // The narrowest box that still takes the text in as many lines at the same size.
+        float lo = box.x / static_cast<float>(lines);
+        float hi = box.x;
+        for (int i = 0; i < SEARCH_STEPS; ++i) {
+            const float mid = 0.5f * (lo + hi);
+            rect.SetLaidOutSize({mid, box.y});
+            if (label->LineCount() == lines && label->AppliedFontSize() == size) {
+                hi = mid;
+            } else {
+                lo = mid;
+            }
+        }
+        width = hi;
+    }
+    rect.SetLaidOutSize({width, box.y});
 }
 
 // ---------------------------------------------------------------- LayoutKeeper

@@ -10,12 +10,14 @@
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/render/texture.h"
+#include "engine/ui/ui_behaviour.h"
 
 namespace hr {
 
 class Button;
 class Image;
 class Label;
+class RectTransform;
 class Transform;
 
 // Where a UI element sits in its parent, in canvas units (y up). Both anchors are `anchor`
@@ -157,6 +159,25 @@ public:
 
 private:
     Subscription click_, down_, up_;
+};
+
+// Wraps a label's text into lines of even length: the label's box narrows (about its pivot) to
+// the least width that keeps the same number of lines at the same size, so no word is left
+// alone on the last line. Worked out again whenever the text changes.
+class BalancedLines : public ComponentOf<BalancedLines, UiBehaviour> {
+public:
+    // The full width of the label's box, in canvas units.
+    float BoxWidth = 100.0f;
+
+    BalancedLines() = default;
+    BalancedLines(const BalancedLines& other) : ComponentOf(other), BoxWidth(other.BoxWidth) {}
+
+    void OnLayout(RectTransform& rect) override;
+
+private:
+    static constexpr int SEARCH_STEPS = 10;
+    std::string balancedText_;
+    glm::vec2 balancedBox_{-1.0f};
 };
 
 // Holds what the layout hands out and must outlive it: event subscriptions, and clean-ups

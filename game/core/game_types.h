@@ -37,6 +37,8 @@ struct BuildingSkin {
     int Price = 0;
     BuildingSkinType SkinType = BuildingSkinType::Coin;
     TexturePtr SkinTexture;
+    // The roofs (and undersides) of floors and rubble, tinted to go with the facade.
+    TexturePtr SkinRoof;
     SpritePtr SkinPreview;
     int SkinParkId = 0;
     glm::vec4 SkinParkColor{0.0f, 1.0f, 0.0f, 1.0f};

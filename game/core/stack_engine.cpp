@@ -17,6 +17,43 @@
 
 namespace hr {
 
+namespace {
+Material* FaceMaterial(const ObjectRef<MeshRenderer>& r) {
+    MeshRenderer* m = r.Get();
+    return m != nullptr ? &m->GetMaterial() : nullptr;
+}
+void CopyFace(const ObjectRef<MeshRenderer>& to, const ObjectRef<MeshRenderer>& from) {
+    Material* dst = FaceMaterial(to);
+    Material* src = FaceMaterial(from);
+    if (dst != nullptr && src != nullptr) {
+        dst->SetTextureScale(src->TextureScale());
+        dst->SetTextureOffset(src->TextureOffset());
+    }
+}
+void SetFace(const ObjectRef<MeshRenderer>& face, const FacadeWindow& w) {
+    if (Material* m = FaceMaterial(face)) {
+        m->SetTextureScale(w.scale);
+        m->SetTextureOffset(w.offset);
+    }
+}
+FacadeWindow WindowOf(const ObjectRef<MeshRenderer>& face) {
+    FacadeWindow w;
+    if (Material* m = FaceMaterial(face)) {
+        w.scale = m->TextureScale();
+        w.offset = m->TextureOffset();
+    }
+    return w;
+}
+Building* BuildingOf(const ObjectRef<GameObject>& floor) {
+    return floor ? floor->GetComponent<Building>() : nullptr;
+}
+void PlaySound(void (SFXPlayer::*play)()) {
+    if (SFXPlayer* sfx = SFXPlayer::Instance()) {
+        (sfx->*play)();
+    }
+}
+}  // namespace
+
 GameObject* StackEngine::Floor(int index) const {
     if (index < 0 || index >= static_cast<int>(theStack.size())) {
         return nullptr;
@@ -24,32 +61,168 @@ GameObject* StackEngine::Floor(int index) const {
     return theStack[static_cast<std::size_t>(index)].Get();
 }
 
-void StackEngine::RunFrame(GameMode mode, const std::function<void()>& onFailedDrop) {
-    if (!IsActiveFor(mode)) {
+void StackEngine::Update() {
+    if (!IsActiveFor(Mode())) {
         return;
     }
     GameController& gc = GameController::Get();
     if (TapOnPlayArea()) {
+        FinishRestore();
         if (PlaceIt()) {
             SpawnTile();
             gc.SetCurrentScore(gc.CurrentScore() + 1);
             gc.AddStack();
             SpeedUp();
         } else {
-            onFailedDrop();
+            OnFailedDrop();
         }
     }
     MoveTile();
     Descend();
 }
 
-void StackEngine::FinishRun() {
+void StackEngine::OnDestroy() {
+    granted_.Reset();
+    giveUp_.Reset();
+}
+
+void StackEngine::ListenForSecondChance(std::function<void()> granted) {
+    granted_ = GameController::OnSecondChanceGranted.Subscribe(std::move(granted));
+    giveUp_ = GameController::OnSecondChanceGiveUp.Subscribe([this] { EndGame(); });
+}
+
+void StackEngine::FinishRestore() {
+    if (restore_.IsActive()) {
+        restore_.Kill(true);
+    }
+}
+
+bool StackEngine::PlaceIt() {
+    GameObject* floor = MovingFloor();
+    if (floor == nullptr) {
+        return false;
+    }
+    Transform& t = floor->transform();
+    const int s = GameController::Get().CurrentScore();
+    const float d = DropOffset();
+    if (d <= ErrorMargin()) {
+        PerfectDrop(t, s);
+    } else if (!ShapesFloors() || !CutDrop(t, d, s)) {
+        return false;  // Pro: nothing has changed; a cut: nothing was left
+    }
+    EndPlacement(t);
+    return true;
+}
+
+void StackEngine::PerfectDrop(Transform& t, int s) {
     GameController& gc = GameController::Get();
+    SpawnExplosion();
+    BeforeCombo();
+    gc.SetCurrentCombo(gc.CurrentCombo() + 1);
+    if (gc.CurrentCombo() >= 2) {
+        gc.AddCombo();
+    }
+    if (ShapesFloors() && gc.CurrentCombo() >= 4) {
+        stackBound.x += 0.25f;  // no upper limit: long combos widen past full size
+        t.SetLocalScale({stackBound.x, 1.0f, stackBound.y});
+    }
+    t.SetLocalPosition({lastTilePosition.x, FloorY(s), lastTilePosition.z});
+    if (ShapesFloors()) {
+        AlignFacade(t.gameObject(), {t.LocalScale().x, t.LocalScale().z});
+    }
+    PlaySound(&SFXPlayer::PlayPerfectSFX);
+}
+
+bool StackEngine::CutDrop(Transform& t, float d, int s) {
+    GameController::Get().SetCurrentCombo(0);
+    float& bound = isMoveOnX ? stackBound.x : stackBound.y;
+    bound -= d;
+    if (bound <= 0.0f) {
+        return false;  // stackBound keeps the shrunk value
+    }
+    const glm::vec3 p = t.LocalPosition();  // before anything moves
+    const glm::vec3 before = t.LocalScale();
+    t.SetLocalScale({stackBound.x, 1.0f, stackBound.y});
+    const glm::vec3 w = t.Position();
+    const glm::vec3 size = t.LocalScale();
+    // The overhang lies on the side where the floor passed the floor below it.
+    glm::vec3 centre = w;
+    glm::vec3 rubbleSize;
+    glm::vec3 place;
+    glm::vec2 span;
+    if (isMoveOnX) {
+        centre.x += (w.x > lastTilePosition.x ? 0.5f : -0.5f) * size.x;
+        rubbleSize = {d, BOUND_SIZE, size.z};
+        span = {p.x - 0.5f * before.x, p.x + 0.5f * before.x};
+        place = {(lastTilePosition.x + p.x) / 2.0f, FloorY(s), lastTilePosition.z};
+    } else {
+        centre.z += (w.z > lastTilePosition.z ? 0.5f : -0.5f) * size.z;
+        rubbleSize = {size.x, BOUND_SIZE, d};
+        span = {p.z - 0.5f * before.z, p.z + 0.5f * before.z};
+        place = {lastTilePosition.x, FloorY(s), (lastTilePosition.z + p.z) / 2.0f};
+    }
+    if (GameObject* piece = CreateRubble(centre, rubbleSize, span)) {
+        OnRubbleMade(*piece, t.gameObject());
+    }
+    t.SetLocalPosition(place);
+    AlignFacade(t.gameObject(), {size.x, size.z});
+    PlaySound(&SFXPlayer::PlayNormalSFX);
+    return true;
+}
+
+void StackEngine::EndPlacement(const Transform& t) {
+    secondaryPosition = isMoveOnX ? t.LocalPosition().x : t.LocalPosition().z;
+    isMoveOnX = !isMoveOnX;
+}
+
+void StackEngine::FailDrop() {
+    PlaySound(&SFXPlayer::PlayFailedSFX);
+    if (OffersSecondChance()) {
+        if (SecondChanceCount < 1) {
+            EndGame();
+            return;
+        }
+        CreateClone();
+    }
+    GameController::Get().CurrentState = GameState::EndingGame;
+    StartRoutine(WaitForFailedAnimation());
+}
+
+Routine StackEngine::WaitForFailedAnimation() {
+    BeginFailedAnimation();
+    co_await WaitSeconds(FAILED_ANIMATION_SECONDS);
+    if (OffersSecondChance()) {
+        GameController::Get().SecondChanceRequest();
+    } else {
+        EndGame();
+    }
+}
+
+void StackEngine::EndGame() {
+    GameController& gc = GameController::Get();
+    if (gc.CurrentGameMode != Mode()) {
+        return;
+    }
     gc.CurrentState = GameState::EndGame;
     if (gc.CurrentBestScore() < gc.CurrentScore()) {
         gc.SetCurrentBestScore(gc.CurrentScore());
     }
     isDead = true;
+    DropMovingFloor();
+    gc.StackFailed();
+}
+
+std::vector<Bounds> StackEngine::ViewBoxes() const {
+    // The top floor's base once the tower has settled, and the floor sliding one floor up.
+    const float topY = desiredPosition.y + lastTilePosition.y;
+    const glm::vec2 b = stackBound;
+    const float slideY = topY + FLOOR_HEIGHT * 1.5f;
+    return {
+        Bounds{{lastTilePosition.x, topY + FLOOR_HEIGHT * 0.5f, lastTilePosition.z},
+               {b.x, FLOOR_HEIGHT, b.y}},
+        Bounds{{0.0f, slideY, lastTilePosition.z}, {2.0f * BOUND_SIZE + b.x, FLOOR_HEIGHT, b.y}},
+        Bounds{{lastTilePosition.x, slideY, 0.0f}, {b.x, FLOOR_HEIGHT, 2.0f * BOUND_SIZE + b.y}},
+    };
 }
 
 void StackEngine::PrepareTileWithFacades(Event<glm::vec3>& onFloorCreated) {
@@ -97,9 +270,14 @@ void StackEngine::SelectTiles(Event<glm::vec3>& onFloorCreated) {
     }
     topTile = Floor(i);
     secondTile = Floor(j);
+    AnnounceFloor(onFloorCreated);
+}
+
+void StackEngine::AnnounceFloor(Event<glm::vec3>& onFloorCreated) {
     if (onFloorCreated.HasSubscribers() && topTile) {
         onFloorCreated.Raise(topTile->transform().LocalPosition());
     }
+    OnViewChanged.Raise(*this);
 }
 
 bool StackEngine::TapOnPlayArea() {
@@ -170,30 +348,6 @@ void StackEngine::SpeedUp() {
     }
 }
 
-namespace {
-Material* FaceMaterial(const ObjectRef<MeshRenderer>& r) {
-    MeshRenderer* m = r.Get();
-    return m != nullptr ? &m->GetMaterial() : nullptr;
-}
-void CopyFace(const ObjectRef<MeshRenderer>& to, const ObjectRef<MeshRenderer>& from) {
-    Material* dst = FaceMaterial(to);
-    Material* src = FaceMaterial(from);
-    if (dst != nullptr && src != nullptr) {
-        dst->SetTextureScale(src->TextureScale());
-        dst->SetTextureOffset(src->TextureOffset());
-    }
-}
-void SetFace(const ObjectRef<MeshRenderer>& face, glm::vec2 scale, glm::vec2 offset) {
-    if (Material* m = FaceMaterial(face)) {
-        m->SetTextureScale(scale);
-        m->SetTextureOffset(offset);
-    }
-}
-Building* BuildingOf(const ObjectRef<GameObject>& floor) {
-    return floor ? floor->GetComponent<Building>() : nullptr;
-}
-}  // namespace
-
 void StackEngine::UpdateMovingTileTexture() {
     Building* moving = BuildingOf(movingTile);
     Building* top = BuildingOf(topTile);
@@ -205,15 +359,23 @@ void StackEngine::UpdateMovingTileTexture() {
 }
 
 void StackEngine::ResetMovingTileTexture() {
-    for (GameObject* floor : {MovingFloor(), Floor(TopIndex())}) {
-        if (Building* b = floor != nullptr ? floor->GetComponent<Building>() : nullptr) {
-            SetFace(b->RightRenderer, {1, 1}, {0, 0});
-            SetFace(b->FrontRenderer, {1, 1}, {0, 0});
-        }
+    if (GameObject* top = Floor(TopIndex())) {
+        AlignFacade(*top, stackBound);
     }
+    UpdateMovingTileTexture();
 }
 
-GameObject* StackEngine::CreateRubble(glm::vec3 pos, glm::vec3 sca) {
+void StackEngine::AlignFacade(GameObject& floor, glm::vec2 footprint) {
+    Building* b = floor.GetComponent<Building>();
+    if (b == nullptr) {
+        return;
+    }
+    const glm::vec3 c = floor.transform().LocalPosition();
+    SetFace(b->FrontRenderer, FacadeOnGrid(c.x - 0.5f * footprint.x, footprint.x, true));
+    SetFace(b->RightRenderer, FacadeOnGrid(c.z - 0.5f * footprint.y, footprint.y, false));
+}
+
+GameObject* StackEngine::CreateRubble(glm::vec3 pos, glm::vec3 sca, glm::vec2 floorSpan) {
     const GameObject* tmpl = RubbleTemplate.Get();
     if (tmpl == nullptr) {
         Log::Warning("no rubble template in the scene");
@@ -226,18 +388,22 @@ GameObject* StackEngine::CreateRubble(glm::vec3 pos, glm::vec3 sca) {
     RubleCutter* cutter = piece.GetComponent<RubleCutter>();
     Building* floor = BuildingOf(movingTile);
     if (cutter != nullptr && floor != nullptr) {
+        // The faces across the cut keep the floor's; the faces along it show the strip of the
+        // floor's facade that was cut off.
         if (isMoveOnX) {
             CopyFace(cutter->RightRenderer, floor->RightRenderer);
             CopyFace(cutter->LeftRenderer, floor->RightRenderer);
-            const float r = WidthFraction(piece.transform().LocalScale().x);
-            SetFace(cutter->FrontRenderer, {r, 1}, {1 - r, 0});
-            SetFace(cutter->BackRenderer, {r, 1}, {1 - r, 0});
+            const FacadeWindow strip = FacadeStrip(WindowOf(floor->FrontRenderer), floorSpan.x,
+                                                   floorSpan.y, pos.x - 0.5f * sca.x, sca.x, true);
+            SetFace(cutter->FrontRenderer, strip);
+            SetFace(cutter->BackRenderer, strip);
         } else {
             CopyFace(cutter->FrontRenderer, floor->FrontRenderer);
             CopyFace(cutter->BackRenderer, floor->FrontRenderer);
-            const float r = WidthFraction(piece.transform().LocalScale().z);
-            SetFace(cutter->RightRenderer, {r, 1}, {1 - r, 0});
-            SetFace(cutter->LeftRenderer, {r, 1}, {1 - r, 0});
+            const FacadeWindow strip = FacadeStrip(WindowOf(floor->RightRenderer), floorSpan.x,
+                                                   floorSpan.y, pos.z - 0.5f * sca.z, sca.z, false);
+            SetFace(cutter->RightRenderer, strip);
+            SetFace(cutter->LeftRenderer, strip);
         }
     }
     // The collider spans heights 0 to 0.23 of the piece (0.805 at the 3.5 height scale).
@@ -255,12 +421,17 @@ GameObject* StackEngine::CreateRubble(glm::vec3 pos, glm::vec3 sca) {
 
 void StackEngine::SpawnExplosion() {
     const GameObject* tmpl = ExplosionEffect.Get();
-    if (tmpl == nullptr || !topTile) {
+    GameObject* landed = MovingFloor();
+    if (tmpl == nullptr || landed == nullptr) {
         return;
     }
     GameObject& burst = Instantiate(*tmpl, glm::vec3(1000.0f), glm::quat(1, 0, 0, 0));
-    burst.transform().SetLocalEulerAngles({-90, 0, 0});
-    burst.transform().SetPosition(topTile->transform().Position());
+    // On the landed floor's roof, riding down with it and sized in its units, so the ring
+    // follows the floor's footprint.
+    Transform& b = burst.transform();
+    b.SetParent(&landed->transform(), false);
+    b.SetLocalEulerAngles({-90, 0, 0});
+    b.SetLocalPosition({0.0f, FLOOR_HEIGHT + BURST_LIFT, 0.0f});
 }
 
 void StackEngine::GeneratePark() {
@@ -274,92 +445,6 @@ void StackEngine::GeneratePark() {
 void StackEngine::ResetFloorInfo(GameObject& floor) {
     parkGenerator = nullptr;
     OnFloorRecycled.Raise(*this, floor);
-}
-
-bool StackEngine::PlaceWithCut(float errorMargin,
-                               const std::function<void()>& onPerfectBeforeCombo) {
-    GameController& gc = GameController::Get();
-    GameObject* tObj = MovingFloor();
-    if (tObj == nullptr) {
-        return false;
-    }
-    Transform& t = tObj->transform();
-    const int s = gc.CurrentScore();
-    const float d = DropOffset();
-    Building* building = tObj->GetComponent<Building>();
-    const GameObject* top = topTile.Get();
-
-    if (d <= errorMargin) {
-        SpawnExplosion();
-        if (onPerfectBeforeCombo) {
-            onPerfectBeforeCombo();
-        }
-        gc.SetCurrentCombo(gc.CurrentCombo() + 1);
-        if (gc.CurrentCombo() >= 2) {
-            gc.AddCombo();
-        }
-        if (gc.CurrentCombo() >= 4) {
-            stackBound.x += 0.25f;  // no upper limit: long combos widen past full size
-            t.SetLocalScale({stackBound.x, 1.0f, stackBound.y});
-        }
-        t.SetLocalPosition({lastTilePosition.x, FloorY(s), lastTilePosition.z});
-        if (SFXPlayer* sfx = SFXPlayer::Instance()) {
-            sfx->PlayPerfectSFX();
-        }
-    } else {
-        gc.SetCurrentCombo(0);
-        if (isMoveOnX) {
-            stackBound.x -= d;
-            if (stackBound.x <= 0.0f) {
-                return false;
-            }
-            const float p = t.LocalPosition().x;
-            t.SetLocalScale({stackBound.x, 1.0f, stackBound.y});
-            const float r = WidthFraction(t.LocalScale().x);
-            if (building != nullptr) {
-                if (Material* m = FaceMaterial(building->FrontRenderer)) {
-                    m->SetTextureScale({r, 1});
-                    if (top != nullptr &&
-                        t.LocalPosition().x > top->transform().LocalPosition().x) {
-                        m->SetTextureOffset({1 - r, 0});
-                    }
-                }
-            }
-            const glm::vec3 w = t.Position();
-            const float k = w.x > 0.0f ? 1.0f : -1.0f;
-            CreateRubble({w.x + k * 0.5f * t.LocalScale().x, w.y, w.z},
-                         {d, BOUND_SIZE, t.LocalScale().z});
-            t.SetLocalPosition({(lastTilePosition.x + p) / 2.0f, FloorY(s), lastTilePosition.z});
-        } else {
-            stackBound.y -= d;
-            if (stackBound.y <= 0.0f) {
-                return false;
-            }
-            const float p = t.LocalPosition().z;
-            t.SetLocalScale({stackBound.x, 1.0f, stackBound.y});
-            const float r = WidthFraction(t.LocalScale().z);
-            if (building != nullptr) {
-                if (Material* m = FaceMaterial(building->RightRenderer)) {
-                    m->SetTextureScale({r, 1});
-                    if (top != nullptr &&
-                        t.LocalPosition().z < top->transform().LocalPosition().z) {
-                        m->SetTextureOffset({1 - r, 0});
-                    }
-                }
-            }
-            const glm::vec3 w = t.Position();
-            const float k = w.z > 0.0f ? 1.0f : -1.0f;
-            CreateRubble({w.x, w.y, w.z + k * 0.5f * t.LocalScale().z},
-                         {t.LocalScale().x, BOUND_SIZE, d});
-            t.SetLocalPosition({lastTilePosition.x, FloorY(s), (lastTilePosition.z + p) / 2.0f});
-        }
-        if (SFXPlayer* sfx = SFXPlayer::Instance()) {
-            sfx->PlayNormalSFX();
-        }
-    }
-    secondaryPosition = isMoveOnX ? t.LocalPosition().x : t.LocalPosition().z;
-    isMoveOnX = !isMoveOnX;
-    return true;
 }
 
 void StackEngine::CreateClone() {

@@ -7,16 +7,20 @@
 
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
+#include "engine/core/math.h"
+#include "engine/core/routine.h"
+#include "engine/tween/tween.h"
 #include "game/core/game_types.h"
 
 namespace hr {
 
 class ParkGenerator;
 
-// What the Classic, Pro and Timer engines share: the ring of 14 floors on the object "Stack",
-// the slide, the descent of the tower and the drop measurement. Each engine keeps its own
-// fields (declared here) with its own defaults and calls these steps; the rules that differ
-// stay in each engine.
+// What the Classic, Pro, Timer and Flip engines share: the ring of 14 floors on the object
+// "Stack", the slide, the descent of the tower, the drop measurement, the perfect drop, the
+// cut with its rubble, the failed drop with its second chance, and the end of the run. Each
+// engine keeps its own fields' defaults and only the rules that differ: its margin, its mode
+// and the hooks below.
 class StackEngine : public Component {
 public:
     static constexpr float BOUND_SIZE = 3.5f;
@@ -25,6 +29,9 @@ public:
     static constexpr int RING_SIZE = 14;
     static constexpr float START_PHASE = 1.571f;
     static constexpr float RAY_LENGTH = 1000.0f;
+    static constexpr float FAILED_ANIMATION_SECONDS = 2.0f;
+    // How far above the landed roof the burst lies, so it does not flicker into it.
+    static constexpr float BURST_LIFT = 0.02f;
 
     ObjectRef<GameObject> RubbleTemplate;
     std::vector<ObjectRef<GameObject>> theStack;
@@ -43,17 +50,42 @@ public:
     // The floor's park generator that answered last (set by the generator itself).
     ObjectRef<ParkGenerator> parkGenerator;
     ObjectRef<GameObject> ExplosionEffect;
+    // Second chances left in this run (Classic and Flip offer one; Pro and Timer none).
+    int SecondChanceCount = 1;
 
     // A new sliding floor was prepared (Classic, Timer, Flip): the park generator on
     // secondTile grows a park on the strip of its roof that topTile left uncovered.
     static inline Event<StackEngine&> OnParkStripLaid;
     // `floor` comes round the ring as the new sliding floor: its park generator clears it.
     static inline Event<StackEngine&, GameObject&> OnFloorRecycled;
+    // The top floor or the sliding range changed (a new sliding floor, a second chance): the
+    // camera frames ViewBoxes() again.
+    static inline Event<const StackEngine&> OnViewChanged;
 
-    // Each engine's own drop rule: true when the floor was placed.
-    virtual bool PlaceIt() = 0;
+    // The frame step of Classic, Pro and Timer: a tap on the play area drops the floor, then
+    // the slide and the descent run, in the frame of the tap too.
+    void Update() override;
+    // Removes the second-chance handlers.
+    void OnDestroy() override;
+
+    // The drop, true when the floor was placed: within the margin a perfect drop, beyond it a
+    // cut (Pro: a miss, nothing changed). The Flip engine lands its floor first.
+    virtual bool PlaceIt();
     // Each engine's own next floor after a placed one.
     virtual void SpawnTile() = 0;
+    // Slides the floor one frame (the Flip engine slides it along its hinge).
+    virtual void MoveTile();
+    // The sliding floor takes over the top floor's facade settings.
+    virtual void UpdateMovingTileTexture();
+    // After a second chance: the top floor shows the facade of where it stands at its restored
+    // size, and the sliding floor takes it over.
+    void ResetMovingTileTexture();
+    // Ends the run in this engine's mode: state EndGame, a beaten best stored for the mode,
+    // dead, the floor that missed falls, StackFailed.
+    void EndGame();
+    // Where the run is played, in world space once the tower has settled: the top floor and
+    // every place the sliding floor can reach, on both axes. The camera keeps these in view.
+    virtual std::vector<Bounds> ViewBoxes() const;
 
     // Ring entry i (wrapping), or null.
     GameObject* Floor(int index) const;
@@ -67,33 +99,68 @@ public:
     // The size the restored floors take: the missed floor's larger side, z when equal.
     float GetSecondLifeScale() const;
 
+    // The floors a second chance put back are still growing into place.
+    bool IsRestoring() const { return restore_.IsActive(); }
+
 protected:
     explicit StackEngine(float startSpeed) : tileSpeed(startSpeed) {}
     StackEngine(const StackEngine&) = default;
 
-    // The frame step of every engine: a tap on the play area drops the floor — placed: the
-    // next floor, the score, the floor's coins and the speed-up; missed: `onFailedDrop` —
-    // then the slide and the descent, in the frame of the tap too.
-    void RunFrame(GameMode mode, const std::function<void()>& onFailedDrop);
-    // Ends the run: state EndGame, a beaten best stored for the mode, dead, StackFailed.
-    void FinishRun();
-    // Prepares the sliding floor of the engines with facades and parks (Classic, Timer).
-    void PrepareTileWithFacades(Event<glm::vec3>& onFloorCreated);
-    // The next floor of those engines: the ring moves on and the recycled floor's park goes.
-    void AdvanceWithPark(Event<glm::vec3>& onFloorCreated);
+    // This engine's mode and the largest miss it places whole.
+    virtual GameMode Mode() const = 0;
+    virtual float ErrorMargin() const = 0;
+    // Classic and Flip: a failed drop may lead to the second-chance offer.
+    virtual bool OffersSecondChance() const { return false; }
+    // What the frame of a failed tap does: FailDrop, unless the engine says otherwise.
+    virtual void OnFailedDrop() { FailDrop(); }
+    // Runs right after the burst of a perfect drop, before the combo grows (Timer: time bonus).
+    virtual void BeforeCombo() {}
+    // Pro keeps its floors' size and facades: no growth, no trimming, no rubble.
+    virtual bool ShapesFloors() const { return true; }
+    // The start of the 2 s that a missed floor takes to fall (Pro knocks it off, Timer drops it).
+    virtual void BeginFailedAnimation() {}
+    // A rubble piece was cut from `floor` (Flip names it after the floor).
+    virtual void OnRubbleMade(GameObject& /*piece*/, const GameObject& /*floor*/) {}
+    // Lines `floor`'s own front and right faces up with the facade grid for the footprint
+    // (width, depth) it stands on; Flip also writes the shared left and back faces.
+    virtual void AlignFacade(GameObject& floor, glm::vec2 footprint);
+
+    // The failed drop: the failure sound; with a second chance left its falling copy and,
+    // after 2 s, the offer; without, the end (Pro and Timer: the fall, then the end).
+    void FailDrop();
+    // The 2 s after a failed drop, then the offer (a chance left) or the end of the run.
+    Routine WaitForFailedAnimation();
+    // The perfect drop of floor `t` at score `s`: burst, combo, growth from the 4th, the snap
+    // onto the floor below, the perfect sound.
+    void PerfectDrop(Transform& t, int s);
+    // The cut of floor `t`, `d` off the floor below: false when nothing is left. Otherwise the
+    // floor shrinks, the overhang falls as rubble on the side where the floor passed the floor
+    // below, the floor moves to the middle of the overlap and its facade lines up.
+    bool CutDrop(Transform& t, float d, int s);
+    // After a perfect drop or a cut: the fixed coordinate of the next slide, and the axis flips.
+    void EndPlacement(const Transform& t);
+    // A tap ends a running restore of the second chance at once, so the cut stands.
+    void FinishRestore();
+    // Classic and Flip: `granted` on OnSecondChanceGranted and EndGame on OnSecondChanceGiveUp.
+    void ListenForSecondChance(std::function<void()> granted);
 
     // The engine acts only in its own mode while a run is being played.
     bool IsActiveFor(GameMode mode) const;
     // Fills the ring with the stack object's children; the last child slides first.
     void FillRing();
-    // Picks the sliding, top and second floors and announces the top floor's position.
+    // Picks the sliding, top and second floors and announces them (AnnounceFloor).
     void SelectTiles(Event<glm::vec3>& onFloorCreated);
+    // Raises the engine's floor event with the top floor's position, then OnViewChanged.
+    void AnnounceFloor(Event<glm::vec3>& onFloorCreated);
+    // Prepares the sliding floor of the engines with facades and parks (Classic, Timer).
+    void PrepareTileWithFacades(Event<glm::vec3>& onFloorCreated);
+    // The next floor of those engines: the ring moves on and the recycled floor's park goes.
+    void AdvanceWithPark(Event<glm::vec3>& onFloorCreated);
     // A press this frame whose ray from the main camera hits the collider tagged "TouchRay".
     static bool TapOnPlayArea();
     // |last − sliding floor| along the slide axis, from the floor's world position.
     float DropOffset() const;
-    // Slides the floor one frame and lets the tower close on its target height.
-    void MoveTile();
+    // Lets the tower close on its target height.
     void Descend();
     // After a placed floor: the lowest floor becomes the next sliding floor.
     void AdvanceRing();
@@ -105,23 +172,24 @@ protected:
 
     // Facades, rubble, bursts and parks, shared by the engines that use them. The parks are
     // scenery: the engine raises its park events and the generators act on them.
-    void UpdateMovingTileTexture();
-    void ResetMovingTileTexture();
-    // The new piece, or null without a template.
-    GameObject* CreateRubble(glm::vec3 pos, glm::vec3 sca);
+    // The new piece at `pos` of size `sca`, or null without a template; `floorSpan` is the
+    // sliding floor's extent along the cut axis before the cut, whose strip the piece shows.
+    GameObject* CreateRubble(glm::vec3 pos, glm::vec3 sca, glm::vec2 floorSpan);
+    // One burst on the roof of the floor that is landing (the sliding floor).
     void SpawnExplosion();
     void GeneratePark();
     void ResetFloorInfo(GameObject& floor);
-
-    // The cutting drop of Classic and Timer: within `errorMargin` a perfect drop, else a cut.
-    // `onPerfectBeforeCombo` runs right after the burst of a perfect drop (the Timer's time
-    // bonus). False when the cut leaves nothing.
-    bool PlaceWithCut(float errorMargin, const std::function<void()>& onPerfectBeforeCombo);
     // The floor that missed falls under gravity.
     void DropMovingFloor();
     void LoadStackFromScene();
 
     Transform* stackObject_ = nullptr;
+    // The Classic second chance's scaling of the two restored floors.
+    Sequence restore_;
+
+private:
+    Subscription granted_;
+    Subscription giveUp_;
 };
 
 }  // namespace hr

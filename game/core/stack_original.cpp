@@ -1,20 +1,12 @@
 #include "game/core/stack_original.h"
 
-#include "engine/core/routine.h"
 #include "engine/tween/tween.h"
-#include "game/core/audio_players.h"
 #include "game/core/game_controller.h"
 
 namespace hr {
 
 void StackOriginal::Start() {
-    granted_ = GameController::OnSecondChanceGranted.Subscribe([this] { GetSecondChance(); });
-    giveUp_ = GameController::OnSecondChanceGiveUp.Subscribe([this] { EndGame(); });
-}
-
-void StackOriginal::OnDestroy() {
-    granted_.Reset();
-    giveUp_.Reset();
+    ListenForSecondChance([this] { GetSecondChance(); });
 }
 
 void StackOriginal::StartGame() {
@@ -27,42 +19,8 @@ void StackOriginal::UpdateTileInfo() {
     PrepareTileWithFacades(onFloorCreated);
 }
 
-void StackOriginal::Update() {
-    RunFrame(GameMode::Classic, [this] {
-        if (SFXPlayer* sfx = SFXPlayer::Instance()) {
-            sfx->PlayFailedSFX();
-        }
-        if (SecondChanceCount < 1) {
-            EndGame();
-        } else {
-            CreateClone();
-            GameController::Get().CurrentState = GameState::EndingGame;
-            StartRoutine(WaitForFailedAnimation());
-        }
-    });
-}
-
-bool StackOriginal::PlaceIt() {
-    return PlaceWithCut(ERROR_MARGIN, {});
-}
-
 void StackOriginal::SpawnTile() {
     AdvanceWithPark(onFloorCreated);
-}
-
-void StackOriginal::EndGame() {
-    GameController& gc = GameController::Get();
-    if (gc.CurrentGameMode != GameMode::Classic) {
-        return;
-    }
-    FinishRun();
-    DropMovingFloor();
-    gc.StackFailed();
-}
-
-Routine StackOriginal::WaitForFailedAnimation() {
-    co_await WaitSeconds(FAILED_ANIMATION_SECONDS);
-    GameController::Get().SecondChanceRequest();
 }
 
 void StackOriginal::GetSecondChance() {
@@ -78,14 +36,19 @@ void StackOriginal::GetSecondChance() {
     }
     const float s = GetSecondLifeScale();
     stackBound = glm::vec2(s, s);
+    const glm::vec3 size(s, 1.0f, s);
+    restore_ = Tweens::MakeSequence(gameObject());
     if (GameObject* top = Floor(TopIndex())) {
-        Tweens::Scale(top->transform(), glm::vec3(s, 1.0f, s), 0.5f).SetEase(Ease::OutBack);
+        restore_.Insert(
+            0.0f, Tweens::Scale(top->transform(), size, RESTORE_SECONDS).SetEase(Ease::OutBack));
     }
     if (missed != nullptr) {
-        Tweens::Scale(missed->transform(), glm::vec3(s, 1.0f, s), 0.5f).SetEase(Ease::OutBack);
+        restore_.Insert(
+            0.0f, Tweens::Scale(missed->transform(), size, RESTORE_SECONDS).SetEase(Ease::OutBack));
     }
     ResetMovingTileTexture();
     gc.CurrentState = GameState::InGame;
+    OnViewChanged.Raise(*this);
 }
 
 }  // namespace hr

@@ -9,28 +9,26 @@ class StackOriginal : public ComponentOf<StackOriginal, StackEngine> {
 public:
     static constexpr float ERROR_MARGIN = 0.1f;
     static constexpr float START_SPEED = 1.75f;
-    static constexpr float FAILED_ANIMATION_SECONDS = 2.0f;
+    static constexpr float RESTORE_SECONDS = 0.5f;
 
     static inline Event<glm::vec3> onFloorCreated;
-    int SecondChanceCount = 1;
 
     StackOriginal() : ComponentOf(START_SPEED) {}
 
+    // Listens for the second chance's grant and give-up.
     void Start() override;
-    void OnDestroy() override;
-    void Update() override;
 
     void StartGame();
-    void EndGame();
+    // The granted second chance: the missed floor comes back square, over a top floor of the
+    // same size, and slides on at once; a tap ends the restore.
     void GetSecondChance();
-    bool PlaceIt() override;
     void SpawnTile() override;
     void UpdateTileInfo();
 
-private:
-    Routine WaitForFailedAnimation();
-    Subscription granted_;
-    Subscription giveUp_;
+protected:
+    GameMode Mode() const override { return GameMode::Classic; }
+    float ErrorMargin() const override { return ERROR_MARGIN; }
+    bool OffersSecondChance() const override { return true; }
 };
 
 }  // namespace hr

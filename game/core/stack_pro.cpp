@@ -2,8 +2,6 @@
 
 #include "engine/physics/rigidbody.h"
 #include "engine/tween/tween.h"
-#include "game/core/audio_players.h"
-#include "game/core/game_controller.h"
 
 namespace hr {
 
@@ -17,70 +15,33 @@ void StackPro::UpdateTileInfo() {
     SelectTiles(onFloorCreated);
 }
 
-void StackPro::Update() {
-    RunFrame(GameMode::Pro, [this] {
-        if (SFXPlayer* sfx = SFXPlayer::Instance()) {
-            sfx->PlayFailedSFX();
-        }
-        GameController::Get().CurrentState = GameState::EndingGame;
-        StartRoutine(WaitForFailedAnimation());
-    });
-}
-
-bool StackPro::PlaceIt() {
-    GameController& gc = GameController::Get();
-    GameObject* t = MovingFloor();
-    if (t == nullptr || DropOffset() > ERROR_MARGIN) {
-        return false;  // nothing has changed
-    }
-    const int s = gc.CurrentScore();
-    SpawnExplosion();
-    gc.SetCurrentCombo(gc.CurrentCombo() + 1);
-    if (gc.CurrentCombo() >= 2) {
-        gc.AddCombo();
-    }
-    t->transform().SetLocalPosition({lastTilePosition.x, FloorY(s), lastTilePosition.z});
-    if (SFXPlayer* sfx = SFXPlayer::Instance()) {
-        sfx->PlayPerfectSFX();
-    }
-    secondaryPosition =
-        isMoveOnX ? t->transform().LocalPosition().x : t->transform().LocalPosition().z;
-    isMoveOnX = !isMoveOnX;
-    return true;
-}
-
 void StackPro::SpawnTile() {
     AdvanceRing();
     UpdateTileInfo();
 }
 
-Routine StackPro::WaitForFailedAnimation() {
-    if (GameObject* f = MovingFloor()) {
-        Rigidbody& body = f->GetComponent<Rigidbody>() != nullptr ? *f->GetComponent<Rigidbody>()
-                                                                  : f->AddComponent<Rigidbody>();
-        const glm::vec3 p = f->transform().LocalPosition();
-        glm::vec3 velocity;
-        glm::vec3 tilt;
-        // Pushed off the side it overhangs (toward -X or -Z from the centre line), tilted over.
-        if (isMoveOnX) {
-            const bool right = p.x > 0.0f;
-            velocity = {right ? KNOCK_SPEED : -KNOCK_SPEED, KNOCK_LIFT, 0.0f};
-            tilt = {0.0f, 0.0f, right ? -KNOCK_TILT : KNOCK_TILT};
-        } else {
-            const bool back = p.z > 0.0f;
-            velocity = {0.0f, KNOCK_LIFT, back ? KNOCK_SPEED : -KNOCK_SPEED};
-            tilt = {back ? KNOCK_TILT : -KNOCK_TILT, 0.0f, 0.0f};
-        }
-        body.SetVelocity(velocity);
-        Tweens::LocalRotate(f->transform(), tilt, KNOCK_TILT_SECONDS);
+void StackPro::BeginFailedAnimation() {
+    GameObject* f = MovingFloor();
+    if (f == nullptr) {
+        return;
     }
-    co_await WaitSeconds(FAILED_ANIMATION_SECONDS);
-    EndGame();
-}
-
-void StackPro::EndGame() {
-    FinishRun();
-    GameController::Get().StackFailed();
+    Rigidbody& body = f->GetComponent<Rigidbody>() != nullptr ? *f->GetComponent<Rigidbody>()
+                                                              : f->AddComponent<Rigidbody>();
+    const glm::vec3 p = f->transform().LocalPosition();
+    glm::vec3 velocity;
+    glm::vec3 tilt;
+    // Pushed off the side it overhangs (toward -X or -Z from the centre line), tilted over.
+    if (isMoveOnX) {
+        const bool right = p.x > 0.0f;
+        velocity = {right ? KNOCK_SPEED : -KNOCK_SPEED, KNOCK_LIFT, 0.0f};
+        tilt = {0.0f, 0.0f, right ? -KNOCK_TILT : KNOCK_TILT};
+    } else {
+        const bool back = p.z > 0.0f;
+        velocity = {0.0f, KNOCK_LIFT, back ? KNOCK_SPEED : -KNOCK_SPEED};
+        tilt = {back ? KNOCK_TILT : -KNOCK_TILT, 0.0f, 0.0f};
+    }
+    body.SetVelocity(velocity);
+    Tweens::LocalRotate(f->transform(), tilt, KNOCK_TILT_SECONDS);
 }
 
 }  // namespace hr

@@ -14,21 +14,21 @@ public:
     static constexpr float KNOCK_LIFT = 1.0f;
     static constexpr float KNOCK_TILT = 30.0f;
     static constexpr float KNOCK_TILT_SECONDS = 0.5f;
-    static constexpr float FAILED_ANIMATION_SECONDS = 2.0f;
 
     static inline Event<glm::vec3> onFloorCreated;
 
     StackPro() : ComponentOf(START_SPEED) {}
 
-    void Update() override;
     void StartGame();
     void UpdateTileInfo();
-    bool PlaceIt() override;
     void SpawnTile() override;
-    void EndGame();
 
-private:
-    Routine WaitForFailedAnimation();
+protected:
+    GameMode Mode() const override { return GameMode::Pro; }
+    float ErrorMargin() const override { return ERROR_MARGIN; }
+    bool ShapesFloors() const override { return false; }
+    // The missed floor is pushed off the side it overhangs and tilted over.
+    void BeginFailedAnimation() override;
 };
 
 }  // namespace hr

@@ -10,24 +10,26 @@ class StackTimer : public ComponentOf<StackTimer, StackEngine> {
 public:
     static constexpr float ERROR_MARGIN = 0.1f;
     static constexpr float START_SPEED = 1.75f;
-    static constexpr float FAILED_ANIMATION_SECONDS = 2.0f;
 
     static inline Event<glm::vec3> onFloorCreated;
 
     StackTimer() : ComponentOf(START_SPEED) {}
 
-    void Update() override;
     void StartGame();
     void UpdateTileInfo();
     void UpdateMovingTile() { UpdateMovingTileTexture(); }
-    bool PlaceIt() override;
     void SpawnTile() override;
     // Ends the run; the clock calls it only while the state is InGame.
     void EndTime();
-    void EndGame();
 
-private:
-    Routine WaitForFailedAnimation();
+protected:
+    GameMode Mode() const override { return GameMode::Timer; }
+    float ErrorMargin() const override { return ERROR_MARGIN; }
+    // A miss makes no sound and changes no state yet: the clock ends the run at its next look.
+    void OnFailedDrop() override;
+    void BeforeCombo() override;
+    // The sliding floor falls; the run ends 2 s later.
+    void BeginFailedAnimation() override { DropMovingFloor(); }
 };
 
 }  // namespace hr

@@ -1,6 +1,10 @@
 #include "game/scenery/cam_follow.h"
 
-#include "engine/tween/tween.h"
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/render/camera.h"
 #include "game/core/stack_original.h"
 
 namespace hr {
@@ -9,10 +13,22 @@ void CamFollow::Awake() {
     // Only the Classic engine's floors are followed.
     floorCreated_ = StackOriginal::onFloorCreated.Subscribe(
         [this](glm::vec3 floorPosition) { UpdateCameraPosition(floorPosition); });
+    viewChanged_ =
+        StackEngine::OnViewChanged.Subscribe([this](const StackEngine& e) { FrameView(e); });
 }
 
 void CamFollow::OnDestroy() {
     floorCreated_.Reset();
+    viewChanged_.Reset();
+}
+
+void CamFollow::LateUpdate() {
+    placeNow_ = false;
+    const Camera* cam = gameObject().GetComponent<Camera>();
+    if (cam != nullptr && !view_.empty() && cam->Aspect() != framedAspect_) {
+        frame_ = Framing();
+        MoveToTarget();
+    }
 }
 
 void CamFollow::PlayIntro() {
@@ -32,14 +48,104 @@ void CamFollow::SkipIntro() {
     if (GameObject* sky = skyTransform.Get()) {
         sky->transform().SetPosition(defaultPositionSky);
     }
+    // The run about to start frames itself in this frame: it is placed, not flown to.
+    placeNow_ = true;
 }
 
 void CamFollow::UpdateCameraPosition(glm::vec3 floorPosition) {
-    Tweens::Move(
-        transform(),
-        {floorPosition.x + defaultPositionCam.x, defaultPositionCam.y, defaultPositionCam.z},
-        FOLLOW_SECONDS)
-        .SetEase(Ease::OutFlash);
+    follows_ = true;
+    followX_ = floorPosition.x;
+    frame_ = Framing();
+    MoveToTarget();
+}
+
+void CamFollow::FrameView(const StackEngine& engine) {
+    view_ = engine.ViewBoxes();
+    follows_ = dynamic_cast<const StackOriginal*>(&engine) != nullptr;
+    if (!follows_) {
+        followX_ = 0.0f;
+    }
+    frame_ = Framing();
+    MoveToTarget();
+}
+
+glm::vec3 CamFollow::TargetPosition() const {
+    return defaultPositionCam + glm::vec3(followX_, 0.0f, 0.0f) + frame_;
+}
+
+glm::vec3 CamFollow::Framing() {
+    const Camera* cam = gameObject().GetComponent<Camera>();
+    if (cam == nullptr || view_.empty()) {
+        return glm::vec3(0.0f);
+    }
+    framedAspect_ = cam->Aspect();
+    const glm::quat q = transform().Rotation();
+    const glm::quat toView = glm::inverse(q);
+    const float tanV = std::tan(glm::radians(cam->FieldOfView() * 0.5f));
+    const float kx = SIDE_MARGIN * tanV * framedAspect_;
+    const float kt = TOP_MARGIN * tanV;
+    const float kb = BOTTOM_MARGIN * tanV;
+    const glm::vec3 base = defaultPositionCam + glm::vec3(followX_, 0.0f, 0.0f);
+
+    // Every corner in the camera's own axes, seen from the default place: x right, y up,
+    // z along the view.
+    constexpr float BIG = std::numeric_limits<float>::max();
+    float pullBack = 0.0f;  // the least pull-back with the camera kept where it aims
+    float hiX = -BIG, loX = BIG, hiY = -BIG, loY = BIG;
+    for (const Bounds& box : view_) {
+        for (int i = 0; i < 8; ++i) {
+            const glm::vec3 corner{(i & 1) != 0 ? box.Max().x : box.Min().x,
+                                   (i & 2) != 0 ? box.Max().y : box.Min().y,
+                                   (i & 4) != 0 ? box.Max().z : box.Min().z};
+            const glm::vec3 c = toView * (corner - base);
+            const float need = std::max({std::abs(c.x) / kx, c.y / kt, -c.y / kb}) - c.z;
+            pullBack = std::max(pullBack, need);
+            hiX = std::max(hiX, c.x - kx * c.z);
+            loX = std::min(loX, c.x + kx * c.z);
+            hiY = std::max(hiY, c.y - kt * c.z);
+            loY = std::min(loY, c.y + kb * c.z);
+        }
+    }
+    if (pullBack <= 0.0f) {
+        return glm::vec3(0.0f);  // it all fits from the default place
+    }
+    if (follows_) {
+        return q * glm::vec3(0.0f, 0.0f, -pullBack);
+    }
+    // Not following: the camera may also slide across its view, so pulling back less.
+    const float d = std::max({0.0f, (hiX - loX) / (2.0f * kx), (hiY - loY) / (kt + kb)});
+    const float cx = std::clamp(0.0f, hiX - kx * d, loX + kx * d);
+    const float cy = std::clamp(0.0f, hiY - kt * d, loY + kb * d);
+    return q * glm::vec3(cx, cy, -d);
+}
+
+void CamFollow::MoveToTarget() {
+    const glm::vec3 cam = TargetPosition();
+    const glm::vec3 sky = defaultPositionSky + frame_;
+    GameObject* skyObj = skyTransform.Get();
+    if (placeNow_) {
+        move_.Kill();
+        skyMove_.Kill();
+        transform().SetPosition(cam);
+        if (skyObj != nullptr) {
+            skyObj->transform().SetPosition(sky);
+        }
+        return;
+    }
+    if (!(move_.IsActive() && cam == cameraGoal_)) {
+        move_.Kill();
+        move_ = Tweens::Move(transform(), cam, FOLLOW_SECONDS).SetEase(Ease::OutFlash);
+        cameraGoal_ = cam;
+    }
+    // The sky keeps its distance from the camera as it pulls back; the follow leaves it.
+    const bool skyThere = skyMove_.IsActive()
+                              ? sky == skyGoal_
+                              : skyObj == nullptr || sky == skyObj->transform().Position();
+    if (skyObj != nullptr && !skyThere) {
+        skyMove_.Kill();
+        skyMove_ = Tweens::Move(skyObj->transform(), sky, FOLLOW_SECONDS).SetEase(Ease::OutFlash);
+        skyGoal_ = sky;
+    }
 }
 
 void CamFollow::FinishCinematic() {

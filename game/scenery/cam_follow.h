@@ -1,17 +1,30 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
+#include "engine/core/math.h"
 #include "engine/tween/ease.h"
+#include "engine/tween/tween.h"
 
 namespace hr {
 
-// The camera's move from the title view into a run (the intro), and in Classic its sideways
-// follow of each new top floor.
+class StackEngine;
+
+// The camera's move from the title view into a run (the intro), in Classic its sideways
+// follow of each new top floor, and in every mode the framing that keeps the top floor and
+// the whole sliding range on the screen: when they would not fit, the camera pulls back along
+// its view (and, where it does not follow, slides sideways) with the follow's ease.
 class CamFollow : public ComponentOf<CamFollow> {
 public:
     static constexpr float INTRO_START = 0.5f;
     static constexpr float FOLLOW_SECONDS = 1.0f;
+    // How much of the half-screen the run may fill: to either side, above the middle (the
+    // score sits higher up) and below it.
+    static constexpr float SIDE_MARGIN = 0.92f;
+    static constexpr float TOP_MARGIN = 0.6f;
+    static constexpr float BOTTOM_MARGIN = 0.9f;
 
     glm::vec3 defaultPositionCam{0.0f};
     ObjectRef<GameObject> skyTransform;
@@ -20,16 +33,41 @@ public:
     float IntroDuration = 2.0f;
     Ease IntroEase = Ease::Flash;
 
+    // Listens to the Classic floors and to every engine's view.
     void Awake() override;
     void OnDestroy() override;
+    // Frames again when the window changes shape; ends the placing of a restart.
+    void LateUpdate() override;
 
     void PlayIntro();
     void SkipIntro();
+    // The Classic follow: the camera's x goes with the new top floor's.
     void UpdateCameraPosition(glm::vec3 floorPosition);
+    // Frames `engine`'s view boxes; only the Classic engine's floors are also followed.
+    void FrameView(const StackEngine& engine);
     void FinishCinematic();
+    // Where the camera is heading in play: its default place, the follow and the framing.
+    glm::vec3 TargetPosition() const;
 
 private:
+    // The smallest move off the default place (pulled back, and slid where not following)
+    // that keeps every view box within the margins at the window's shape; zero if they fit.
+    glm::vec3 Framing();
+    void MoveToTarget();
+
     Subscription floorCreated_;
+    Subscription viewChanged_;
+    std::vector<Bounds> view_;
+    bool follows_ = false;
+    float followX_ = 0.0f;
+    glm::vec3 frame_{0.0f};
+    float framedAspect_ = 0.0f;
+    // A restart places the camera at once: set by SkipIntro until the end of its frame.
+    bool placeNow_ = false;
+    Tween move_;
+    Tween skyMove_;
+    glm::vec3 cameraGoal_{0.0f};
+    glm::vec3 skyGoal_{0.0f};
 };
 
 }  // namespace hr

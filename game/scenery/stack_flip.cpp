@@ -1,6 +1,5 @@
 #include "game/scenery/stack_flip.h"
 
-#include <array>
 #include <cmath>
 
 #include "engine/core/world.h"
@@ -8,7 +7,6 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/tween/tween.h"
-#include "game/core/audio_players.h"
 #include "game/core/building.h"
 #include "game/core/game_controller.h"
 
@@ -25,15 +23,10 @@ Material* SharedFace(const ObjectRef<MeshRenderer>& face) {
     MeshRenderer* r = face.Get();
     return r != nullptr ? r->SharedMaterial().get() : nullptr;
 }
-void SetTexture(Material* m, glm::vec2 scale, glm::vec2 offset) {
-    if (m != nullptr) {
-        m->SetTextureScale(scale);
-        m->SetTextureOffset(offset);
-    }
-}
 void CopyTexture(Material* to, const Material* from) {
     if (to != nullptr && from != nullptr) {
-        SetTexture(to, from->TextureScale(), from->TextureOffset());
+        to->SetTextureScale(from->TextureScale());
+        to->SetTextureOffset(from->TextureOffset());
     }
 }
 void SetTrigger(GameObject* floor, bool trigger) {
@@ -45,13 +38,7 @@ void SetTrigger(GameObject* floor, bool trigger) {
 }  // namespace
 
 void StackFlip::Awake() {
-    granted_ = GameController::OnSecondChanceGranted.Subscribe([this] { RestoreBlock(); });
-    giveUp_ = GameController::OnSecondChanceGiveUp.Subscribe([this] { EndGame(); });
-}
-
-void StackFlip::OnDestroy() {
-    granted_.Reset();
-    giveUp_.Reset();
+    ListenForSecondChance([this] { RestoreBlock(); });
 }
 
 Transform* StackFlip::HingeFor(bool moveOnX) const {
@@ -95,9 +82,7 @@ void StackFlip::UpdateTileInfo() {
     // Hung at once, so a tap in the very next frame swings it from its edge and not from
     // where the recycled floor was.
     PutOnHinge();
-    if (onFloorCreated.HasSubscribers() && topTile) {
-        onFloorCreated.Raise(topTile->transform().LocalPosition());
-    }
+    AnnounceFloor(onFloorCreated);
     UpdateMovingTileTexture();
     GeneratePark();
 }
@@ -162,98 +147,32 @@ bool StackFlip::PlaceIt() {
     // Two half-turns leave it upright; drop the rounding left by the swing.
     t.SetLocalEulerAngles({0, 0, 0});
     const int s = gc.CurrentScore();
-    const glm::vec3 landed = t.LocalPosition();
     const float d = DropOffset();
-
-    bool placed = true;
     if (d <= ERROR_MARGIN) {
-        SpawnExplosion();
-        gc.SetCurrentCombo(gc.CurrentCombo() + 1);
-        if (gc.CurrentCombo() >= 2) {
-            gc.AddCombo();
-        }
-        if (gc.CurrentCombo() >= 4) {
-            stackBound.x += 0.25f;
-            t.SetLocalScale({stackBound.x, 1.0f, stackBound.y});
-        }
-        t.SetLocalPosition({lastTilePosition.x, FloorY(s), lastTilePosition.z});
-        if (SFXPlayer* sfx = SFXPlayer::Instance()) {
-            sfx->PlayPerfectSFX();
-        }
-    } else {
-        gc.SetCurrentCombo(0);
-        float& bound = isMoveOnX ? stackBound.x : stackBound.y;
-        bound -= d;
-        if (bound <= 0.0f) {
-            placed = false;
-        } else {
-            CutAndDropRubble(t, d, isMoveOnX ? landed.x : landed.z, s);
-            if (SFXPlayer* sfx = SFXPlayer::Instance()) {
-                sfx->PlayNormalSFX();
-            }
-        }
-    }
-
-    if (!placed) {
-        if (SFXPlayer* sfx = SFXPlayer::Instance()) {
-            sfx->PlayFailedSFX();
-        }
-        if (SecondChanceCount >= 1) {
-            CreateClone();
-            gc.CurrentState = GameState::EndingGame;
-            StartRoutine(WaitForFailedAnimation());
-        } else {
-            EndGame();
-        }
+        PerfectDrop(t, s);
+    } else if (!CutDrop(t, d, s)) {
+        // Nothing of 5.8 happens: no score, no change of axis, no next floor, taps stay closed.
+        FailDrop();
         return false;
     }
-    isMoveOnX = !isMoveOnX;
+    EndPlacement(t);
     gc.SetCurrentScore(s + 1);
     gc.AddStack();
     StartRoutine(SpawnNewTile());
     return true;
 }
 
-void StackFlip::CutAndDropRubble(Transform& t, float d, float landed, int score) {
-    t.SetLocalScale({stackBound.x, 1.0f, stackBound.y});
-    const glm::vec3 p = t.Position();
-    const glm::vec3 size = t.LocalScale();
-    // The overhang lies on the side where the floor passed the floor below it.
-    glm::vec3 centre = p;
-    glm::vec3 rubbleSize;
-    glm::vec3 place;
-    if (isMoveOnX) {
-        centre.x += (p.x > lastTilePosition.x ? 0.5f : -0.5f) * size.x;
-        rubbleSize = {d, BOUND_SIZE, size.z};
-        place = {0.5f * (lastTilePosition.x + landed), FloorY(score), lastTilePosition.z};
-    } else {
-        centre.z += (p.z > lastTilePosition.z ? 0.5f : -0.5f) * size.z;
-        rubbleSize = {size.x, BOUND_SIZE, d};
-        place = {lastTilePosition.x, FloorY(score), 0.5f * (lastTilePosition.z + landed)};
-    }
-    if (GameObject* piece = CreateRubble(centre, rubbleSize)) {
-        piece->SetName(t.gameObject().Name() + "(Ruble)");
-    }
-    t.SetLocalPosition(place);
+void StackFlip::OnRubbleMade(GameObject& piece, const GameObject& floor) {
+    piece.SetName(floor.Name() + "(Ruble)");
+}
 
-    Building* b = t.gameObject().GetComponent<Building>();
-    if (b == nullptr) {
-        return;
-    }
-    const float r = WidthFraction(isMoveOnX ? size.x : size.z);
-    const glm::vec3 topPos = topTile ? topTile->transform().LocalPosition() : glm::vec3(0.0f);
-    const bool far = isMoveOnX ? t.LocalPosition().x > topPos.x : t.LocalPosition().z < topPos.z;
-    const std::array<Material*, 2> faces =
-        isMoveOnX ? std::array{OwnFace(b->FrontRenderer), SharedFace(b->BackRenderer)}
-                  : std::array{OwnFace(b->RightRenderer), SharedFace(b->LeftRenderer)};
-    for (Material* m : faces) {
-        if (m == nullptr) {
-            continue;
-        }
-        m->SetTextureScale({r, 1.0f});
-        if (far) {
-            m->SetTextureOffset({1.0f - r, 0.0f});
-        }
+void StackFlip::AlignFacade(GameObject& floor, glm::vec2 footprint) {
+    StackEngine::AlignFacade(floor, footprint);
+    // The shared faces read the grid the same way as their own counterparts (back with front,
+    // left with right), so they take the same settings; only the hanging floor shows them.
+    if (Building* b = floor.GetComponent<Building>()) {
+        CopyTexture(SharedFace(b->BackRenderer), OwnFace(b->FrontRenderer));
+        CopyTexture(SharedFace(b->LeftRenderer), OwnFace(b->RightRenderer));
     }
 }
 
@@ -263,17 +182,10 @@ Routine StackFlip::SpawnNewTile() {
 }
 
 void StackFlip::SpawnTile() {
-    const int s = GameController::Get().CurrentScore();
-    if (GameObject* placed = MovingFloor()) {
-        lastTilePosition = placed->transform().LocalPosition();
-        SetTrigger(placed, false);
-    }
-    stackIndex -= 1;
-    if (stackIndex < 0) {
-        stackIndex = static_cast<int>(theStack.size()) - 1;
-    }
+    SetTrigger(MovingFloor(), false);
     // Counted after the floor just placed: the top floor settles at −0.8, the hinge line at 0.
-    desiredPosition = glm::vec3(0.0f, -FloorY(s), 0.0f);
+    // The first slide step puts the new floor on its hinge.
+    AdvanceRing();
     if (GameObject* next = MovingFloor()) {
         SetTrigger(next, true);
         if (Building* b = next->GetComponent<Building>()) {
@@ -281,8 +193,6 @@ void StackFlip::SpawnTile() {
                 inner->SetLocalEulerAngles({0.0f, isMoveOnX ? 90.0f : -90.0f, 0.0f});
             }
         }
-        next->transform().SetLocalScale({stackBound.x, 1.0f, stackBound.y});
-        tileTransition = START_PHASE;
         ResetFloorInfo(*next);
     }
     UpdateTileInfo();
@@ -299,32 +209,28 @@ void StackFlip::UpdateMovingTileTexture() {
     CanTap = true;
 }
 
-void StackFlip::ResetMovingTileTexture() {
-    for (GameObject* floor : {MovingFloor(), Floor(TopIndex())}) {
-        Building* b = floor != nullptr ? floor->GetComponent<Building>() : nullptr;
-        if (b == nullptr) {
-            continue;
-        }
-        SetTexture(OwnFace(b->FrontRenderer), {1, 1}, {0, 0});
-        SetTexture(OwnFace(b->RightRenderer), {1, 1}, {0, 0});
-        SetTexture(SharedFace(b->LeftRenderer), {1, 1}, {0, 0});
-        SetTexture(SharedFace(b->BackRenderer), {1, 1}, {0, 0});
-    }
-}
-
-Routine StackFlip::WaitForFailedAnimation() {
-    co_await WaitSeconds(FAILED_ANIMATION_SECONDS);
-    GameController::Get().SecondChanceRequest();
-}
-
-void StackFlip::EndGame() {
-    GameController& gc = GameController::Get();
-    if (gc.CurrentGameMode != GameMode::Flip) {
-        return;
-    }
-    FinishRun();
-    DropMovingFloor();
-    gc.StackFailed();
+std::vector<Bounds> StackFlip::ViewBoxes() const {
+    const float topY = desiredPosition.y + lastTilePosition.y;
+    const float hingeY = topY + FLOOR_HEIGHT;
+    const glm::vec2 b = stackBound;
+    const glm::vec3 t = lastTilePosition;
+    const float reachX = 2.0f * BOUND_SIZE + b.x;
+    const float reachZ = 2.0f * BOUND_SIZE + b.y;
+    // Half-way through the swing the floor stands on the edge, its far side highest.
+    const float riseX = std::sqrt(b.y * b.y + FLOOR_HEIGHT * FLOOR_HEIGHT);
+    const float riseZ = std::sqrt(b.x * b.x + FLOOR_HEIGHT * FLOOR_HEIGHT);
+    const float hingeZ = t.z - 0.5f * b.y;  // the −Z edge
+    const float hingeX = t.x - 0.5f * b.x;  // the −X edge
+    return {
+        Bounds{{t.x, topY + FLOOR_HEIGHT * 0.5f, t.z}, {b.x, FLOOR_HEIGHT, b.y}},
+        // Hanging upside down beside the edge, from one end of the slide to the other.
+        Bounds{{0.0f, hingeY - FLOOR_HEIGHT * 0.5f, hingeZ - 0.5f * b.y},
+               {reachX, FLOOR_HEIGHT, b.y}},
+        Bounds{{hingeX - 0.5f * b.x, hingeY - FLOOR_HEIGHT * 0.5f, 0.0f},
+               {b.x, FLOOR_HEIGHT, reachZ}},
+        Bounds{{0.0f, hingeY + 0.5f * riseX, hingeZ}, {reachX, riseX, 2.0f * FLOOR_HEIGHT}},
+        Bounds{{hingeX, hingeY + 0.5f * riseZ, 0.0f}, {2.0f * FLOOR_HEIGHT, riseZ, reachZ}},
+    };
 }
 
 void StackFlip::RestoreBlock() {
@@ -390,6 +296,7 @@ void StackFlip::GetSecondChance() {
     ResetMovingTileTexture();
     CanTap = true;
     GameController::Get().CurrentState = GameState::InGame;
+    OnViewChanged.Raise(*this);
 }
 
 }  // namespace hr

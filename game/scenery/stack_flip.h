@@ -16,7 +16,6 @@ public:
     static constexpr float START_SPEED = 2.25f;
     static constexpr float FLIP_SECONDS = 0.35f;
     static constexpr float SPAWN_DELAY_SECONDS = 0.5f;
-    static constexpr float FAILED_ANIMATION_SECONDS = 2.0f;
     static constexpr float RESTORE_SECONDS = 0.35f;
     static constexpr float SWING_BACK_SECONDS = 0.5f;
 
@@ -24,24 +23,23 @@ public:
     ObjectRef<GameObject> flipHingeX;  // turns about X, carries a floor sliding along X
     ObjectRef<GameObject> flipHingeZ;  // turns about Z, carries a floor sliding along Z
     bool CanTap = true;
-    int SecondChanceCount = 1;
 
     StackFlip() : ComponentOf(START_SPEED) {}
 
+    // Listens for the second chance's grant and give-up.
     void Awake() override;
-    void OnDestroy() override;
+    // A tap swings the hanging floor over; while it hangs, it slides and the tower settles.
     void Update() override;
 
     void StartGame();
     void UpdateTileInfo();
     // One slide step of the hanging floor along its hinge.
-    void MoveTile();
+    void MoveTile() override;
     void FlipBlock();
     // The landing at the end of the flip: perfect, cut (then the next floor in 0.5 s) or
     // failed. True when the floor was placed.
     bool PlaceIt() override;
     void SpawnTile() override;
-    void EndGame();
     void RestoreBlock();
     void RepositioningBlock();
     void GetSecondChance();
@@ -49,20 +47,24 @@ public:
     float GetNewBlockPosition() const;
 
     // The Classic facade steps plus the left and back faces, which the hanging floor shows.
-    void UpdateMovingTileTexture();
-    void ResetMovingTileTexture();
+    void UpdateMovingTileTexture() override;
+    // The top floor, the hanging floor at either end of both hinges and its swing over them.
+    std::vector<Bounds> ViewBoxes() const override;
+
+protected:
+    GameMode Mode() const override { return GameMode::Flip; }
+    float ErrorMargin() const override { return ERROR_MARGIN; }
+    bool OffersSecondChance() const override { return true; }
+    void OnRubbleMade(GameObject& piece, const GameObject& floor) override;
+    // The floor's own front and right faces, then the shared back and left faces that the next
+    // hanging floor shows.
+    void AlignFacade(GameObject& floor, glm::vec2 footprint) override;
 
 private:
     Transform* HingeFor(bool moveOnX) const;
     // The hanging floor's place on its hinge for the current phase.
     void PutOnHinge();
-    // `landed`: where the floor came down along its slide axis, in stack space.
-    void CutAndDropRubble(Transform& floor, float d, float landed, int score);
     Routine SpawnNewTile();
-    Routine WaitForFailedAnimation();
-
-    Subscription granted_;
-    Subscription giveUp_;
 };
 
 }  // namespace hr

@@ -11,8 +11,8 @@ namespace hr {
 
 void AdCoinCooldown::OnEnable() {
     label_ = gameObject().GetComponent<Label>();
-    // The first call comes at once; the next second tries again when it had no time.
-    timer_ = InvokeRepeating([this] { UpdateTimer(); }, 0.0f, UPDATE_INTERVAL);
+    base_.reset();
+    timer_ = StartRoutine(Countdown());
 }
 
 void AdCoinCooldown::OnDisable() {
@@ -23,16 +23,34 @@ void AdCoinCooldown::OnDisable() {
     }
 }
 
+Routine AdCoinCooldown::Countdown() {
+    while (!base_) {
+        const std::shared_ptr<const NetworkTimeAnswer> answer = GameServices::GetNistTime();
+        while (!answer->Ready()) {
+            co_await NextFrame();
+        }
+        if (const std::optional<TimePoint> time = answer->Result().time) {
+            base_.emplace(*time, Application::Now());
+            break;
+        }
+        // The label keeps its text; the next second asks again.
+        Log::Warning("the bonus-coin countdown has no time: " + answer->Result().error);
+        co_await WaitSeconds(UPDATE_INTERVAL);
+    }
+    while (true) {
+        UpdateTimer();
+        co_await WaitSeconds(UPDATE_INTERVAL);
+    }
+}
+
 void AdCoinCooldown::UpdateTimer() {
-    const NetworkTimeResult now = GameServices::GetNistTime();
-    if (!now.time) {
-        // The label keeps its text; the next second tries again.
-        Log::Warning("the bonus-coin countdown has no time: " + now.error);
+    if (!base_) {
         return;
     }
-    remaining_ = TimeLeftInDay(*now.time);
+    const TimePoint now = base_->first + (Application::Now() - base_->second);
+    remaining_ = TimeLeftInDay(now);
     if (Label* label = label_.Get()) {
-        label->SetText(CooldownText(*now.time));
+        label->SetText(CooldownText(now));
     }
 }
 

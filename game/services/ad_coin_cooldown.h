@@ -1,17 +1,22 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
+#include "engine/core/routine.h"
 
 namespace hr {
 
 class Label;
 
 // Counts down to the next local midnight, when the bonus-coin offer's day ends, on the label of
-// its own interface element: once at enabling and then every second while it is shown.
+// its own interface element: as soon as the network time has answered after enabling, and then
+// every second while it is shown. One answer serves the whole showing: the countdown counts on
+// from it by the device clock.
 class AdCoinCooldown : public ComponentOf<AdCoinCooldown> {
 public:
     using TimePoint = std::chrono::system_clock::time_point;
@@ -22,8 +27,9 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    // Reads the network time and shows what is left of the day. When the time cannot be had
-    // the label keeps its text until the next second.
+    // Shows what is left of the day, counted on from the last network time answer; nothing
+    // before one has come. When an answer has no time the label keeps its text, and the
+    // question is asked again a second later.
     void UpdateTimer();
 
     Label* CooldownTimeText() const;
@@ -35,9 +41,13 @@ public:
     static std::string CooldownText(TimePoint now);
 
 private:
+    Routine Countdown();
+
     ObjectRef<Label> label_;
     RoutineHandle timer_;
     Duration remaining_{};
+    // The network time of the answer this showing counts from, and the device clock then.
+    std::optional<std::pair<TimePoint, TimePoint>> base_;
 };
 
 }  // namespace hr

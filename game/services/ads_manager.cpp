@@ -25,6 +25,10 @@ void AdsManager::Start() {
     CheckResetTime();
 }
 
+void AdsManager::OnDisable() {
+    rewardWaiting_ = false;  // its routine stopped with the component
+}
+
 void AdsManager::ShowRewardedAd(int rewardCode) {
     RewardCode = rewardCode;
     GetAdReward();
@@ -44,23 +48,41 @@ void AdsManager::GetAdReward() {
         grant.Raise();
         return;
     }
-    const int count = AdCoinCount() + 1;
+    if (rewardWaiting_) {
+        // The one before may use the period up: this one would be a fourth.
+        Log::Warning("a bonus-coin reward is still waiting for its time; this one is dropped");
+        return;
+    }
+    StartRoutine(GrantBonusCoins());
+}
+
+Routine AdsManager::GrantBonusCoins() {
     // The reward that uses the period up stamps its moment; without a time to stamp, nothing
     // is granted, so the period cannot end up used up with no time to end it from.
-    std::string resetTime;
-    if (count >= USED_UP_COUNT) {
-        const NetworkTimeResult now = GameServices::GetNistTime();
-        if (!now.time) {
-            Log::Warning("no bonus coins granted: the time of the reward cannot be had (" +
-                         now.error + ")");
-            return;
+    std::optional<TimePoint> stamp;
+    if (AdCoinCount() + 1 >= USED_UP_COUNT) {
+        rewardWaiting_ = true;
+        const std::shared_ptr<const NetworkTimeAnswer> now = GameServices::GetNistTime();
+        while (!now->Ready()) {
+            co_await NextFrame();
         }
-        resetTime = FormatLocalTime(*now.time);
+        rewardWaiting_ = false;
+        if (!now->Result().time) {
+            Log::Warning("no bonus coins granted: the time of the reward cannot be had (" +
+                         now->Result().error + ")");
+            co_return;
+        }
+        stamp = now->Result().time;
+        if (!OnBonusCoinsRewarded.HasSubscribers()) {
+            Log::Warning("no game controller to grant the reward");
+            co_return;
+        }
     }
-    grant.Raise();
+    OnBonusCoinsRewarded.Raise();
+    const int count = AdCoinCount() + 1;
     SetAdCoinCount(count);
-    if (!resetTime.empty()) {
-        SetAdCoinResetTime(resetTime);
+    if (stamp && count >= USED_UP_COUNT) {
+        SetAdCoinResetTime(FormatLocalTime(*stamp));
     }
 }
 
@@ -69,29 +91,43 @@ void AdsManager::ShowInterstitial() {
 }
 
 void AdsManager::CheckResetTime() {
-    const std::optional<std::string> stored = StoredResetTime();
-    const int count = AdCoinCount();
-    if (!stored) {
-        return;  // absent, and no time to store: nothing to compare with at this start
-    }
+    StartRoutine(ResetCheck());
+}
 
-    const std::optional<TimePoint> resetAt = ParseLocalTime(*stored);
-    if (!resetAt) {
+Routine AdsManager::ResetCheck() {
+    AdCoinCount();  // stored as 1 on the first start
+    const std::optional<std::string> stored = GameEnvironment::Get().saves().LoadText(RESET_KEY);
+    const std::optional<TimePoint> resetAt = stored ? ParseLocalTime(*stored) : std::nullopt;
+    if (stored && !resetAt) {
         // Unreadable (say, written under another locale): left alone it would keep the rewards
         // used up for good.
-        if (count >= USED_UP_COUNT) {
+        if (AdCoinCount() >= USED_UP_COUNT) {
             Log::Warning("the bonus-coin reset time \"" + stored->substr(0, 40) +
                          "\" cannot be read; making the rewards available again");
             SetAdCoinCount(1);
         }
-        return;
+        co_return;
     }
-    const NetworkTimeResult now = GameServices::GetNistTime();
-    if (!now.time) {
-        Log::Warning("the bonus-coin period was not checked: " + now.error);
-        return;
+    // One answer serves the whole check: the first start's stamp, or the time compared.
+    const std::shared_ptr<const NetworkTimeAnswer> now = GameServices::GetNistTime();
+    while (!now->Ready()) {
+        co_await NextFrame();
     }
-    if (*now.time >= *resetAt + std::chrono::hours(24) && count >= USED_UP_COUNT) {
+    const NetworkTimeResult& time = now->Result();
+    if (!resetAt) {
+        // The first start stamps the time: a day has not passed since that.
+        if (time.time) {
+            SetAdCoinResetTime(FormatLocalTime(*time.time));
+        } else {
+            Log::Warning("the bonus-coin reset time was not stored: " + time.error);
+        }
+        co_return;
+    }
+    if (!time.time) {
+        Log::Warning("the bonus-coin period was not checked: " + time.error);
+        co_return;
+    }
+    if (*time.time >= *resetAt + std::chrono::hours(24) && AdCoinCount() >= USED_UP_COUNT) {
         SetAdCoinCount(1);
     }
 }
@@ -109,22 +145,7 @@ void AdsManager::SetAdCoinCount(int value) {
 }
 
 std::string AdsManager::AdCoinResetTime() {
-    return StoredResetTime().value_or(std::string());
-}
-
-std::optional<std::string> AdsManager::StoredResetTime() {
-    if (std::optional<std::string> v = Saves().LoadText(RESET_KEY)) {
-        return v;
-    }
-    const NetworkTimeResult stamp = GameServices::GetNistTime();
-    if (!stamp.time) {
-        Log::Warning("the bonus-coin reset time was not stored: " + stamp.error);
-        return std::nullopt;
-    }
-    SetAdCoinResetTime(FormatLocalTime(*stamp.time));
-    // Asked again: what is returned may be a moment later than what was stored.
-    const NetworkTimeResult again = GameServices::GetNistTime();
-    return FormatLocalTime(again.time.value_or(*stamp.time));
+    return Saves().LoadText(RESET_KEY).value_or(std::string());
 }
 
 void AdsManager::SetAdCoinResetTime(const std::string& value) {

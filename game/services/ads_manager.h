@@ -7,15 +7,17 @@
 
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
+#include "engine/core/routine.h"
 
 namespace hr {
 
 using AdEvent = Event<>;
 
 // The reward service of a game scene: bonus coins from the coin offer, the second chance of a
-// failed run, and the break before a restart. No advertisement is ever shown, so every request
-// completes inside the call that makes it. Bonus coins are limited to three a period; the
-// counter and the moment the third was taken live in the save store.
+// failed run, and the break before a restart. No advertisement is ever shown, so a request
+// completes inside the call that makes it, except the bonus-coin reward that uses the period
+// up: it waits (a routine) for the network time to stamp. Bonus coins are limited to three a
+// period; the counter and the moment the third was taken live in the save store.
 class AdsManager : public ComponentOf<AdsManager> {
 public:
     using TimePoint = std::chrono::system_clock::time_point;
@@ -37,25 +39,32 @@ public:
     int RewardCode = 0;
 
     void Start() override;
+    // A reward waiting for its time stops with the component.
+    void OnDisable() override;
 
     void ShowRewardedAd(int rewardCode);
-    // Grants the reward RewardCode names. The bonus-coin reward that uses the period up needs
-    // the network time to stamp; without it nothing is granted (logged).
+    // Grants the reward RewardCode names. The bonus-coin reward that uses the period up first
+    // waits for the network time to stamp (granted inside the call when no server is set);
+    // without a time nothing is granted (logged), and a further one asked for while it waits
+    // is dropped.
     void GetAdReward();
 
     // Raises OnInterstitialComplete before it returns.
     void ShowInterstitial();
     // Makes the three bonus-coin rewards available again once a day has passed since the
-    // third one was taken.
+    // third one was taken. A routine: it waits for the network time, which also stamps the
+    // first start when no reset time is stored yet.
     void CheckResetTime();
 
     // 1 to 3: the ordinal of the next bonus-coin reward. Stores 1 when absent.
     int AdCoinCount();
     void SetAdCoinCount(int value);
-    // The moment the third reward of the period was taken, as local date-time text. Stores the
-    // current network time when absent; empty (nothing stored) when that time cannot be had.
+    // The moment the third reward of the period was taken, as local date-time text; empty
+    // until the first start's reset check has stored one.
     std::string AdCoinResetTime();
     void SetAdCoinResetTime(const std::string& value);
+    // Whether a bonus-coin reward is waiting for the time to stamp it.
+    bool RewardWaiting() const { return rewardWaiting_; }
 
     // The device culture's general date and time ("%x %X" of the process's LC_TIME locale,
     // the C locale unless the program chose another), in the local zone, to the second.
@@ -64,8 +73,10 @@ public:
     static std::optional<TimePoint> ParseLocalTime(const std::string& text);
 
 private:
-    // AdCoinResetTime, with nothing when it is absent and no time can be had to store.
-    std::optional<std::string> StoredResetTime();
+    Routine ResetCheck();
+    Routine GrantBonusCoins();
+
+    bool rewardWaiting_ = false;
 };
 
 }  // namespace hr

@@ -9,6 +9,7 @@
 #include "engine/store/database.h"
 #include "engine/store/preference_store.h"
 #include "engine/store/save_store.h"
+#include "game/services/network_time.h"
 
 namespace hr {
 namespace {
@@ -37,8 +38,10 @@ std::unique_ptr<GameEnvironment> GameEnvironment::Create(const Options& options)
     }
     env->preferences_ = std::make_unique<PreferenceStore>(*env->database_);
     env->saves_ = std::make_unique<SaveStore>(*env->database_);
-    env->platform_ =
-        options.platform ? options.platform(s) : std::make_unique<LocalGameServices>(s);
+    env->networkTime_ = std::make_unique<NetworkClock>(options.jobs);
+    env->platform_ = options.platform
+                         ? options.platform(s)
+                         : std::make_unique<LocalGameServices>(s, JobQueue::Make(options.jobs));
     if (!env->platform_) {
         throw std::invalid_argument("the game-services platform factory made nothing");
     }
@@ -50,6 +53,18 @@ GameEnvironment::~GameEnvironment() {
     if (g_environment == this) {
         g_environment = nullptr;
     }
+}
+
+bool GameEnvironment::FinishPendingWork(std::chrono::milliseconds limit) {
+    const auto start = std::chrono::steady_clock::now();
+    if (platform_->FinishPending(limit)) {
+        return true;
+    }
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    Log::Warning("saves still under way after " + std::to_string(waited.count()) +
+                 " ms; ending without them");
+    return false;
 }
 
 GameEnvironment& GameEnvironment::Get() {

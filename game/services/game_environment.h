@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -7,10 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/platform/job_queue.h"
+
 namespace hr {
 
 class Database;
 class GameServicesPlatform;
+class NetworkClock;
 class PreferenceStore;
 class SaveStore;
 class Settings;
@@ -25,7 +29,13 @@ public:
         bool ignoreSettingsFile = false;                            // tests start from defaults
         // Makes the game-services platform from the final settings; empty = LocalGameServices.
         std::function<std::unique_ptr<GameServicesPlatform>(const Settings&)> platform;
+        // Where the platform's files and the network time are worked on: a worker thread
+        // each (the game), or steps of the next frame (tests that count frames).
+        JobMode jobs = JobMode::Worker;
     };
+
+    // How long the end of the game waits for saves and cloud writes still under way.
+    static constexpr std::chrono::milliseconds EXIT_FLUSH_LIMIT{3000};
 
     static std::unique_ptr<GameEnvironment> Create(const Options& options);
     // The live environment; the game cannot run without one.
@@ -41,6 +51,12 @@ public:
     PreferenceStore& preferences() { return *preferences_; }
     SaveStore& saves() { return *saves_; }
     GameServicesPlatform& platform() { return *platform_; }
+    // Where GameServices::GetNistTime asks.
+    NetworkClock& networkTime() { return *networkTime_; }
+
+    // Before the game ends: lets the saves and cloud writes under way finish, with what their
+    // completions start in turn, for at most `limit` (logged when it runs out). False then.
+    bool FinishPendingWork(std::chrono::milliseconds limit = EXIT_FLUSH_LIMIT);
 
 private:
     GameEnvironment() = default;
@@ -48,6 +64,7 @@ private:
     std::unique_ptr<Database> database_;
     std::unique_ptr<PreferenceStore> preferences_;
     std::unique_ptr<SaveStore> saves_;
+    std::unique_ptr<NetworkClock> networkTime_;
     std::unique_ptr<GameServicesPlatform> platform_;
 };
 

@@ -365,9 +365,11 @@ std::string GameServices::FromBytes(const std::vector<std::uint8_t>& bytes) {
 
 // ---------------------------------------------------------------- network time
 
-NetworkTimeResult GameServices::GetNistTime() {
-    const Settings& s = GameEnvironment::Get().settings();
-    return NetworkTime(s.TimeServerUrl(), std::chrono::milliseconds(s.TimeServerTimeoutMs())).Now();
+std::shared_ptr<const NetworkTimeAnswer> GameServices::GetNistTime() {
+    GameEnvironment& env = GameEnvironment::Get();
+    const Settings& s = env.settings();
+    return env.networkTime().Ask(s.TimeServerUrl(),
+                                 std::chrono::milliseconds(s.TimeServerTimeoutMs()));
 }
 
 // ---------------------------------------------------------------- cloud copy

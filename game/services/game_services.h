@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,10 +76,12 @@ public:
     static std::string FromBytes(const std::vector<std::uint8_t>& bytes);
 
     // ---- network time
-    // The time from the TimeServerUrl setting's Date header (see NetworkTime): the device
-    // clock on a web error or when no server is set; no time, with the reason, when the answer
-    // carries no readable date. Blocks the frame for at most TimeServerTimeoutMs.
-    static NetworkTimeResult GetNistTime();
+    // Asks for the time from the TimeServerUrl setting's Date header (see NetworkTime): the
+    // device clock on a web error or when no server is set (then at once, without a request);
+    // no time, with the reason, when the answer carries no readable date. The request never
+    // holds up a frame: its answer comes on a later frame, bounded by TimeServerTimeoutMs, and
+    // callers that ask while it is out share it (see NetworkClock).
+    static std::shared_ptr<const NetworkTimeAnswer> GetNistTime();
 
     // ---- the cloud copy
     void OnLoginSuccess();

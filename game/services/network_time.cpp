@@ -108,14 +108,21 @@ std::optional<NetworkTime::TimePoint> NetworkTime::ParseHttpDate(std::string_vie
     return time_point_cast<system_clock::duration>(instant);
 }
 
+HttpOptions NetworkTime::RequestOptions(std::chrono::milliseconds timeout) {
+    HttpOptions options;
+    options.TotalTimeout = timeout;
+    options.ConnectTimeout = timeout;
+    return options;
+}
+
 NetworkTimeResult NetworkTime::Now() const {
     if (url_.empty()) {
         return {Application::Now(), {}};
     }
-    HttpOptions options;
-    options.TotalTimeout = timeout_;
-    options.ConnectTimeout = timeout_;
-    const HttpResult answer = fetch_(url_, options);
+    return FromAnswer(fetch_(url_, RequestOptions(timeout_)));
+}
+
+NetworkTimeResult NetworkTime::FromAnswer(const HttpResult& answer) {
     if (answer.IsWebError()) {
         // The network is simply not there for us; the device clock stands in, silently.
         return {Application::Now(), {}};
@@ -134,6 +141,49 @@ NetworkTimeResult NetworkTime::Now() const {
                                   "\" is not an HTTP date"};
     }
     return {*parsed, {}};
+}
+
+// ---------------------------------------------------------------- NetworkClock
+
+NetworkClock::NetworkClock(JobMode mode, NetworkTime::Fetch fetch)
+    : fetch_(std::move(fetch)), jobs_(JobQueue::Make(mode)) {
+    if (!fetch_) {
+        fetch_ = [](const std::string& u, const HttpOptions& o) { return HttpGet(u, o); };
+    }
+}
+
+NetworkClock::~NetworkClock() {
+    cancel_->store(true);
+}
+
+std::shared_ptr<const NetworkTimeAnswer> NetworkClock::Ask(const std::string& url,
+                                                           std::chrono::milliseconds timeout) {
+    if (url.empty()) {
+        auto now = std::make_shared<NetworkTimeAnswer>();
+        now->ready_ = true;
+        now->result_ = {Application::Now(), {}};
+        return now;
+    }
+    if (inFlight_ && inFlightUrl_ == url) {
+        return inFlight_;
+    }
+    auto answer = std::make_shared<NetworkTimeAnswer>();
+    inFlight_ = answer;
+    inFlightUrl_ = url;
+    ++requests_;
+    HttpOptions options = NetworkTime::RequestOptions(timeout);
+    options.Cancel = cancel_;
+    auto reply = std::make_shared<HttpResult>();
+    jobs_->Push([reply, fetch = fetch_, url, options] { *reply = fetch(url, options); },
+                [this, answer, reply] {
+                    // Read here, on the frame thread: the device clock stands in on a web error.
+                    answer->result_ = NetworkTime::FromAnswer(*reply);
+                    answer->ready_ = true;
+                    if (inFlight_ == answer) {
+                        inFlight_.reset();
+                    }
+                });
+    return answer;
 }
 
 }  // namespace hr

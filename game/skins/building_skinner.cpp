@@ -125,6 +125,9 @@ void BuildingSkinner::ChangeSkin(int skinId) {
         rubleMaterial->SetMainTexture(s.SkinTexture);
     }
     RestyleOwnFaces(s.SkinTexture);
+    if (roofMaterial != nullptr && s.SkinRoof != nullptr) {
+        roofMaterial->SetMainTexture(s.SkinRoof);
+    }
 
     SetSky(skyCenter, s.SkinSky);
     SetSky(skyLeft, s.SkinSky);

@@ -24,6 +24,8 @@ public:
     std::vector<std::shared_ptr<Material>> defaultBuildingMaterial;
     // The material every rubble piece shares.
     std::shared_ptr<Material> rubleMaterial;
+    // The material of every roof and underside of floors, rubble and the lower storeys.
+    std::shared_ptr<Material> roofMaterial;
     // The three sky pictures.
     ObjectRef<SpriteRenderer> skyCenter;
     ObjectRef<SpriteRenderer> skyLeft;
@@ -50,7 +52,7 @@ public:
 
     // Builds the shop's list once and applies the stored skin ("latestSkin").
     void CreateItemList();
-    // Restyles the floors, rubble, skies and clouds with skin `skinId` and stores it.
+    // Restyles the floors, roofs, rubble, skies and clouds with skin `skinId` and stores it.
     void ChangeSkin(int skinId);
     // Every entry of the list refreshes its owned and selected marks.
     void UpdateSkinItemStatus();

@@ -117,6 +117,15 @@ bool LeaderboardScreen::AnyOpen() {
     return GameObject::Find(OVERLAY_NAME) != nullptr;
 }
 
+void LeaderboardScreen::CloseAny() {
+    GameObject* overlay = GameObject::Find(OVERLAY_NAME);
+    Transform* holder = overlay != nullptr ? overlay->transform().Parent() : nullptr;
+    if (LeaderboardScreen* screen =
+            holder != nullptr ? holder->gameObject().GetComponent<LeaderboardScreen>() : nullptr) {
+        screen->Close();
+    }
+}
+
 void LeaderboardScreen::Open(const std::string& title, const std::string& summary) {
     ClearRows();
     if (GameObject* t = Tabs.Get()) {

@@ -44,6 +44,8 @@ public:
     bool IsOpen() const;
     // Whether any such screen is open in the current world (the back key is then its own).
     static bool AnyOpen();
+    // Closes any such screen of the current world (the screen it was opened from is gone).
+    static void CloseAny();
 
     // Every achievement name of the game, grouped as they are earned.
     static const std::vector<std::string_view>& AchievementNames();

@@ -1,5 +1,8 @@
 #include "game/ui/popup_dialog_controller.h"
 
+#include <array>
+
+#include "engine/ui/button.h"
 #include "engine/ui/label.h"
 
 namespace hr {
@@ -20,6 +23,48 @@ void Show(const ObjectRef<GameObject>& panel) {
 
 }  // namespace
 
+namespace DialogText {
+
+std::string Tight(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool strayBlank = text[i] == ' ' && i + 1 < text.size() &&
+                                (text[i + 1] == '!' || text[i + 1] == '?') && i > 0 &&
+                                text[i - 1] != ' ';
+        if (!strayBlank) {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string Capitals(std::string_view text) {
+    std::string out = Tight(text);
+    bool inTag = false;
+    for (char& c : out) {
+        if (c == '<') {
+            inTag = true;
+        } else if (c == '>') {
+            inTag = false;
+        } else if (!inTag && c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return out;
+}
+
+}  // namespace DialogText
+
+void DialogButtons::Press(const ObjectRef<Button>& button) {
+    Button* b = button.Get();
+    if (b == nullptr || !b->gameObject().ActiveInHierarchy()) {
+        return;
+    }
+    b->BeginPress();
+    b->EndPress(true);
+}
+
 void PopUpDialogController::DisableDialog() {
     Hide(AdDialog);
     Hide(RateDialog);
@@ -32,31 +77,31 @@ void PopUpDialogController::DisableDialog() {
     Hide(UnlockModeDialog);
 }
 
-void PopUpDialogController::ShowDialog(int diaologId) {
+void PopUpDialogController::ShowDialog(DialogId dialogId) {
     DisableDialog();
-    switch (diaologId) {
-        case 0:
+    switch (dialogId) {
+        case DialogId::Abandon:
             Show(AbandonDialog);
             break;
-        case 1:
+        case DialogId::Restart:
             Show(RestartDialog);
             break;
-        case 2:
+        case DialogId::Ad:
             Show(AdDialog);
             break;
-        case 3:
+        case DialogId::Rate:
             Show(RateDialog);
             break;
-        case 4:
+        case DialogId::Buy:
             Show(BuyDialog);
             break;
-        case 5:
+        case DialogId::Quit:
             Show(QuitDialog);
             break;
-        case 6:
+        case DialogId::ChancesUsed:
             Show(ChancesUsedDialog);
             break;
-        case 7:
+        case DialogId::UnlockMode:
             Show(UnlockModeDialog);
             break;
         default:
@@ -64,12 +109,26 @@ void PopUpDialogController::ShowDialog(int diaologId) {
     }
 }
 
-void PopUpDialogController::ShowGenericDialog(const std::string& message) {
+void PopUpDialogController::ShowGenericDialog(const std::string& message, MessageCase textCase) {
     DisableDialog();
     Show(GenericDialog);
     if (Label* label = GenericDialogMessage.Get()) {
         label->SetText(message);
+        label->SetDisplayForm(textCase == MessageCase::Capitals ? DialogText::Capitals
+                                                                : DialogText::Tight);
     }
+}
+
+DialogButtons* PopUpDialogController::ShownButtons() const {
+    const std::array<const ObjectRef<GameObject>*, 9> panels = {
+        &AdDialog,  &RateDialog, &RestartDialog,     &AbandonDialog,   &GenericDialog,
+        &BuyDialog, &QuitDialog, &ChancesUsedDialog, &UnlockModeDialog};
+    for (const ObjectRef<GameObject>* panel : panels) {
+        if (GameObject* go = panel->Get(); go != nullptr && go->ActiveSelf()) {
+            return go->GetComponent<DialogButtons>();
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace hr

@@ -3,8 +3,10 @@
 
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui_system.h"
 #include "game/core/audio_players.h"
 #include "game/core/game_controller.h"
 #include "game/core/stack_original.h"
@@ -16,15 +18,36 @@
 #include "game/services/game_services.h"
 #include "game/skins/building_skinner.h"
 #include "game/ui/leaderboard_screen.h"
+#include "game/ui/popup_dialog_controller.h"
+#include "game/ui/screen_panel.h"
+#include "game/ui/ui_refs.h"
 #include "game/ui/widgets.h"
 
 namespace hr {
 
 namespace {
-constexpr int QUIT_DIALOG_ID = 5;
+
+// Runs after the UI's hit test and before any Update reads the press: a press the screens
+// hold back (UIController::HoldsPlayArea) is marked taken, so no engine sees it.
+class PlayAreaGate final : public WorldSystem {
+public:
+    int Order() const override { return UiSystem::ORDER + 1; }
+    void PreUpdate(World& /*world*/) override {
+        if (!Input::RawPointerPressed() || Input::PressTaken()) {
+            return;
+        }
+        if (UIController* ui = controller.Get();
+            ui != nullptr && ui->HoldsPlayArea(Input::PointerFromKeyboard())) {
+            Input::MarkPressTaken();
+        }
+    }
+    ObjectRef<UIController> controller;
+};
+
 }  // namespace
 
 void UIController::Awake() {
+    gameObject().world().GetOrAddSystem<PlayAreaGate>().controller = this;
     onStackAdded_ = GameController::OnStackAdded.Subscribe([this] { UpdateScore(); });
     onStackFailed_ = GameController::OnStackFailed.Subscribe([this] { ShowResult(); });
     onStackCombo_ = GameController::OnStackCombo.Subscribe([this] { ShowCombo(); });
@@ -72,6 +95,7 @@ void UIController::Start() {
     }
     GameController& gc = GameController::Get();
     gc.CurrentState = GameState::Home;
+    screen_ = Screen::Home;
 
     if (gc.IsRestartingGame) {
         if (BGMPlayer* bgm = BGMPlayer::Instance()) {
@@ -81,7 +105,7 @@ void UIController::Start() {
         if (CamFollow* rig = CameraManager.Get()) {
             rig->SkipIntro();
         }
-        StartGameImmediately(gc.RestartGameID);
+        StartGameImmediately(static_cast<GameMode>(gc.RestartGameID));
         return;
     }
     if (gc.IsOnAppBoot) {
@@ -94,31 +118,165 @@ void UIController::Start() {
 void UIController::OnBootData() {
     GameController& gc = GameController::Get();
     // A run started straight from the command line is under way when the progress arrives:
-    // the home screen waits for the player's return, which then skips the boot panel.
-    if (gc.CurrentState != GameState::Home) {
+    // the home screen waits for the player's return, which then skips the boot panel. A run
+    // chosen on the home screen is on its way in: the home screen stays on its way out.
+    if (gc.CurrentState != GameState::Home || HomeLeaving()) {
         gc.IsOnAppBoot = false;
         return;
     }
     ShowHomeUI();
 }
 
-void UIController::Update() {
-    if (!Input::BackKeyReleased()) {
-        return;
+ScreenPanel* UIController::PanelOf(const ObjectRef<GameObject>& root) {
+    GameObject* go = root.Get();
+    return go != nullptr ? go->GetComponent<ScreenPanel>() : nullptr;
+}
+
+bool UIController::SettledPanel(const ObjectRef<GameObject>& root) {
+    if (const ScreenPanel* panel = PanelOf(root)) {
+        return panel->Settled();
     }
+    return IsShown(root);
+}
+
+bool UIController::HomeLeaving() const {
+    const ScreenPanel* home = PanelOf(Home.HomeUIRoot);
+    return home != nullptr && home->Leaving();
+}
+
+void UIController::EnterScreen(Screen next) {
+    if (next != screen_) {
+        CloseOverlays();
+    }
+    screen_ = next;
+}
+
+void UIController::CloseOverlays() {
+    if (IsShown(PopUpDialogRoot)) {
+        // What it would have done on closing belonged to the screen left behind.
+        dialogCloseActionId_ = 0;
+        CloseDialogImmediately();
+    }
+    LeaderboardScreen::CloseAny();
+}
+
+bool UIController::OverlayUp() const {
+    return IsShown(PopUpDialogRoot) || IsShown(SecondChance.SecondChanceUIRoot) ||
+           LeaderboardScreen::AnyOpen();
+}
+
+bool UIController::HoldsPlayArea(bool fromKeyboard) {
+    if (restoreHoldUntil_ >= 0.0) {
+        if (RestoredFloorReady() || Time::Elapsed() >= restoreHoldUntil_) {
+            restoreHoldUntil_ = -1.0;
+        } else {
+            return true;
+        }
+    }
+    // A press of the mouse on an overlay is its backdrop's; a key has no place on screen.
+    return fromKeyboard && OverlayUp();
+}
+
+void UIController::Update() {
+    if (Input::InBackground()) {
+        PauseForBackground();
+    }
+    if (Input::BackKeyReleased()) {
+        OnBackKey();
+    } else if (Input::GetKeyDown(Key::Enter) || Input::GetKeyDown(Key::Space)) {
+        OnConfirmKey();
+    }
+}
+
+void UIController::OnBackKey() {
     // An open leaderboard or achievement screen takes the back key for itself.
     if (LeaderboardScreen::AnyOpen()) {
         return;
     }
-    switch (GameController::Get().CurrentState) {
-        case GameState::Home:
-            ShowDialog(QUIT_DIALOG_ID);
+    if (IsShown(PopUpDialogRoot)) {
+        if (!SettledPanel(PopUpDialogRoot)) {
+            return;
+        }
+        const PopUpDialogController* dialogs =
+            PopUpDialogRoot->GetComponent<PopUpDialogController>();
+        const DialogButtons* keys = dialogs != nullptr ? dialogs->ShownButtons() : nullptr;
+        if (keys != nullptr && keys->CancelButton) {
+            DialogButtons::Press(keys->CancelButton);
+        } else {
+            CloseDialog();  // an overlay with no panel in it
+        }
+        return;
+    }
+    const GameState state = GameController::Get().CurrentState;
+    switch (screen_) {
+        case Screen::Home:
+            // The boot panel counts as the home screen while it loads.
+            if (state == GameState::Home &&
+                (SettledPanel(Home.HomeUIRoot) || SettledPanel(Boot.BootloaderRoot))) {
+                ShowDialog(DialogId::Quit);
+            }
             break;
-        case GameState::SkinShop:
-            BackToHome();
+        case Screen::SkinShop:
+            if (SettledPanel(SkinShop.SkinShopUIRoot)) {
+                BackToHome();
+            }
             break;
-        default:
+        case Screen::InGame:
+            if (SettledPanel(InGame.InGameUIRoot)) {
+                ShowPause();
+            }
             break;
+        case Screen::Pause:
+            // During the resume countdown the buttons are gone and so is the key's duty.
+            if (SettledPanel(Pause.PauseUIRoot) && IsShown(Pause.PauseAction)) {
+                UnPause();
+            }
+            break;
+        case Screen::SecondChance:
+            if (SettledPanel(SecondChance.SecondChanceUIRoot)) {
+                if (const DialogButtons* keys =
+                        SecondChance.SecondChanceUIRoot->GetComponent<DialogButtons>()) {
+                    DialogButtons::Press(keys->CancelButton);
+                }
+            }
+            break;
+        case Screen::Result:
+            break;
+    }
+}
+
+void UIController::OnConfirmKey() {
+    if (LeaderboardScreen::AnyOpen()) {
+        return;
+    }
+    const ObjectRef<GameObject>& root =
+        IsShown(PopUpDialogRoot) ? PopUpDialogRoot : SecondChance.SecondChanceUIRoot;
+    if (!IsShown(root) || !SettledPanel(root)) {
+        return;
+    }
+    const DialogButtons* keys = root->GetComponent<DialogButtons>();
+    if (const PopUpDialogController* dialogs = root->GetComponent<PopUpDialogController>()) {
+        keys = dialogs->ShownButtons();
+        if (keys == nullptr) {
+            CloseDialog();  // an overlay with no panel in it
+            return;
+        }
+    }
+    if (keys != nullptr) {
+        DialogButtons::Press(keys->DefaultButton);
+    }
+}
+
+void UIController::PauseForBackground() {
+    GameController& gc = GameController::Get();
+    if (gc.CurrentState == GameState::InGame && screen_ == Screen::InGame) {
+        ShowPause();
+    } else if (gc.CurrentState == GameState::InPause && unPauseRoutine_) {
+        // Away during the resume countdown: back to the pause screen, to resume when back.
+        StopRoutine(unPauseRoutine_);
+        unPauseRoutine_ = {};
+        SetText(Pause.UnPauseTimer, "");
+        ShowPauseScreen();
     }
 }
 

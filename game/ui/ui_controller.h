@@ -9,6 +9,8 @@ namespace hr {
 
 class AdsManager;
 class CamFollow;
+class PopUpDialogController;
+class ScreenPanel;
 class Image;
 class ImageToggle;
 class Label;
@@ -17,6 +19,8 @@ class StackOriginal;
 class StackPro;
 class StackTimer;
 class Tween;
+enum class DialogId : int;
+enum class GameMode : int;
 
 // The parts of each screen that UIController drives, set by the screen layout (game/content).
 // A part the layout left out is skipped.
@@ -164,20 +168,39 @@ public:
     void Update() override;
     void OnDestroy() override;
 
+    // The screen the player is on. Overlays opened from one screen (dialogs, the leaderboard
+    // and achievement screens) close when another comes.
+    enum class Screen { Home, SkinShop, InGame, Pause, SecondChance, Result };
+    Screen CurrentScreen() const { return screen_; }
+
     // ---- screen flow (ui_controller_flow.cpp)
-    void StartNewGame(int mode);
+    // A mode button: the home panel leaves and the camera flies in; the run starts after it.
+    void StartNewGame(GameMode mode);
+    // The start of the home panel's exit: the camera intro.
     void StartCameraIntro();
+    // The end of the camera intro: the chosen run starts.
     void StartGame();
-    void StartGameImmediately(int mode);
+    // Starts a run of `mode` at once (Classic for a value outside the modes).
+    void StartGameImmediately(GameMode mode);
+    // Reloads the scene to play the same mode again at once.
     void RestartGame();
+    // Shows the home screen, its panel back in place.
     void ShowHomeUI();
+    // From the skin shop back to the home screen.
     void BackToHome();
+    // Loads the scene with that build index (0: home).
     void OpenScene(int sceneID);
+    // Ends the application.
     void QuitGame();
-    void ShowLeaderboards(int leaderboardId);
+    // The leaderboard of a mode.
+    void ShowLeaderboards(GameMode mode);
+    // The achievements.
     void ShowAchievements();
+    // The boot panel's "loading data" routine.
     Routine ShowBootLoading();
-    // Panel motions, in canvas units (y up).
+    // Panel motions, in canvas units (y up). A slide ends at the element's rest place even when
+    // it cuts off a slide still running; ZoomOut pops an overlay's content and fades its
+    // backdrop in.
     void MoveVertical(Transform& tr, bool isUp, float distance);
     void MoveHorizontal(Transform& tr, bool isRight, float distance);
     void ZoomOut(Transform& tr);
@@ -185,54 +208,97 @@ public:
     float ScreenHeight() const;
 
     // ---- in-game display and pause (ui_controller_hud.cpp)
+    // Shows the display for a new run.
     void ShowInGameUI();
+    // Score and coins after a floor.
     void UpdateScore();
+    // A combo pop-up.
     void ShowCombo();
+    // Hides the combo pop-ups.
     void HideCombo();
+    // The Timer clock; it stands still while play does (pause, resume countdown).
     Routine PlayTimer();
+    // A miss in Timer mode: the clock ends without the banner.
     void EndTimer();
+    // Hides the time's-up banner.
     void DisableTimesUpLabel();
+    // Seconds won in Timer mode, with their pop-up.
     void ShowTimeBonus();
+    // Opens the pause screen (only a run in play).
     void ShowPause();
+    // Starts the resume countdown.
     void UnPause();
+    // The resume countdown: 3, 2, 1, then play.
     Routine UnPauseCountdown();
+    // The sound switch.
     void AudioStatus(bool state);
 
     // ---- results and rewards (ui_controller_results.cpp)
+    // The result screen with its payout.
     void ShowResult();
+    // A step of the result screen's coin counts.
     void UpdateCoinsResult();
+    // May invite the player to rate the game (only with a store page to go to).
     void ShowRateDialog();
+    // Opens the store page; once it opened, never asks again.
     void RateUs();
+    // The bonus coins' message in the open overlay.
     void ShowBonusCoinsNotification();
+    // Counts the home coin label up by the bonus.
     void GetBonusCoins();
+    // A step of that count.
     void UpdateHomeCoins();
+    // Opens the second-chance offer.
     void ShowSecondChanceDialog();
+    // The offer's five-second countdown.
     Routine StartSecondChanceTimer();
+    // Hides the offer.
     void HideSecondChanceDialog();
+    // Declines the offer: the run ends.
     void GiveUpOnSecondChance();
+    // Takes the offer: the run goes on once the floor is back.
     void GetSecondChance();
+    // A restart through an ad break.
     void ShowInterstitialAd();
 
     // ---- dialogs (ui_controller_dialogs.cpp)
-    void ShowDialog(int diaologId);
+    // Opens the overlay with that dialog; Ad is the coin request.
+    void ShowDialog(DialogId dialogId);
+    // Opens the overlay with `message` in the generic panel, as written.
+    void ShowMessage(const std::string& message);
+    // Closes the overlay with its animation and runs the pending close action.
     void CloseDialog();
+    // Closes at once, without animation or action.
     void CloseDialogImmediately();
     // What the progress services must tell the player (a copy kept aside, progress replaced),
     // once, in the message dialog.
     void ShowNotices();
 
     // ---- skin shop and mode unlocks (ui_controller_unlocks.cpp)
+    // Opens the skin shop.
     void ShowSkinShop();
+    // OnSkinAcquired: counts the shop's coin label down.
     void RefreshSkinShopCoins();
+    // A step of that count.
     void UpdateSkinShopCoins();
+    // Asks before buying the skin last tapped.
     void ConfirmBuySkin();
+    // Buys it (the buy panel's confirm).
     void BuySkin();
-    void ConfirmUnlockMode(int modeId);
+    // Asks before unlocking `mode`.
+    void ConfirmUnlockMode(GameMode mode);
+    // Unlocks it (the unlock panel's confirm).
     void UnlockMode();
+    // Shows the unlocked modes' buttons, the sound switch and the balance.
     void RefreshModeButtons();
 
+    // Whether this frame's press must not reach the play area: a key tap while a dialog or
+    // another overlay is up, or any tap while a restored floor settles after a second chance.
+    // Asked before any engine reads the press.
+    bool HoldsPlayArea(bool fromKeyboard);
+
     // State read by tests and the layout.
-    int SelectedMode() const { return selectedMode_; }
+    GameMode SelectedMode() const { return selectedMode_; }
     bool IsTimerModeFailed() const { return isTimerModeFailed_; }
     int DialogCloseActionId() const { return dialogCloseActionId_; }
     float SecondChanceTimer() const { return secondChanceTimer_; }
@@ -240,24 +306,48 @@ public:
     int TotalCoins() const { return totalCoins_; }
 
 private:
-    // OnBootDataLoaded: the home screen, unless a run is already being played.
+    // OnBootDataLoaded: the home screen, unless a run is already being played or chosen.
     void OnBootData();
+    // Moves to `next`; overlays of the screen left behind close.
+    void EnterScreen(Screen next);
+    // Closes the dialog overlay and the leaderboard and achievement screens at once.
+    void CloseOverlays();
+    // A dialog, the offer or a leaderboard screen is up.
+    bool OverlayUp() const;
+    // The panel of a screen part, when it has one.
+    static ScreenPanel* PanelOf(const ObjectRef<GameObject>& root);
+    // The part's panel is settled (a part without a panel is, when shown).
+    static bool SettledPanel(const ObjectRef<GameObject>& root);
+    bool HomeLeaving() const;
+    // Shows the overlay (with its pop-in) and hands back its panel switcher.
+    PopUpDialogController* OpenDialogOverlay();
+    // The keys: Escape, and Enter or Space on a dialog.
+    void OnBackKey();
+    void OnConfirmKey();
+    // The window went to the background: a run in play pauses.
+    void PauseForBackground();
+    // The pause screen's banner and buttons, popping in.
+    void ShowPauseScreen();
+    // The floor put back by a second chance is in place and play has resumed.
+    bool RestoredFloorReady() const;
+    void Slide(Transform& tr, bool vertical, float offset);
 
     ObjectRef<StackOriginal> stackOriginalManager_;
     ObjectRef<StackPro> stackProManager_;
     ObjectRef<StackTimer> stackTimerManager_;
     ObjectRef<StackFlip> stackFlipManager_;
-    int selectedMode_ = 0;
+    Screen screen_ = Screen::Home;
+    GameMode selectedMode_{};
     bool isTimerModeFailed_ = false;
-    // The Timer clock ran out while the pause screen was open: the run ends when play resumes.
-    bool timeUpWhilePaused_ = false;
     int dialogCloseActionId_ = 0;
     int coinsToAdd_ = 0;
     int totalCoins_ = 0;
     bool gotSecondChance_ = false;
     float secondChanceTimer_ = 1.0f;
     RoutineHandle secondChanceRoutine_;
-    std::uint64_t homeMoveTween_ = 0;  // the home panel's exit movement, stopped at StartGame
+    RoutineHandle unPauseRoutine_;
+    // Taps wait for the floor a second chance put back, until then (game time).
+    double restoreHoldUntil_ = -1.0;
 
     // Event subscriptions, made in Awake in this order and dropped in OnDestroy.
     Subscription onStackAdded_, onStackFailed_, onStackCombo_, onSecondChanceRequested_,

@@ -8,63 +8,73 @@
 #include "game/services/ads_manager.h"
 #include "game/services/game_services.h"
 #include "game/ui/popup_dialog_controller.h"
+#include "game/ui/screen_panel.h"
 #include "game/ui/ui_controller.h"
 
 namespace hr {
 
 namespace {
 
-constexpr int COIN_REQUEST_ID = 2;
-constexpr int CHANCES_USED_ID = 6;
 constexpr int CLOSE_ACTION_BONUS_COINS = 1;
+constexpr int COIN_REWARDS = 3;
 constexpr float CLOSE_TIME = 0.25f;
 constexpr float CLOSED_SCALE = 0.001f;
 
-PopUpDialogController* DialogsOf(GameObject* root) {
-    return root != nullptr ? root->GetComponent<PopUpDialogController>() : nullptr;
-}
-
 }  // namespace
 
-void UIController::ShowDialog(int diaologId) {
+PopUpDialogController* UIController::OpenDialogOverlay() {
     GameObject* root = PopUpDialogRoot.Get();
-    PopUpDialogController* dialogs = DialogsOf(root);
+    PopUpDialogController* dialogs =
+        root != nullptr ? root->GetComponent<PopUpDialogController>() : nullptr;
     if (dialogs == nullptr) {
         Log::Error("the dialog overlay is missing");
-        return;
+        return nullptr;
     }
     // A close still animating must not hide the overlay that opens now.
     Tweens::Kill(*root);
     root->SetActive(true);
     ZoomOut(root->transform());
+    return dialogs;
+}
 
-    if (diaologId != COIN_REQUEST_ID) {
-        dialogs->ShowDialog(diaologId);
+void UIController::ShowDialog(DialogId dialogId) {
+    PopUpDialogController* dialogs = OpenDialogOverlay();
+    if (dialogs == nullptr) {
+        return;
+    }
+    if (dialogId != DialogId::Ad) {
+        dialogs->ShowDialog(dialogId);
         return;
     }
 
     AdsManager* ads = AdManager.Get();
     if (ads == nullptr) {
         Log::Error("no reward service for the coin request");
-        dialogs->ShowDialog(CHANCES_USED_ID);
+        dialogs->ShowDialog(DialogId::ChancesUsed);
         return;
     }
     const int count = ads->AdCoinCount();
-    if (count > 3) {
-        dialogs->ShowDialog(CHANCES_USED_ID);
+    if (count > COIN_REWARDS) {
+        dialogs->ShowDialog(DialogId::ChancesUsed);
         return;
     }
     if (Label* message = dialogs->AdDialogMessage.Get()) {
         message->SetText("WATCH AN AD TO EARN COINS? (" + std::to_string(count) + "/3)");
     }
-    // Granted inside the call: OnGetBonusCoins puts the bonus message into this overlay.
+    // Granted inside the call (a frame or more later when the reward waits for the network
+    // time): OnGetBonusCoins puts the bonus message into this overlay.
     ads->ShowRewardedAd(AdsManager::REWARD_BONUS_COINS);
+}
+
+void UIController::ShowMessage(const std::string& message) {
+    if (PopUpDialogController* dialogs = OpenDialogOverlay()) {
+        dialogs->ShowGenericDialog(message, MessageCase::AsWritten);
+    }
 }
 
 void UIController::ShowNotices() {
     GameServices* services = GameServices::Instance();
-    PopUpDialogController* dialogs = DialogsOf(PopUpDialogRoot.Get());
-    if (services == nullptr || dialogs == nullptr) {
+    if (services == nullptr || !PopUpDialogRoot) {
         return;  // they wait for a home screen that can show them
     }
     const std::vector<std::string> notices = services->TakeNotices();
@@ -75,14 +85,19 @@ void UIController::ShowNotices() {
     for (const std::string& notice : notices) {
         text += (text.empty() ? "" : "\n") + notice;
     }
-    ShowDialog(-1);  // the overlay, with the message below in it
-    dialogs->ShowGenericDialog(text);
+    ShowMessage(text);
 }
 
 void UIController::CloseDialog() {
     if (GameObject* root = PopUpDialogRoot.Get()) {
         Tweens::Kill(*root);
-        Tweens::Scale(root->transform(), CLOSED_SCALE, CLOSE_TIME)
+        ScreenPanel* panel = root->GetComponent<ScreenPanel>();
+        Transform& target = panel != nullptr ? panel->PopTarget() : root->transform();
+        Tweens::Kill(target.gameObject());
+        if (panel != nullptr) {
+            panel->FadeBackdrop(false);
+        }
+        Tweens::Scale(target, CLOSED_SCALE, CLOSE_TIME)
             .SetEase(Ease::InBack)
             .SetOwner(*this)
             .OnComplete([this] { CloseDialogImmediately(); });
@@ -100,7 +115,7 @@ void UIController::CloseDialogImmediately() {
     if (root == nullptr) {
         return;
     }
-    if (PopUpDialogController* dialogs = DialogsOf(root)) {
+    if (PopUpDialogController* dialogs = root->GetComponent<PopUpDialogController>()) {
         dialogs->DisableDialog();
     }
     root->SetActive(false);

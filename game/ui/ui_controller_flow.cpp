@@ -1,5 +1,6 @@
 // Screen flow: boot, home, starting, restarting and leaving a run, and the panel motions every
 // screen uses.
+#include <optional>
 #include <string>
 
 #include "engine/core/world.h"
@@ -15,6 +16,7 @@
 #include "game/scenery/cam_follow.h"
 #include "game/scenery/stack_flip.h"
 #include "game/services/game_services.h"
+#include "game/ui/screen_panel.h"
 #include "game/ui/ui_controller.h"
 #include "game/ui/ui_refs.h"
 #include "game/ui/widgets.h"
@@ -32,6 +34,16 @@ constexpr float TITLE_POP_SECONDS = 1.0f;
 constexpr float SLIDE_SECONDS = 1.0f;
 constexpr float ZOOM_FROM = 0.001f;
 constexpr float ZOOM_SECONDS = 0.5f;
+
+// A mode id as the progress record keeps it ("0" to "3"); none for anything else.
+std::optional<GameMode> ModeOfId(const std::string& id) {
+    for (GameMode mode : {GameMode::Classic, GameMode::Flip, GameMode::Pro, GameMode::Timer}) {
+        if (id == std::to_string(static_cast<int>(mode))) {
+            return mode;
+        }
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -56,6 +68,14 @@ Routine UIController::ShowBootLoading() {
 void UIController::ShowHomeUI() {
     GameController& gc = GameController::Get();
     gc.IsOnAppBoot = false;
+    EnterScreen(Screen::Home);
+    if (GameObject* home = Home.HomeUIRoot.Get()) {
+        // Back from wherever its exit left it, and ready for its buttons again.
+        PanelRest::Of(*home).Settle();
+        if (ScreenPanel* panel = home->GetComponent<ScreenPanel>()) {
+            panel->SetLeaving(false);
+        }
+    }
     if (BGMPlayer* bgm = BGMPlayer::Instance()) {
         bgm->PlayHomeBGM();
     }
@@ -92,39 +112,50 @@ void UIController::RefreshModeButtons() {
     if (services == nullptr) {
         return;
     }
+    // The progress record keeps the unlocked modes as ids in text.
     const std::vector<std::string> modes = services->GetActiveModes();
     if (modes.size() < 2) {
         return;
     }
-    for (const std::string& mode : modes) {
-        if (mode == "1") {
-            SetActive(Home.FlipModeActiveButton, true);
-            SetActive(Home.FlipModeInActiveButton, false);
-        } else if (mode == "2") {
-            SetActive(Home.ProModeActiveButton, true);
-            SetActive(Home.ProModeInActiveButton, false);
-        } else if (mode == "3") {
-            SetActive(Home.TimerModeActiveButton, true);
-            SetActive(Home.TimerModeInActiveButton, false);
+    for (const std::string& id : modes) {
+        // Classic is always there; an id that is no mode is skipped.
+        switch (ModeOfId(id).value_or(GameMode::Classic)) {
+            case GameMode::Flip:
+                SetActive(Home.FlipModeActiveButton, true);
+                SetActive(Home.FlipModeInActiveButton, false);
+                break;
+            case GameMode::Pro:
+                SetActive(Home.ProModeActiveButton, true);
+                SetActive(Home.ProModeInActiveButton, false);
+                break;
+            case GameMode::Timer:
+                SetActive(Home.TimerModeActiveButton, true);
+                SetActive(Home.TimerModeInActiveButton, false);
+                break;
+            case GameMode::Classic:
+                break;
         }
     }
 }
 
-void UIController::StartNewGame(int mode) {
+void UIController::StartNewGame(GameMode mode) {
     // The home panel is already on its way out: a second tap would fly the camera twice.
-    if (homeMoveTween_ != 0) {
+    if (HomeLeaving()) {
         return;
     }
     selectedMode_ = mode;
     if (GameObject* home = Home.HomeUIRoot.Get()) {
-        Tween move =
+        // From here on the home screen is leaving: its buttons and the back key rest.
+        if (ScreenPanel* panel = home->GetComponent<ScreenPanel>()) {
+            panel->SetLeaving(true);
+        }
+        PanelRest& rest = PanelRest::Of(*home);
+        rest.Settle();
+        rest.Track(
             Tweens::MoveX(home->transform(), ScreenHeight() * HOME_EXIT_HEIGHTS, HOME_EXIT_SECONDS)
                 .SetEase(Ease::OutFlash)
                 .SetOwner(*this)
-                .OnStart([this] { StartCameraIntro(); })
-
-                .OnComplete([this] { homeMoveTween_ = 0; });
-        homeMoveTween_ = move.Id();
+                .OnStart([this] { StartCameraIntro(); }));
     } else {
         StartCameraIntro();
     }
@@ -138,31 +169,29 @@ void UIController::StartCameraIntro() {
 }
 
 void UIController::StartGame() {
-    if (homeMoveTween_ != 0) {
-        if (GameObject* home = Home.HomeUIRoot.Get()) {
-            Tweens::Kill(*home);
-        }
-        homeMoveTween_ = 0;
+    if (GameObject* home = Home.HomeUIRoot.Get()) {
+        Tweens::Kill(*home);
     }
     StartGameImmediately(selectedMode_);
 }
 
-void UIController::StartGameImmediately(int mode) {
+void UIController::StartGameImmediately(GameMode mode) {
     GameController& gc = GameController::Get();
     if (BGMPlayer* bgm = BGMPlayer::Instance()) {
         bgm->StopHomeBGM();
     }
     gc.CurrentState = GameState::InGame;
+    EnterScreen(Screen::InGame);
     gc.ResetGame();
     // Any other value starts Classic.
     GameMode started = GameMode::Classic;
-    if (mode == static_cast<int>(GameMode::Flip) && stackFlipManager_) {
+    if (mode == GameMode::Flip && stackFlipManager_) {
         stackFlipManager_->StartGame();
         started = GameMode::Flip;
-    } else if (mode == static_cast<int>(GameMode::Timer) && stackTimerManager_) {
+    } else if (mode == GameMode::Timer && stackTimerManager_) {
         stackTimerManager_->StartGame();
         started = GameMode::Timer;
-    } else if (mode == static_cast<int>(GameMode::Pro) && stackProManager_) {
+    } else if (mode == GameMode::Pro && stackProManager_) {
         stackProManager_->StartGame();
         started = GameMode::Pro;
     } else if (StackOriginal* classic = stackOriginalManager_.Get()) {
@@ -193,9 +222,9 @@ void UIController::QuitGame() {
     Application::Quit();
 }
 
-void UIController::ShowLeaderboards(int leaderboardId) {
+void UIController::ShowLeaderboards(GameMode mode) {
     if (GameServices* services = GameServices::Instance()) {
-        services->ShowLeaderboard(leaderboardId);
+        services->ShowLeaderboard(static_cast<int>(mode));
     }
 }
 
@@ -205,25 +234,37 @@ void UIController::ShowAchievements() {
     }
 }
 
-void UIController::MoveVertical(Transform& tr, bool isUp, float distance) {
+void UIController::Slide(Transform& tr, bool vertical, float offset) {
+    // Always from the rest place, so a slide that cuts off another still ends in place.
+    PanelRest& rest = PanelRest::Of(tr.gameObject());
+    rest.Settle();
     glm::vec3 p = tr.Position();
-    const float end = p.y;
-    p.y = isUp ? end + distance : end - distance;
+    const float end = vertical ? p.y : p.x;
+    (vertical ? p.y : p.x) = end + offset;
     tr.SetPosition(p);
-    Tweens::MoveY(tr, end, SLIDE_SECONDS).SetEase(Ease::OutExpo);
+    Tween slide =
+        vertical ? Tweens::MoveY(tr, end, SLIDE_SECONDS) : Tweens::MoveX(tr, end, SLIDE_SECONDS);
+    rest.Track(slide.SetEase(Ease::OutExpo));
+}
+
+void UIController::MoveVertical(Transform& tr, bool isUp, float distance) {
+    Slide(tr, true, isUp ? distance : -distance);
 }
 
 void UIController::MoveHorizontal(Transform& tr, bool isRight, float distance) {
-    glm::vec3 p = tr.Position();
-    const float end = p.x;
-    p.x = isRight ? end + distance : end - distance;
-    tr.SetPosition(p);
-    Tweens::MoveX(tr, end, SLIDE_SECONDS).SetEase(Ease::OutExpo);
+    Slide(tr, false, isRight ? distance : -distance);
 }
 
 void UIController::ZoomOut(Transform& tr) {
-    tr.SetLocalScale(glm::vec3(ZOOM_FROM));
-    Tweens::Scale(tr, 1.0f, ZOOM_SECONDS).SetEase(Ease::OutBack);
+    // An overlay's backdrop covers the screen at once and fades in; only its content pops.
+    Transform* target = &tr;
+    if (ScreenPanel* panel = tr.gameObject().GetComponent<ScreenPanel>()) {
+        panel->FadeBackdrop(true);
+        target = &panel->PopTarget();
+    }
+    Tweens::Kill(target->gameObject());
+    target->SetLocalScale(glm::vec3(ZOOM_FROM));
+    Tweens::Scale(*target, 1.0f, ZOOM_SECONDS).SetEase(Ease::OutBack);
 }
 
 float UIController::ScreenHeight() const {

@@ -110,9 +110,12 @@ void UIController::HideCombo() {
 Routine UIController::PlayTimer() {
     const float duration = GameController::Get().TimerModeDuration;
     GameTime = duration;
-    timeUpWhilePaused_ = false;
     while (GameTime > 0.0f) {
-        GameTime -= Time::DeltaTime();
+        // The clock runs only while the run does: it stands still on the pause screen and
+        // through the resume countdown (and, with the window, while minimised).
+        if (GameController::Get().CurrentState == GameState::InGame) {
+            GameTime -= Time::DeltaTime();
+        }
         SetText(InGame.InGameTimerLabel, TenthsText(GameTime) + "s");
         if (Image* bar = InGame.InGameTimerBar.Get()) {
             bar->SetFillAmount(duration > 0.0f ? GameTime / duration : 0.0f);
@@ -133,8 +136,6 @@ Routine UIController::PlayTimer() {
         if (StackTimer* timer = stackTimerManager_.Get()) {
             timer->EndTime();
         }
-    } else if (GameController::Get().CurrentState == GameState::InPause) {
-        timeUpWhilePaused_ = true;
     }
 }
 
@@ -178,8 +179,14 @@ void UIController::ShowPause() {
         return;
     }
     gc.PauseGame();
+    EnterScreen(Screen::Pause);
     SetActive(InGame.InGameUIRoot, false);
     SetActive(Pause.PauseUIRoot, true);
+    ShowPauseScreen();
+    gc.CurrentState = GameState::InPause;
+}
+
+void UIController::ShowPauseScreen() {
     SetActive(Pause.PauseAction, true);
     SetActive(Pause.PauseBanner, true);
     if (GameObject* banner = Pause.PauseBanner.Get()) {
@@ -188,13 +195,15 @@ void UIController::ShowPause() {
     if (GameObject* action = Pause.PauseAction.Get()) {
         MoveVertical(action->transform(), false, PAUSE_ACTION_SLIDE);
     }
-    gc.CurrentState = GameState::InPause;
 }
 
 void UIController::UnPause() {
+    if (unPauseRoutine_ || GameController::Get().CurrentState != GameState::InPause) {
+        return;  // already counting down
+    }
     SetActive(Pause.PauseAction, false);
     SetActive(Pause.PauseBanner, false);
-    StartRoutine(UnPauseCountdown());
+    unPauseRoutine_ = StartRoutine(UnPauseCountdown());
 }
 
 Routine UIController::UnPauseCountdown() {
@@ -209,19 +218,14 @@ Routine UIController::UnPauseCountdown() {
         co_await WaitSeconds(COUNTDOWN_STEP_SECONDS);
     } while (timer > 1);
 
+    unPauseRoutine_ = {};
     SetText(Pause.UnPauseTimer, "");
     SetActive(Pause.PauseUIRoot, false);
     SetActive(InGame.InGameUIRoot, true);
+    EnterScreen(Screen::InGame);
     GameController& gc = GameController::Get();
     gc.ResumeGame();
     gc.CurrentState = GameState::InGame;
-    // The clock ran out behind the pause screen: the run ends now that play is back.
-    if (timeUpWhilePaused_) {
-        timeUpWhilePaused_ = false;
-        if (StackTimer* engine = stackTimerManager_.Get()) {
-            engine->EndTime();
-        }
-    }
 }
 
 void UIController::AudioStatus(bool /*state*/) {

@@ -11,9 +11,12 @@
 #include "engine/ui/label.h"
 #include "game/core/audio_players.h"
 #include "game/core/game_controller.h"
+#include "game/core/stack_original.h"
+#include "game/scenery/stack_flip.h"
 #include "game/services/ads_manager.h"
 #include "game/services/game_services.h"
 #include "game/ui/popup_dialog_controller.h"
+#include "game/ui/screen_panel.h"
 #include "game/ui/ui_controller.h"
 #include "game/ui/ui_refs.h"
 
@@ -30,7 +33,8 @@ constexpr float COUNT_TIME = 2.0f;
 constexpr float BANNER_POP_TIME = 0.25f;
 constexpr float HOME_COUNT_TIME = 0.25f;
 constexpr int RATE_PROMPT_EVERY = 15;
-constexpr int RATE_DIALOG_ID = 3;
+// Taps wait at most this long for the floor a second chance puts back.
+constexpr double RESTORE_HOLD_LIMIT = 3.0;
 // The countdown's fill loses a fifth of each frame, so it empties in five seconds.
 constexpr float SECOND_CHANCE_SECONDS = 5.0f;
 
@@ -38,6 +42,7 @@ constexpr float SECOND_CHANCE_SECONDS = 5.0f;
 
 void UIController::ShowResult() {
     GameController& game = GameController::Get();
+    EnterScreen(Screen::Result);
 
     if (isTimerModeFailed_) {
         if (GameObject* banner = InGame.IG_TimesUpLabel.Get()) {
@@ -115,17 +120,22 @@ void UIController::UpdateCoinsResult() {
 void UIController::ShowRateDialog() {
     GameController& game = GameController::Get();
     game.RateCounter += 1;
-    if (game.RateCounter % RATE_PROMPT_EVERY == 0 && game.RateStatus() == 0) {
-        ShowDialog(RATE_DIALOG_ID);
+    // Without a store page there is nowhere to rate the game: no prompt.
+    if (game.RateCounter % RATE_PROMPT_EVERY == 0 && game.RateStatus() == 0 &&
+        Application::IsWebAddress(RateUrl)) {
+        ShowDialog(DialogId::Rate);
     }
 }
 
 void UIController::RateUs() {
+    // Rated (and thanked for it) only once the store page opened. An address that is not a
+    // web page is refused (and logged) by OpenUrl.
+    if (!Application::OpenUrl(RateUrl)) {
+        return;
+    }
     if (GameServices* services = GameServices::Instance()) {
         services->UnlockRateAchievement();
     }
-    // An address that is not a web page is refused (and logged) by OpenUrl.
-    Application::OpenUrl(RateUrl);
     GameController::Get().SetRateStatus(1);
 }
 
@@ -156,6 +166,7 @@ void UIController::UpdateHomeCoins() {
 }
 
 void UIController::ShowSecondChanceDialog() {
+    EnterScreen(Screen::SecondChance);
     GameObject* root = SecondChance.SecondChanceUIRoot.Get();
     if (root != nullptr) {
         root->SetActive(true);
@@ -204,11 +215,33 @@ void UIController::GetSecondChance() {
     gotSecondChance_ = true;
     StopRoutine(secondChanceRoutine_);
     secondChanceRoutine_ = {};
+    EnterScreen(Screen::InGame);
+    // The rest of a double click, or a tap made at once, must not drop the floor that is only
+    // now coming back: taps count again once it is in place.
+    restoreHoldUntil_ = Time::Elapsed() + RESTORE_HOLD_LIMIT;
     if (AdsManager* ads = AdManager.Get()) {
         ads->ShowRewardedAd(AdsManager::REWARD_SECOND_CHANCE);
     } else {
         Log::Error("no reward service for the second chance");
     }
+}
+
+bool UIController::RestoredFloorReady() const {
+    const GameController& game = GameController::Get();
+    if (game.CurrentState != GameState::InGame) {
+        return false;  // the floor is still on its way back (Flip swings it in)
+    }
+    const StackEngine* engine = nullptr;
+    if (game.CurrentGameMode == GameMode::Flip) {
+        engine = stackFlipManager_.Get();
+    } else {
+        engine = stackOriginalManager_.Get();
+    }
+    if (engine == nullptr) {
+        return true;
+    }
+    GameObject* floor = engine->MovingFloor();
+    return !engine->IsRestoring() && (floor == nullptr || Tweens::CountFor(*floor) == 0);
 }
 
 void UIController::ShowInterstitialAd() {

@@ -14,8 +14,6 @@ namespace hr {
 
 namespace {
 
-constexpr int BUY_DIALOG_ID = 4;
-constexpr int UNLOCK_DIALOG_ID = 7;
 constexpr float SHOP_COUNT_TIME = 0.5f;
 constexpr float SHOP_SLIDE_DISTANCE = 50.0f;
 
@@ -29,6 +27,7 @@ PopUpDialogController* DialogsOf(const ObjectRef<GameObject>& root) {
 void UIController::ShowSkinShop() {
     GameController& game = GameController::Get();
     game.CurrentState = GameState::SkinShop;
+    EnterScreen(Screen::SkinShop);
     if (GameObject* home = Home.HomeUIRoot.Get()) {
         home->SetActive(false);
     }
@@ -63,8 +62,7 @@ void UIController::UpdateSkinShopCoins() {
 
 void UIController::ConfirmBuySkin() {
     GameController& game = GameController::Get();
-    PopUpDialogController* dialogs = DialogsOf(PopUpDialogRoot);
-    if (dialogs == nullptr) {
+    if (DialogsOf(PopUpDialogRoot) == nullptr) {
         Log::Error("the buy confirmation needs the dialog overlay");
         return;
     }
@@ -72,21 +70,17 @@ void UIController::ConfirmBuySkin() {
         Log::Warning("no skin chosen to buy");
         return;
     }
-    GameObject& root = *PopUpDialogRoot.Get();
-    Tweens::Kill(root);
-    root.SetActive(true);
-    ZoomOut(root.transform());
-
+    PopUpDialogController& dialogs = *OpenDialogOverlay();
     const BuildingSkin& skin = *game.SelectedSkinData;
     if (game.MyCoins() < skin.Price) {
-        dialogs->ShowGenericDialog("NOT ENOUGH COINS");
+        dialogs.ShowGenericDialog("NOT ENOUGH COINS");
         return;
     }
-    if (Label* message = dialogs->BuyDialogMessage.Get()) {
+    if (Label* message = dialogs.BuyDialogMessage.Get()) {
         message->SetText("BUY " + skin.Name + " FOR <sprite=0>" + std::to_string(skin.Price) +
                          " ?");
     }
-    dialogs->ShowDialog(BUY_DIALOG_ID);
+    dialogs.ShowDialog(DialogId::Buy);
 }
 
 void UIController::BuySkin() {
@@ -105,34 +99,30 @@ void UIController::BuySkin() {
     }
 }
 
-void UIController::ConfirmUnlockMode(int modeId) {
+void UIController::ConfirmUnlockMode(GameMode mode) {
     GameController& game = GameController::Get();
-    PopUpDialogController* dialogs = DialogsOf(PopUpDialogRoot);
-    if (dialogs == nullptr) {
+    if (DialogsOf(PopUpDialogRoot) == nullptr) {
         Log::Error("the unlock confirmation needs the dialog overlay");
         return;
     }
+    const int modeId = static_cast<int>(mode);
     game.SelectedMode = game.GetModeData(modeId);
     if (!game.SelectedMode) {
         // Authored data that does not match the buttons: offer nothing rather than a blank.
         Log::Warning("no mode data for mode " + std::to_string(modeId));
         return;
     }
-    GameObject& root = *PopUpDialogRoot.Get();
-    Tweens::Kill(root);
-    root.SetActive(true);
-    ZoomOut(root.transform());
-
-    const GameModeData& mode = *game.SelectedMode;
-    if (game.MyCoins() < mode.ModeUnlockCost) {
-        dialogs->ShowGenericDialog("NOT ENOUGH COINS");
+    PopUpDialogController& dialogs = *OpenDialogOverlay();
+    const GameModeData& data = *game.SelectedMode;
+    if (game.MyCoins() < data.ModeUnlockCost) {
+        dialogs.ShowGenericDialog("NOT ENOUGH COINS");
         return;
     }
-    if (Label* message = dialogs->UnlockModeDialogMessage.Get()) {
-        message->SetText("UNLOCK " + mode.ModeName + " FOR <sprite=0>" +
-                         std::to_string(mode.ModeUnlockCost) + " ?");
+    if (Label* message = dialogs.UnlockModeDialogMessage.Get()) {
+        message->SetText("UNLOCK " + data.ModeName + " FOR <sprite=0>" +
+                         std::to_string(data.ModeUnlockCost) + " ?");
     }
-    dialogs->ShowDialog(UNLOCK_DIALOG_ID);
+    dialogs.ShowDialog(DialogId::UnlockMode);
 }
 
 void UIController::UnlockMode() {

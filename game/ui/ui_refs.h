@@ -14,6 +14,12 @@ inline void SetActive(const ObjectRef<GameObject>& object, bool active) {
     }
 }
 
+// The part is there and shown (itself and every parent active).
+inline bool IsShown(const ObjectRef<GameObject>& object) {
+    const GameObject* go = object.Get();
+    return go != nullptr && go->ActiveInHierarchy();
+}
+
 inline void SetText(const ObjectRef<Label>& label, const std::string& text) {
     if (Label* l = label.Get()) {
         l->SetText(text);

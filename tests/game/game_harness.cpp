@@ -15,9 +15,11 @@ GameWorld::GameWorld(const Options& options) {
     GameEnvironment::Options env;
     env.dataDir = dataDir();
     env.ignoreSettingsFile = true;
+    env.jobs = JobMode::FrameSteps;  // the platform answers a frame later, every time
     env.settings = {{"CloudDir", (dataDir() / "cloud").string()},
                     {"Offline", options.online ? "false" : "true"},
                     {"PlayerName", "Tester"}};
+    env.settings.insert(env.settings.end(), options.settings.begin(), options.settings.end());
     env_ = GameEnvironment::Create(env);
     if (options.prepare) {
         options.prepare(*env_);

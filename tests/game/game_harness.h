@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/content/game_setup.h"
 #include "game/services/game_environment.h"
@@ -26,6 +28,8 @@ public:
         bool startRun = false;  // leave the run starter in the scene
         // Runs once the environment is made, before the scene (stored progress, cloud copies).
         std::function<void(GameEnvironment&)> prepare;
+        // Settings on top of the test defaults, e.g. {"RateUrl", "https://..."}.
+        std::vector<std::pair<std::string, std::string>> settings;
     };
     GameWorld();
     explicit GameWorld(const Options& options);

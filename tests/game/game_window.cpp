@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/world.h"
 #include "engine/render/screen_capture.h"
 #include "engine/render/window.h"
 #include "engine/ui/canvas.h"
@@ -38,6 +39,14 @@ TexturePtr GameWindow::Frames(int frames) {
         window_->Present();
     }
     return last;
+}
+
+TexturePtr GameWindow::Redraw() {
+    window_->PumpEvents();
+    tw_.world().Step(0.0f);
+    TexturePtr shot = CaptureScreen();
+    window_->Present();
+    return shot;
 }
 
 std::filesystem::path OutputDir() {

@@ -30,6 +30,9 @@ public:
     const std::string& Error() const { return error_; }
     // Steps and draws `frames` frames; returns the last one drawn (bottom row first).
     TexturePtr Frames(int frames);
+    // Draws the world again without time passing (a step of zero length), for comparing the
+    // same moment with something hidden.
+    TexturePtr Redraw();
 
 private:
     TestWorld& tw_;

@@ -13,6 +13,7 @@
 #include "game/core/stack_pro.h"
 #include "game/core/stack_timer.h"
 #include "game/ui/popup_dialog_controller.h"
+#include "game/ui/screen_panel.h"
 #include "game/ui/ui_controller.h"
 
 namespace hr::test {
@@ -62,7 +63,7 @@ void ScreensWorld::Click(std::string_view name) {
     Click(*object);
 }
 
-StackEngine& ScreensWorld::StartRun(int mode) {
+StackEngine& ScreensWorld::StartRun(GameMode mode) {
     ui().StartGameImmediately(mode);
     Step();
     GameObject& s = stack();
@@ -113,6 +114,16 @@ bool Shown(const ObjectRef<GameObject>& object) {
 std::string TextOf(const ObjectRef<Label>& label) {
     const Label* l = label.Get();
     return l != nullptr ? l->Text() : std::string("(no label)");
+}
+
+float PopScale(const ObjectRef<GameObject>& overlay) {
+    GameObject* root = overlay.Get();
+    EXPECT_NE(root, nullptr);
+    if (root == nullptr) {
+        return 0.0f;
+    }
+    ScreenPanel* panel = root->GetComponent<ScreenPanel>();
+    return (panel != nullptr ? panel->PopTarget() : root->transform()).LocalScale().x;
 }
 
 void PutAt(StackEngine& engine, float v) {

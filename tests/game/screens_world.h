@@ -10,6 +10,7 @@
 #include "tests/game/game_harness.h"
 
 namespace hr {
+enum class GameMode : int;
 class GameObject;
 class Label;
 class PopUpDialogController;
@@ -38,7 +39,7 @@ public:
     // The same for the first active object with that name; fails the test when there is none.
     void Click(std::string_view name);
     // Starts a run of `mode` the way the screens do, with the sliding floor held still.
-    StackEngine& StartRun(int mode);
+    StackEngine& StartRun(GameMode mode);
     // Drops the Classic sliding floor far off the tower; the frame of the drop has run.
     void MissDrop();
     // The frames of a scene reload and the new scene's start-up.
@@ -59,6 +60,8 @@ public:
 bool Shown(const ObjectRef<GameObject>& object);
 // The label's text, or "(no label)".
 std::string TextOf(const ObjectRef<Label>& label);
+// The scale of what pops in an overlay (its content, or the overlay itself).
+float PopScale(const ObjectRef<GameObject>& overlay);
 // Puts the sliding floor at `v` on its axis.
 void PutAt(StackEngine& engine, float v);
 

@@ -1,7 +1,9 @@
 #include "tests/support/harness.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <random>
+#include <thread>
 
 namespace hr::test {
 
@@ -62,6 +64,18 @@ bool TestWorld::StepUntil(const std::function<bool()>& done, int maxFrames) {
         world_->Step(STEP);
     }
     return done();
+}
+
+bool TestWorld::StepUntilFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) {
+            return false;
+        }
+        world_->Step(STEP);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 }  // namespace hr::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -56,6 +57,9 @@ public:
     void StepSeconds(double seconds);
     // Steps until `done` is true or `maxFrames` ran; returns whether it became true.
     bool StepUntil(const std::function<bool()>& done, int maxFrames = 6000);
+    // For work beside the frames (worker threads, other processes): steps a frame a
+    // millisecond until `done` is true or `limit` of real time has passed.
+    bool StepUntilFor(const std::function<bool()>& done, std::chrono::milliseconds limit);
     void Tap(glm::vec2 screenPoint) { input_->Tap(screenPoint); }
 
 protected:

@@ -40,6 +40,13 @@ SDL_Event Focus(bool gained) {
     return e;
 }
 
+SDL_Event Window(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+
 // Polls like InputSystem does: held state and position carry over between frames.
 class SdlInputTest : public ::testing::Test {
 protected:
@@ -50,6 +57,7 @@ protected:
         state.pointerHeld = previous.pointerHeld;
         state.pointerPosition = previous.pointerPosition;
         state.held = previous.held;
+        state.background = previous.background;
         input.Poll(previous, state);
         return state;
     }
@@ -148,6 +156,24 @@ TEST_F(SdlInputTest, BackKeyNeedsItsPressSeenWithFocus) {
     input.Feed(Focus(true));
     input.Feed(KeyEvent(false, SDLK_ESCAPE));
     EXPECT_FALSE(Frame().backReleased);
+}
+
+// The game is told the player is away while another window has the keyboard or while the
+// window is minimised, until both are over.
+TEST_F(SdlInputTest, FocusAndMinimisingPutTheGameInTheBackground) {
+    EXPECT_FALSE(Frame().background);
+    input.Feed(Focus(false));
+    EXPECT_TRUE(Frame().background);
+    EXPECT_TRUE(Frame().background) << "until it comes back";
+    input.Feed(Focus(true));
+    EXPECT_FALSE(Frame().background);
+
+    input.Feed(Window(SDL_WINDOWEVENT_MINIMIZED));
+    EXPECT_TRUE(Frame().background);
+    input.Feed(Focus(true));
+    EXPECT_TRUE(Frame().background) << "focused but still minimised";
+    input.Feed(Window(SDL_WINDOWEVENT_RESTORED));
+    EXPECT_FALSE(Frame().background);
 }
 
 TEST_F(SdlInputTest, WheelAndFastClicks) {

@@ -7,7 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include <httplib.h>
@@ -140,6 +142,36 @@ TEST(HttpGet, BodyOverTheLimitIsRefused) {
     HttpResult r = HttpGet(server.Url("/date"), options);
     EXPECT_EQ(r.failure, HttpFailure::Other);
     EXPECT_NE(r.error.find("larger"), std::string::npos) << r.error;
+}
+
+// A request that can be cancelled answers as any other until it is, and then ends at once
+// (the game is closing), whatever the server does.
+TEST(HttpGet, ACancellableRequestAnswersAsAnyOtherUntilCancelled) {
+    LoopbackServer server;
+    test::SilentPort closed(false);
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    HttpOptions options;
+    options.Cancel = cancel;
+    const HttpResult ok = HttpGet(server.Url("/to-date"), options);
+    ASSERT_TRUE(ok.Ok()) << ok.error;
+    EXPECT_EQ(ok.body, "hello");
+    EXPECT_EQ(ok.HeaderValue("date"), "Wed, 23 Dec 2026 04:15:00 GMT");
+    const HttpResult broken = HttpGet(server.Url("/broken"), options);
+    EXPECT_TRUE(broken.IsWebError());
+    EXPECT_EQ(broken.status, 500);
+    EXPECT_TRUE(HttpGet(closed.Url(), options).IsWebError());
+
+    test::SilentPort silent(true);
+    options.TotalTimeout = 60s;
+    options.ConnectTimeout = 60s;
+    std::thread closing([cancel] {
+        std::this_thread::sleep_for(50ms);
+        *cancel = true;
+    });
+    const HttpResult cancelled = HttpGet(silent.Url(), options);
+    closing.join();
+    EXPECT_EQ(cancelled.failure, HttpFailure::Other);
+    EXPECT_NE(cancelled.error.find("cancelled"), std::string::npos) << cancelled.error;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -9,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
+#include "engine/platform/job_queue.h"
 #include "engine/platform/safe_name.h"
 #include "tests/support/harness.h"
 
@@ -19,14 +21,34 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 
-// One temporary root holding a shared cloud folder and one data folder per "computer".
-class GameServicesTest : public ::testing::Test {
+// Passes jobs on to a real queue and counts those with work (a read or a write of a file).
+class CountingQueue final : public JobQueue {
+public:
+    CountingQueue(std::unique_ptr<JobQueue> inner, std::shared_ptr<int> works)
+        : inner_(std::move(inner)), works_(std::move(works)) {}
+    void Push(Work work, Done done) override {
+        *works_ += work ? 1 : 0;
+        inner_->Push(std::move(work), std::move(done));
+    }
+    bool Flush(std::chrono::milliseconds limit) override { return inner_->Flush(limit); }
+    std::size_t Pending() const override { return inner_->Pending(); }
+
+private:
+    std::unique_ptr<JobQueue> inner_;
+    std::shared_ptr<int> works_;
+};
+
+// One temporary root holding a shared cloud folder and one data folder per "computer". Every
+// test runs with the files worked on by a worker thread and as steps of the next frame.
+class GameServicesTest : public ::testing::TestWithParam<JobMode> {
 protected:
     void SetUp() override {
         Application::SetClock([this] { return now_; });
         cloud_ = tw_.dataDir() / "cloud";
     }
     void TearDown() override { Application::SetClock({}); }
+
+    bool OnWorker() const { return GetParam() == JobMode::Worker; }
 
     Settings SettingsFor(const std::string& computer) const {
         Settings s;
@@ -35,22 +57,39 @@ protected:
         s.SetPlayerName("Ada");
         return s;
     }
+    std::unique_ptr<LocalGameServices> Make(const Settings& settings) {
+        return std::make_unique<LocalGameServices>(
+            settings, std::make_unique<CountingQueue>(JobQueue::Make(GetParam()), works_));
+    }
     std::unique_ptr<LocalGameServices> SignedIn(const std::string& computer) {
-        auto services = std::make_unique<LocalGameServices>(SettingsFor(computer));
+        return SignedIn(SettingsFor(computer));
+    }
+    std::unique_ptr<LocalGameServices> SignedIn(const Settings& settings) {
+        auto services = Make(settings);
         services->Initialise();
-        tw_.Step();
+        EXPECT_FALSE(services->IsSignedIn());
+        StepUntilDone([&] { return services->IsSignedIn(); });
         EXPECT_TRUE(services->IsSignedIn());
         return services;
     }
+    // Frames until `done`: exactly one when the work is a step of the next frame, as many as
+    // the worker takes otherwise.
+    void StepUntilDone(const std::function<bool()>& done) {
+        if (OnWorker()) {
+            EXPECT_TRUE(tw_.StepUntilFor(done, 10s)) << "not completed";
+        } else {
+            tw_.Step();
+            EXPECT_TRUE(done()) << "not completed on the next frame";
+        }
+    }
 
-    // Runs one request to completion: the result must not exist before the next frame.
+    // Runs one request to completion: the result must not exist inside the call.
     template <typename Result, typename Start>
     Result Await(Start start) {
         std::optional<Result> result;
         start([&](const Result& r) { result = r; });
         EXPECT_FALSE(result.has_value()) << "completed inside the call";
-        tw_.Step();
-        EXPECT_TRUE(result.has_value()) << "not completed on the next frame";
+        StepUntilDone([&] { return result.has_value(); });
         return result.value_or(Result{});
     }
     SavedGameOpened Open(GameServicesPlatform& s, const std::string& name,
@@ -86,10 +125,19 @@ protected:
     test::TestWorld tw_;
     fs::path cloud_;
     Application::TimePoint now_ = Application::TimePoint(1'800'000'000s);
+    // Jobs with work, of every services object the test made.
+    std::shared_ptr<int> works_ = std::make_shared<int>(0);
 };
 
-TEST_F(GameServicesTest, SignInSucceedsOnALaterFrameAsTheLocalPlayer) {
-    LocalGameServices services(SettingsFor("pc"));
+INSTANTIATE_TEST_SUITE_P(Jobs, GameServicesTest,
+                         ::testing::Values(JobMode::Worker, JobMode::FrameSteps),
+                         [](const ::testing::TestParamInfo<JobMode>& info) {
+                             return info.param == JobMode::Worker ? "OnAWorker" : "AsFrameSteps";
+                         });
+
+TEST_P(GameServicesTest, SignInSucceedsOnALaterFrameAsTheLocalPlayer) {
+    auto made = Make(SettingsFor("pc"));
+    LocalGameServices& services = *made;
     int succeeded = 0;
     int failed = 0;
     auto a = services.OnSignInSucceeded.Subscribe([&] { ++succeeded; });
@@ -98,7 +146,7 @@ TEST_F(GameServicesTest, SignInSucceedsOnALaterFrameAsTheLocalPlayer) {
     EXPECT_TRUE(services.IsInitialised());
     EXPECT_FALSE(services.IsSignedIn());
     EXPECT_EQ(succeeded, 0);
-    tw_.Step();
+    StepUntilDone([&] { return succeeded > 0; });
     EXPECT_EQ(succeeded, 1);
     EXPECT_EQ(failed, 0);
     EXPECT_TRUE(services.IsSignedIn());
@@ -119,22 +167,23 @@ TEST_F(GameServicesTest, SignInSucceedsOnALaterFrameAsTheLocalPlayer) {
     // Signing out before the answer arrives cancels it.
     services.Initialise();
     services.SignOut();
-    tw_.Step();
+    ASSERT_TRUE(services.FinishPending(10s));
     EXPECT_FALSE(services.IsSignedIn());
     EXPECT_EQ(succeeded, 1);
 }
 
-TEST_F(GameServicesTest, OfflineSignInFailsWithTheFailedNotification) {
+TEST_P(GameServicesTest, OfflineSignInFailsWithTheFailedNotification) {
     Settings settings = SettingsFor("pc");
     settings.SetOffline(true);
-    LocalGameServices services(settings);
+    auto made = Make(settings);
+    LocalGameServices& services = *made;
     int succeeded = 0;
     int failed = 0;
     auto a = services.OnSignInSucceeded.Subscribe([&] { ++succeeded; });
     auto b = services.OnSignInFailed.Subscribe([&] { ++failed; });
     services.Initialise();
     EXPECT_EQ(failed, 0);
-    tw_.Step();
+    StepUntilDone([&] { return failed > 0; });
     EXPECT_EQ(failed, 1);
     EXPECT_EQ(succeeded, 0);
     EXPECT_FALSE(services.IsSignedIn());
@@ -146,7 +195,7 @@ TEST_F(GameServicesTest, OfflineSignInFailsWithTheFailedNotification) {
         ServiceStatus::NotSignedIn);
 }
 
-TEST_F(GameServicesTest, SavedGameWritesAndReadsBack) {
+TEST_P(GameServicesTest, SavedGameWritesAndReadsBack) {
     auto services = SignedIn("pc");
     SavedGameOpened fresh = Open(*services, "slot 1");
     ASSERT_TRUE(fresh.result.Ok()) << fresh.result.error;
@@ -177,7 +226,7 @@ TEST_F(GameServicesTest, SavedGameWritesAndReadsBack) {
     EXPECT_EQ(read.data, data);
 }
 
-TEST_F(GameServicesTest, ConflictingVersionsAreResolvedByPolicy) {
+TEST_P(GameServicesTest, ConflictingVersionsAreResolvedByPolicy) {
     auto home = SignedIn("home");
     auto laptop = SignedIn("laptop");
     const Bytes homeData = {'h'};
@@ -221,7 +270,7 @@ TEST_F(GameServicesTest, ConflictingVersionsAreResolvedByPolicy) {
     EXPECT_EQ(after.metadata.description, "merged");
 }
 
-TEST_F(GameServicesTest, AVersionChangedAfterOpeningIsNotRemoved) {
+TEST_P(GameServicesTest, AVersionChangedAfterOpeningIsNotRemoved) {
     auto home = SignedIn("home");
     auto laptop = SignedIn("laptop");
     SaveAt(*laptop, "career", {'1'}, 10s, Application::TimePoint(1'800'000'000s));
@@ -232,7 +281,7 @@ TEST_F(GameServicesTest, AVersionChangedAfterOpeningIsNotRemoved) {
     EXPECT_EQ(FilesIn(cloud_ / "career").size(), 2u);
 }
 
-TEST_F(GameServicesTest, DamagedOrForeignFilesAreSkipped) {
+TEST_P(GameServicesTest, DamagedOrForeignFilesAreSkipped) {
     auto services = SignedIn("pc");
     SaveAt(*services, "slot", {'o', 'k'}, 1s, now_);
     const fs::path dir = cloud_ / "slot";
@@ -250,7 +299,7 @@ TEST_F(GameServicesTest, DamagedOrForeignFilesAreSkipped) {
     EXPECT_TRUE(Log::Contains("other.hrsave"));
 }
 
-TEST_F(GameServicesTest, BadNamesAreRefusedAndNothingLeavesTheCloudFolder) {
+TEST_P(GameServicesTest, BadNamesAreRefusedAndNothingLeavesTheCloudFolder) {
     auto services = SignedIn("pc");
     const std::string cases[] = {
         "../x",      "..",          ".",     ".hidden",
@@ -276,7 +325,7 @@ TEST_F(GameServicesTest, BadNamesAreRefusedAndNothingLeavesTheCloudFolder) {
     }
 }
 
-TEST_F(GameServicesTest, UnknownHandlesAreNotOpen) {
+TEST_P(GameServicesTest, UnknownHandlesAreNotOpen) {
     auto services = SignedIn("pc");
     EXPECT_FALSE(services->IsOpen(0));
     EXPECT_EQ(Read(*services, 42).result.status, ServiceStatus::NotOpen);
@@ -288,17 +337,17 @@ TEST_F(GameServicesTest, UnknownHandlesAreNotOpen) {
     EXPECT_FALSE(fs::exists(cloud_ / "slot"));
 }
 
-TEST_F(GameServicesTest, NothingArrivesAfterTheServicesAreGone) {
+TEST_P(GameServicesTest, NothingArrivesAfterTheServicesAreGone) {
     auto services = SignedIn("pc");
     bool called = false;
     services->OpenSavedGame("slot", ConflictPolicy::UseOriginal,
                             [&](const SavedGameOpened&) { called = true; });
     services.reset();
-    tw_.Step();
+    tw_.Step(3);
     EXPECT_FALSE(called);
 }
 
-TEST_F(GameServicesTest, AchievementsUnlockAndPersist) {
+TEST_P(GameServicesTest, AchievementsUnlockAndPersist) {
     {
         auto services = SignedIn("pc");
         services->DefineAchievement("Builder", 5);
@@ -333,7 +382,7 @@ TEST_F(GameServicesTest, AchievementsUnlockAndPersist) {
     EXPECT_EQ(list[0].currentSteps, 5);
 }
 
-TEST_F(GameServicesTest, LeaderboardKeepsBestAndDatedTopEntries) {
+TEST_P(GameServicesTest, LeaderboardKeepsBestAndDatedTopEntries) {
     {
         auto services = SignedIn("pc");
         for (std::int64_t score : {100, 300, 200, 300}) {
@@ -343,17 +392,34 @@ TEST_F(GameServicesTest, LeaderboardKeepsBestAndDatedTopEntries) {
                         }).Ok());
         }
     }
+    {
+        // Another player on this computer, with the same best.
+        Settings bob = SettingsFor("pc");
+        bob.SetPlayerName("Bob");
+        auto services = SignedIn(bob);
+        now_ += 60s;
+        ASSERT_TRUE(
+            Await<ServiceResult>([&](auto d) { services->ReportScore("Tallest", 300, d); }).Ok());
+    }
     auto services = SignedIn("pc");
     auto board = services->Leaderboard("Tallest");
-    ASSERT_EQ(board.size(), 4u);
-    const std::int64_t expectedScores[] = {300, 300, 200, 100};
+    // Scores no better than the player's best change nothing.
+    struct Entry {
+        std::int64_t score;
+        const char* player;
+        Application::TimePoint date;
+    };
+    const Entry expected[] = {
+        {300, "Ada", Application::TimePoint(1'800'000'000s + 120s)},
+        {300, "Bob", Application::TimePoint(1'800'000'000s + 300s)},  // equal: the earlier first
+        {100, "Ada", Application::TimePoint(1'800'000'000s + 60s)},
+    };
+    ASSERT_EQ(board.size(), std::size(expected));
     for (std::size_t i = 0; i < board.size(); ++i) {
-        EXPECT_EQ(board[i].score, expectedScores[i]);
-        EXPECT_EQ(board[i].player, "Ada");
+        EXPECT_EQ(board[i].score, expected[i].score) << i;
+        EXPECT_EQ(board[i].player, expected[i].player) << i;
+        EXPECT_EQ(board[i].date, expected[i].date) << i;
     }
-    // Equal scores keep the earlier one first.
-    EXPECT_EQ(board[0].date, Application::TimePoint(1'800'000'000s + 120s));
-    EXPECT_EQ(board[1].date, Application::TimePoint(1'800'000'000s + 240s));
     EXPECT_EQ(services->BestScore("Tallest"), 300);
     EXPECT_EQ(services->BestScore("Other"), std::nullopt);
     EXPECT_TRUE(services->Leaderboard("Other").empty());
@@ -367,7 +433,61 @@ TEST_F(GameServicesTest, LeaderboardKeepsBestAndDatedTopEntries) {
     EXPECT_EQ(crowded.back().score, 20);
 }
 
-TEST_F(GameServicesTest, EventsCountAndPersist) {
+// The game sends its unlocks again on every combo: what changes nothing touches no file, and
+// changes made together are one write.
+TEST_P(GameServicesTest, NothingChangedIsNothingWrittenAndABurstIsOneWrite) {
+    auto services = SignedIn("pc");
+    const fs::path file = tw_.dataDir() / "pc" / LocalGameServices::STATE_FILE;
+    int answered = 0;
+    const Completion count = [&](const ServiceResult& r) {
+        EXPECT_TRUE(r.Ok()) << r.error;
+        ++answered;
+    };
+    const int beforeBurst = *works_;
+    for (const char* name : {"Feels So Good", "Eagle Eye", "Combo Master"}) {
+        services->UnlockAchievement(name, count);
+    }
+    services->ReportScore("Tallest", 40, count);
+    services->IncrementEvent("Drops");
+    if (!OnWorker()) {
+        EXPECT_EQ(*works_ - beforeBurst, 1) << "one write for the burst";
+    }
+    StepUntilDone([&] { return answered == 4; });
+    ASSERT_TRUE(services->FinishPending(10s));
+    const auto inode = [&] {
+        struct stat st {};
+        return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    const auto written = inode();
+    ASSERT_NE(written, 0u);
+
+    const int beforeRepeats = *works_;
+    for (int i = 0; i < 3; ++i) {
+        services->UnlockAchievement("Feels So Good", count);
+        services->UnlockAchievement("Eagle Eye", count);
+        services->ReportScore("Tallest", 40, count);
+        services->ReportScore("Tallest", 12, count);
+        services->ReportAchievementProgress("Combo Master", 50.0, count);
+    }
+    StepUntilDone([&] { return answered == 4 + 15; });
+    EXPECT_EQ(*works_, beforeRepeats) << "no work was queued";
+    EXPECT_EQ(inode(), written) << "the state file was written again";
+
+    // A better score is a change again, and everything reached the file.
+    ASSERT_TRUE(
+        Await<ServiceResult>([&](auto d) { services->ReportScore("Tallest", 41, d); }).Ok());
+    EXPECT_NE(inode(), written);
+    services.reset();
+    auto again = SignedIn("pc");
+    EXPECT_EQ(again->BestScore("Tallest"), 41);
+    EXPECT_EQ(again->EventCount("Drops"), 1);
+    for (const AchievementState& a : again->Achievements()) {
+        EXPECT_TRUE(a.unlocked) << a.id;
+    }
+    EXPECT_EQ(again->Achievements().size(), 3u);
+}
+
+TEST_P(GameServicesTest, EventsCountAndPersist) {
     {
         auto services = SignedIn("pc");
         services->IncrementEvent("Perfect Drops", 3);
@@ -380,10 +500,11 @@ TEST_F(GameServicesTest, EventsCountAndPersist) {
     EXPECT_EQ(SignedIn("pc")->EventCount("../escape"), 0);
 }
 
-TEST_F(GameServicesTest, ShowRequestsAreRaisedForTheUi) {
+TEST_P(GameServicesTest, ShowRequestsAreRaisedForTheUi) {
     Settings settings = SettingsFor("pc");
     ASSERT_TRUE(settings.Set("DefaultLeaderboardId", "Tallest"));
-    LocalGameServices services(settings);
+    auto made = Make(settings);
+    LocalGameServices& services = *made;
     std::vector<std::string> boards;
     int achievementScreens = 0;
     auto a = services.OnShowLeaderboardRequested.Subscribe(
@@ -397,7 +518,7 @@ TEST_F(GameServicesTest, ShowRequestsAreRaisedForTheUi) {
     EXPECT_EQ(achievementScreens, 1);
 }
 
-TEST_F(GameServicesTest, UnreadableStateIsMovedAsideAndStartsEmpty) {
+TEST_P(GameServicesTest, UnreadableStateIsMovedAsideAndStartsEmpty) {
     fs::create_directories(tw_.dataDir() / "pc");
     const fs::path file = tw_.dataDir() / "pc" / LocalGameServices::STATE_FILE;
     std::ofstream(file) << "{\"events\": {\"Drops\": \"many\"}}";
@@ -406,10 +527,11 @@ TEST_F(GameServicesTest, UnreadableStateIsMovedAsideAndStartsEmpty) {
     EXPECT_TRUE(Log::Contains("moved to"));
     EXPECT_FALSE(fs::exists(file));
     services->IncrementEvent("Drops", 2);
+    ASSERT_TRUE(services->FinishPending(10s));
     EXPECT_EQ(SignedIn("pc")->EventCount("Drops"), 2);
 }
 
-TEST_F(GameServicesTest, UnreadableVersionsAreMovedAsideNotWrittenOver) {
+TEST_P(GameServicesTest, UnreadableVersionsAreMovedAsideNotWrittenOver) {
     auto services = SignedIn("pc");
     const fs::path dir = cloud_ / "slot";
     fs::create_directories(dir);
@@ -448,7 +570,7 @@ TEST_F(GameServicesTest, UnreadableVersionsAreMovedAsideNotWrittenOver) {
     EXPECT_EQ(Open(*services, "slot").versionCount, 1);
 }
 
-TEST_F(GameServicesTest, AVersionTheGameCannotReadIsSetAsideAndTheNextOneRead) {
+TEST_P(GameServicesTest, AVersionTheGameCannotReadIsSetAsideAndTheNextOneRead) {
     auto home = SignedIn("home");
     auto laptop = SignedIn("laptop");
     // Saved without seeing each other, so both versions stay.
@@ -481,7 +603,7 @@ TEST_F(GameServicesTest, AVersionTheGameCannotReadIsSetAsideAndTheNextOneRead) {
               ServiceStatus::NotOpen);
 }
 
-TEST_F(GameServicesTest, AVersionSavedFarInTheFutureIsNotTakenAsTheNewest) {
+TEST_P(GameServicesTest, AVersionSavedFarInTheFutureIsNotTakenAsTheNewest) {
     auto home = SignedIn("home");
     auto laptop = SignedIn("laptop");
     const Application::TimePoint start = now_;
@@ -495,7 +617,7 @@ TEST_F(GameServicesTest, AVersionSavedFarInTheFutureIsNotTakenAsTheNewest) {
     EXPECT_EQ(Read(*third, Open(*third, "career").handle).data, (Bytes{'h'}));
 }
 
-TEST_F(GameServicesTest, SignInRemovesTheTemporariesOfThisComputersInterruptedSaves) {
+TEST_P(GameServicesTest, SignInRemovesTheTemporariesOfThisComputersInterruptedSaves) {
     auto first = SignedIn("pc");
     const std::string id = first->DeviceId();
     first.reset();
@@ -531,7 +653,7 @@ TEST_F(GameServicesTest, SignInRemovesTheTemporariesOfThisComputersInterruptedSa
     EXPECT_FALSE(fs::exists(tw_.dataDir() / "pc" / ".game_services.json.tmp-999999999-0"));
 }
 
-TEST_F(GameServicesTest, StateFilesTooDeepOrTooLargeAreMovedAsideNotRead) {
+TEST_P(GameServicesTest, StateFilesTooDeepOrTooLargeAreMovedAsideNotRead) {
     const std::string cases[] = {
         "{\"achievements\":" + std::string(100000, '[') + std::string(100000, ']') + "}",
         "{\"leaderboards\":{\"b\":{\"top\":[{\"player\":\"a\",\"score\":1e300,\"date\":0}]}}}",

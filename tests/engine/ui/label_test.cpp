@@ -103,6 +103,26 @@ TEST_F(LabelTest, BlanksAreKeptAndUnknownCodePointsShowAsQuestionMarks) {
     }
 }
 
+TEST_F(LabelTest, ADisplayFormChangesWhatIsShownNotTheText) {
+    Label& shown = MakeLabel("ab <sprite=0>", {600.0f, 100.0f});
+    Label& same = MakeLabel("AB <sprite=0>", {600.0f, 100.0f});
+    shown.SetDisplayForm([](std::string_view t) {
+        std::string out(t);
+        out[0] = 'A';
+        out[1] = 'B';
+        return out;
+    });
+    EXPECT_EQ(shown.Text(), "ab <sprite=0>");
+    const UiMesh& a = shown.Mesh();
+    const UiMesh& b = same.Mesh();
+    ASSERT_EQ(a.vertices.size(), b.vertices.size());
+    for (std::size_t i = 0; i < a.vertices.size(); ++i) {
+        EXPECT_EQ(a.vertices[i].uv, b.vertices[i].uv) << i;
+    }
+    shown.SetDisplayForm({});
+    EXPECT_NE(shown.Mesh().vertices[0].uv, b.vertices[0].uv) << "without it, the text as written";
+}
+
 TEST(FontTest, TheAtlasIsOneChannelDrawnOnFirstUseWithEveryGlyphInsideItsBox) {
     const auto path = Font::FindSystemFont(Font::DEFAULT_FILE);
     ASSERT_TRUE(path.has_value());

@@ -86,8 +86,10 @@ TEST(ModeLaunchTest, AModeUnlockedOnAnotherComputerStartsOnceTheCloudCopyIsIn) {
     {
         // The other computer unlocks Pro; its record reaches the shared cloud folder.
         TestWorld tw;
-        auto env =
-            GameEnvironment::Create({laptop.path(), {{"CloudDir", cloud.path().string()}}, true});
+        GameEnvironment::Options laptopEnv{laptop.path(), {{"CloudDir", cloud.path().string()}}};
+        laptopEnv.ignoreSettingsFile = true;
+        laptopEnv.jobs = JobMode::FrameSteps;
+        auto env = GameEnvironment::Create(laptopEnv);
         bool booted = false;
         Subscription boot = GameServices::OnBootDataLoaded.Subscribe([&] { booted = true; });
         GameServices& gs = tw.world().CreateObject("GameServices").AddComponent<GameServices>();
@@ -95,6 +97,7 @@ TEST(ModeLaunchTest, AModeUnlockedOnAnotherComputerStartsOnceTheCloudCopyIsIn) {
         gs.SaveUserCoins(600);
         gs.UnlockMode(2, 500);
         tw.Step(5);
+        env->FinishPendingWork();
     }
     GameWorld::Options o = PlayerLaunch("pro");
     o.online = true;

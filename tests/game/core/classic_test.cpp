@@ -237,7 +237,12 @@ TEST_F(ClassicTest, SecondChanceRestoresTheMissedFloorSquare) {
     gw.StepSeconds(0.6);
     test::ExpectVec(missed.transform().LocalScale(), {2.0f, 1.0f, 2.0f});
     test::ExpectVec(e.topTile->transform().LocalScale(), {2.0f, 1.0f, 2.0f});
-    EXPECT_NEAR(Face(missed, &Building::FrontRenderer).TextureScale().x, 1.0f, 1e-6f);
+    // Both show the facade of the 2.0 they now span around x = 0 (-1 to 1), not the whole
+    // facade squeezed into it.
+    for (GameObject* f : {&missed, e.topTile.Get()}) {
+        EXPECT_NEAR(Face(*f, &Building::FrontRenderer).TextureScale().x, 0.57f, 1e-6f);
+        EXPECT_NEAR(Face(*f, &Building::FrontRenderer).TextureOffset().x, 0.21f, 1e-6f);
+    }
 
     // A second miss ends the run at once, with no offer.
     test::Recorder rec;
@@ -250,21 +255,120 @@ TEST_F(ClassicTest, SecondChanceRestoresTheMissedFloorSquare) {
     EXPECT_TRUE(rec.calls.empty());
 }
 
-TEST_F(ClassicTest, BurstAppearsAtTheTopFloorAndGoesAway) {
-    StackOriginal& e = gw.classic();
-    Slide(0.0f);
-    ASSERT_TRUE(e.PlaceIt());
-    GameObject* burst = nullptr;
-    for (GameObject* o : gw.world().Objects()) {
-        if (o->Name() == "Burst" && !o->IsTemplate()) {
-            burst = o;
+TEST_F(ClassicTest, TheBurstRingsTheLandedRoofAndGoesAway) {
+    struct Case {
+        int perfectBefore;
+        float width;  // of the floor that lands perfectly
+    };
+    // The first perfect drop, and the sixth, which also widens its floor.
+    for (const Case c : {Case{0, 3.5f}, Case{5, 4.25f}}) {
+        SCOPED_TRACE(c.perfectBefore);
+        GameWorld w;
+        w.StartClassic();
+        StackOriginal& e = w.classic();
+        GameController& gc = w.controller();
+        auto perfect = [&e] {
+            Transform& t = e.MovingFloor()->transform();
+            t.SetLocalPosition({e.lastTilePosition.x, t.LocalPosition().y, e.lastTilePosition.z});
+            return e.PlaceIt();
+        };
+        for (int i = 0; i < c.perfectBefore; ++i) {
+            ASSERT_TRUE(perfect());
+            e.SpawnTile();
+            gc.SetCurrentScore(gc.CurrentScore() + 1);
         }
+        GameObject& landed = *e.MovingFloor();
+        ASSERT_TRUE(perfect());
+        GameObject* burst = nullptr;
+        for (GameObject* o : w.world().Objects()) {
+            if (o->Name() == "Burst" && !o->IsTemplate() && o->ActiveInHierarchy()) {
+                burst = o;
+            }
+        }
+        ASSERT_NE(burst, nullptr);
+        const Transform& ring = burst->transform().GetChild(0);
+        const float diameter = burst->GetComponent<ExplosionEffect>()->RingDiameter;
+        const float depth = landed.transform().LocalScale().z;
+        ASSERT_NEAR(landed.transform().LocalScale().x, c.width, 1e-5f);
+        // It rides on the landed floor's roof while the tower sinks, and swells to ring it.
+        glm::vec2 largest{0.0f};
+        ObjectRef<GameObject> ref(burst);
+        for (int frame = 0; ref && frame < 60; ++frame) {
+            const glm::vec3 roof = landed.transform().TransformPoint({0.0f, 0.8f, 0.0f});
+            EXPECT_NEAR(ring.Position().y - roof.y, 0.02f, 1e-3f) << frame;
+            EXPECT_NEAR(ring.Position().x, roof.x, 1e-3f);
+            EXPECT_NEAR(ring.Position().z, roof.z, 1e-3f);
+            const float across =
+                glm::length(ring.TransformPoint({0.5f, 0, 0}) - ring.TransformPoint({-0.5f, 0, 0}));
+            const float along =
+                glm::length(ring.TransformPoint({0, 0.5f, 0}) - ring.TransformPoint({0, -0.5f, 0}));
+            largest = glm::max(largest, glm::vec2(across, along) * diameter);
+            w.Step();
+        }
+        EXPECT_FALSE(ref) << "gone after 0.75 s";
+        // Its last frame drawn is a hair short of the end.
+        EXPECT_GT(largest.x, 1.2f * c.width);
+        EXPECT_LE(largest.x, 1.3f * c.width);
+        EXPECT_GT(largest.y, 1.2f * depth);
+        EXPECT_LE(largest.y, 1.3f * depth);
     }
-    ASSERT_NE(burst, nullptr);
-    test::ExpectVec(burst->transform().Position(), e.Floor(0)->transform().Position());
-    ObjectRef<GameObject> ref(burst);
-    gw.StepSeconds(0.8);
-    EXPECT_FALSE(ref);
+}
+
+TEST_F(ClassicTest, ATapDuringTheRestoreOfASecondChanceEndsItAndTheCutStands) {
+    StackOriginal& e = gw.classic();
+    e.tileSpeed = 0.0f;
+    GameObject& missed = *e.MovingFloor();
+    missed.transform().SetLocalScale({2.0f, 1.0f, 1.2f});
+    e.stackBound = {2.0f, 1.2f};
+    Slide(3.5f);
+    gw.TapPlayArea();
+    gw.Step(2);
+    ASSERT_EQ(gw.controller().CurrentState, GameState::EndingGame);
+    gw.StepSeconds(2.0);
+    // Granted straight to the engine: the screens hold taps back while the floors grow (a
+    // double-click on CONTINUE), so this is the engine's own rule for a tap that reaches it.
+    GameObject::Find("UIController")->GetComponent<UIController>()->HideSecondChanceDialog();
+    gw.controller().SecondChanceGranted();
+    // Two frames into the 0.5 s restore, a drop 1.8 off the floor below.
+    gw.Step(2);
+    Slide(e.lastTilePosition.x + 1.8f);
+    gw.TapPlayArea();
+    gw.Step();
+    ASSERT_EQ(gw.controller().CurrentScore(), 1);
+    EXPECT_NEAR(e.stackBound.x, 0.2f, 1e-4f);
+    gw.StepSeconds(0.6);
+    test::ExpectVec(missed.transform().LocalScale(), {0.2f, 1.0f, 2.0f}, 1e-4f);
+    test::ExpectVec(e.topTile->transform().LocalScale(), {0.2f, 1.0f, 2.0f}, 1e-4f);
+    // The floor under it, the restored top floor, ended its scaling at once.
+    test::ExpectVec(e.secondTile->transform().LocalScale(), {2.0f, 1.0f, 2.0f}, 1e-4f);
+}
+
+TEST_F(ClassicTest, RubbleFallsOnTheSideThatOverhangsTheFloorBelow) {
+    struct Case {
+        bool alongX;
+        float below;  // where the floor below stands on the slide axis
+        float at;     // where the floor stops
+        float rubble;
+    };
+    // Off the tower's axis the side of the centre line says nothing: -0.1 overhangs -0.6 on
+    // the + side, 0.1 overhangs 0.6 on the - side.
+    for (const Case c : {Case{true, -0.6f, -0.1f, 1.4f}, Case{true, 0.6f, 0.1f, -1.4f},
+                         Case{false, -0.6f, -0.1f, 1.4f}, Case{false, 0.6f, 0.1f, -1.4f}}) {
+        SCOPED_TRACE(testing::Message() << c.alongX << " " << c.below);
+        GameWorld w;
+        w.StartClassic();
+        StackOriginal& e = w.classic();
+        e.isMoveOnX = c.alongX;
+        (c.alongX ? e.lastTilePosition.x : e.lastTilePosition.z) = c.below;
+        Transform& t = e.MovingFloor()->transform();
+        t.SetLocalPosition(c.alongX ? glm::vec3(c.at, 0.8f, 0.0f) : glm::vec3(0.0f, 0.8f, c.at));
+        ASSERT_TRUE(e.PlaceIt());
+        const std::vector<GameObject*> rubble = Rubble(w.world());
+        ASSERT_EQ(rubble.size(), 1u);
+        // The 0.5 that passed the floor below's edge falls: its middle is 0.25 beyond it.
+        const glm::vec3 r = rubble[0]->transform().Position();
+        EXPECT_NEAR(c.alongX ? r.x : r.z, c.rubble, 1e-4f);
+    }
 }
 
 TEST_F(ClassicTest, TheCatcherRemovesFallingRubble) {

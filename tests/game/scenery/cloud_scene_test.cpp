@@ -89,7 +89,7 @@ TEST(CloudSceneTest, AfterARestartPlayCloudsStayAtRestAndTheTableIsKept) {
     ScreensWorld w;
     const CloudDatabase* table = CloudDatabase::Instance();
     ASSERT_NE(table, nullptr);
-    w.StartRun(0);
+    w.StartRun(GameMode::Classic);
     w.ui().RestartGame();
     w.WaitForReload();
     ASSERT_EQ(w.controller().CurrentState, GameState::InGame);
@@ -119,7 +119,7 @@ TEST(CloudSceneTest, PausingARunHoldsTheCloudsUntilPlayResumes) {
     ASSERT_FALSE(home.empty());
     CloudTrail& c = *home.front();
     ASSERT_EQ(c.MoveDelay, 0.0f);
-    w.StartRun(0);
+    w.StartRun(GameMode::Classic);
     w.ui().ShowPause();
     ASSERT_EQ(w.controller().CurrentState, GameState::InPause);
     const glm::vec3 held = c.transform().Position();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/content/game_setup.h"
 #include "game/core/building.h"
@@ -14,6 +16,7 @@
 #include "game/scenery/stack_flip.h"
 #include "game/services/game_services.h"
 #include "game/ui/ui_controller.h"
+#include "tests/game/facade_check.h"
 #include "tests/game/game_harness.h"
 #include "tests/game/screens_world.h"
 #include "tests/support/harness.h"
@@ -141,9 +144,11 @@ TEST_F(FlipTest, RubbleFallsOnTheSideWhereTheFloorPassedTheOneBelow) {
         float placeX;
         float offset;
     };
-    // Both landings are on the −x side of the tower's centre line in the first case.
+    // Both landings are on the −x side of the tower's centre line in the first case. The
+    // offsets are where each placed floor lies on the facade grid: -2.75 to -0.25 and 0.25 to
+    // 2.75 of the full-size tower's -1.75 to 1.75.
     for (const Case c :
-         {Case{-2.0f, -1.0f, 0.25f, -1.5f, 0.0f}, Case{2.0f, 1.0f, -0.25f, 1.5f, 0.29f}}) {
+         {Case{-2.0f, -1.0f, 0.25f, -1.5f, 0.71f}, Case{2.0f, 1.0f, -0.25f, 1.5f, 0.57f}}) {
         SCOPED_TRACE(c.below);
         GameWorld w;
         Start(w);
@@ -289,11 +294,93 @@ TEST_F(FlipSecondChanceTest, AlongXTheTopFloorStays) {
     EXPECT_EQ(e().MovingFloor()->transform().Parent(), &Hinge("FlipHingeX"));
 }
 
+// Lands whole sequences of floors and a second chance: every window column of the tower stays
+// in line, each piece of rubble shows the stretch of facade that overhung, and the hanging
+// floor shows the face the top floor shows.
+TEST_F(FlipSecondChanceTest, WindowsStayInLineThroughCutsWideningAndASecondChance) {
+    const float miss = 50.0f;
+    const std::vector<float> drops = {0.6f, -0.5f, 0.0f,  0.0f, 0.0f,  0.0f,
+                                      0.0f, 0.4f,  -0.3f, miss, 0.35f, -0.25f};
+    for (std::size_t i = 0; i < drops.size(); ++i) {
+        SCOPED_TRACE(i);
+        const bool alongX = e().isMoveOnX;
+        if (drops[i] == miss) {
+            FailAndGrant(3.5f);
+        } else {
+            // Hung where it will land: the swing keeps its place along the edge and the way
+            // its front and right faces run along it.
+            Hang((alongX ? e().lastTilePosition.x : e().lastTilePosition.z) + drops[i]);
+            Building& b = *e().MovingFloor()->GetComponent<Building>();
+            const test::FaceRun shown =
+                test::RunOf(alongX ? *b.FrontRenderer : *b.RightRenderer, alongX);
+            const std::size_t pieces = Rubble(gw.world()).size();
+            Drop(alongX ? e().MovingFloor()->transform().LocalPosition().x
+                        : e().MovingFloor()->transform().LocalPosition().z);
+            const std::vector<GameObject*> rubble = Rubble(gw.world());
+            if (std::abs(drops[i]) > StackFlip::ERROR_MARGIN) {
+                ASSERT_EQ(rubble.size(), pieces + 1);
+                const RubleCutter& piece = *rubble.back()->GetComponent<RubleCutter>();
+                const test::FaceRun strip =
+                    test::RunOf(alongX ? *piece.FrontRenderer : *piece.RightRenderer, alongX);
+                EXPECT_LE(test::Mismatch(strip, shown), test::GRID_TOLERANCE);
+            }
+            gw.StepSeconds(StackFlip::SPAWN_DELAY_SECONDS + 0.05);
+            ASSERT_TRUE(e().CanTap);
+        }
+        std::string worst;
+        EXPECT_LE(test::TowerMismatch(e(), &worst), test::GRID_TOLERANCE) << worst;
+        const Building& top = *e().Floor(e().TopIndex())->GetComponent<Building>();
+        const Building& hanging = *e().MovingFloor()->GetComponent<Building>();
+        const MeshRenderer& shows = e().isMoveOnX ? *hanging.BackRenderer : *hanging.LeftRenderer;
+        const MeshRenderer& like = e().isMoveOnX ? *top.FrontRenderer : *top.RightRenderer;
+        EXPECT_EQ(shows.SharedMaterial()->TextureScale(), like.SharedMaterial()->TextureScale());
+        EXPECT_EQ(shows.SharedMaterial()->TextureOffset(), like.SharedMaterial()->TextureOffset());
+    }
+}
+
+TEST_F(FlipTest, TheHangingFloorIsAClosedBox) {
+    // Hanging upside down its underside faces up, toward the camera: every floor has one
+    // face for each side of its box.
+    GameObject& floor = *e().MovingFloor();
+    std::vector<glm::vec3> normals;
+    for (MeshRenderer* r : floor.GetComponentsInChildren<MeshRenderer>()) {
+        if (r->gameObject().transform().Parent() == &floor.transform()) {
+            const MeshFilter& f = *r->Filter();
+            normals.push_back(
+                glm::round(r->transform().TransformDirection(f.GetMesh()->Normals().front())));
+        }
+    }
+    for (const glm::vec3 side : {glm::vec3(1, 0, 0), glm::vec3(-1, 0, 0), glm::vec3(0, 1, 0),
+                                 glm::vec3(0, -1, 0), glm::vec3(0, 0, 1), glm::vec3(0, 0, -1)}) {
+        EXPECT_NE(std::find(normals.begin(), normals.end(), side), normals.end())
+            << side.x << " " << side.y << " " << side.z;
+    }
+}
+
+TEST_F(FlipTest, TheEngineStepsCalledThroughTheSharedBaseAreFlips) {
+    // Through the base, the slide and the facade copy are the Flip engine's own: along its
+    // hinge, and onto the shared face the hanging floor shows.
+    StackEngine& base = e();
+    GameObject& floor = *e().MovingFloor();
+    base.MoveTile();
+    EXPECT_EQ(floor.transform().Parent(), &Hinge("FlipHingeX"));
+    test::ExpectVec(floor.transform().LocalPosition(),
+                    {3.5f * std::sin(e().tileTransition), 0.0f, -1.75f});
+    Material& front =
+        e().Floor(e().TopIndex())->GetComponent<Building>()->FrontRenderer->GetMaterial();
+    front.SetTextureOffset({0.37f, 0.0f});
+    e().CanTap = false;
+    base.UpdateMovingTileTexture();
+    EXPECT_FLOAT_EQ(
+        floor.GetComponent<Building>()->BackRenderer->SharedMaterial()->TextureOffset().x, 0.37f);
+    EXPECT_TRUE(e().CanTap);
+}
+
 TEST(FlipScreensTest, TheHomeFlipButtonStartsAFlipRun) {
     test::ScreensWorld w;
     GameController& gc = w.controller();
     gc.SetMyCoins(gc.GetModeData(1)->ModeUnlockCost);
-    w.ui().ConfirmUnlockMode(1);
+    w.ui().ConfirmUnlockMode(GameMode::Flip);
     w.StepSeconds(0.6);
     w.Click("Unlock Mode Dialog Confirm");
     w.ui().CloseDialog();

@@ -74,9 +74,10 @@ TEST(ParksWindowTest, EveryParkIdGrowsAVisibleLawnOnTheUncoveredStrip) {
         ASSERT_TRUE(after);
         EXPECT_TRUE(
             SavePng(std::string(OUT_DIR) + "/park_" + std::to_string(parkId) + ".png", *after));
-        // Half a roof of lawn, less what the props and the floor above hide.
+        // Half a roof of lawn, less what the props and the floor above hide, as far off as the
+        // play camera stands (about 1200 pixels).
         EXPECT_LT(bare, 50);
-        EXPECT_GT(LawnPixels(*after, skin.SkinParkColor), 1500);
+        EXPECT_GT(LawnPixels(*after, skin.SkinParkColor), 700);
         EXPECT_EQ(gen.ParkPropertiesRoot->transform().ChildCount(), 1);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -13,11 +14,14 @@
 #include "engine/ui/label.h"
 #include "game/core/game_controller.h"
 #include "game/services/ad_coin_cooldown.h"
+#include "game/services/network_time.h"
 #include "tests/game/services/services_fixture.h"
+#include "tests/support/silent_port.h"
 
 namespace hr::test {
 namespace {
 
+using namespace std::chrono;
 using namespace std::chrono_literals;
 
 // A booted game (offline) with its controller; each AddAds is one scene start of the service.
@@ -143,12 +147,18 @@ TEST_F(AdsManagerTest, AnUnreadableResetTimeDoesNotKeepTheRewardsUsedUp) {
     EXPECT_TRUE(Log::Contains("cannot be read"));
 }
 
-// The time server answers without a Date header: every network time query fails.
-class AdsWithBrokenTimeServer : public AdsManagerTest {
+// A time server on loopback that answers with the given Date header (none: no header, so
+// every network time query fails).
+class AdsWithTimeServer : public AdsManagerTest {
 protected:
+    explicit AdsWithTimeServer(const char* date = nullptr) : date_(date) {}
     void SetUp() override {
-        server_.Get("/", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("no date here", "text/plain");
+        server_.Get("/", [this](const httplib::Request&, httplib::Response& res) {
+            ++requests_;
+            if (date_ != nullptr) {
+                res.set_header("Date", date_);
+            }
+            res.set_content("the time", "text/plain");
         });
         const int port = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -163,15 +173,21 @@ protected:
         thread_.join();
     }
 
+    std::atomic<int> requests_ = 0;
+
 private:
+    const char* date_;
     httplib::Server server_;
     std::thread thread_;
 };
+
+class AdsWithBrokenTimeServer : public AdsWithTimeServer {};
 
 // Without a time the steps that need one do nothing, and leave nothing half done: the reward
 // that would use the period up is not granted, since its moment could not be stored.
 TEST_F(AdsWithBrokenTimeServer, WithoutATimeNothingThatNeedsOneIsGrantedOrReset) {
     AddAds();  // a first start: no reset time can be stored
+    Settle();  // the answer comes on a later frame
     EXPECT_EQ(StoredReset(), "(none)");
     EXPECT_EQ(StoredCount(), 1);
     EXPECT_TRUE(Log::Contains("the bonus-coin reset time was not stored"));
@@ -179,6 +195,7 @@ TEST_F(AdsWithBrokenTimeServer, WithoutATimeNothingThatNeedsOneIsGrantedOrReset)
     const std::string stamped = AdsManager::FormatLocalTime(now - 48h);
     StorePeriod(4, stamped);
     AdsManager& ads = AddAds();  // the check cannot tell whether the day is over
+    Settle();
     EXPECT_EQ(StoredCount(), 4);
     EXPECT_TRUE(Log::Contains("the bonus-coin period was not checked"));
 
@@ -188,13 +205,18 @@ TEST_F(AdsWithBrokenTimeServer, WithoutATimeNothingThatNeedsOneIsGrantedOrReset)
     Subscription s = GameController::OnSecondChanceGranted.Subscribe([&] { ++secondChances; });
     StorePeriod(3, stamped);
     ads.ShowRewardedAd(AdsManager::REWARD_BONUS_COINS);
+    EXPECT_TRUE(ads.RewardWaiting());
+    ads.ShowRewardedAd(AdsManager::REWARD_BONUS_COINS);  // a fourth while the third waits
+    EXPECT_TRUE(Log::Contains("this one is dropped"));
+    Settle();
+    EXPECT_FALSE(ads.RewardWaiting());
     EXPECT_EQ(services->GetUserCoins(), 0);
     EXPECT_EQ(bonusNotices, 0);
     EXPECT_EQ(StoredCount(), 3);
     EXPECT_EQ(StoredReset(), stamped);
     EXPECT_TRUE(Log::Contains("no bonus coins granted"));
 
-    // Rewards that stamp nothing still come.
+    // Rewards that stamp nothing still come, inside the call.
     StorePeriod(1, stamped);
     ads.ShowRewardedAd(AdsManager::REWARD_BONUS_COINS);
     ads.ShowRewardedAd(AdsManager::REWARD_SECOND_CHANCE);
@@ -210,6 +232,66 @@ TEST_F(AdsWithBrokenTimeServer, WithoutATimeNothingThatNeedsOneIsGrantedOrReset)
     go.AddComponent<AdCoinCooldown>();
     tw.Step(70);
     EXPECT_EQ(label.Text(), "5:0:0");
+}
+
+class AdsWithWorkingTimeServer : public AdsWithTimeServer {
+protected:
+    AdsWithWorkingTimeServer() : AdsWithTimeServer("Tue, 05 Mar 2024 20:00:00 GMT") {}
+};
+
+// One answer serves a whole showing of the countdown, which counts on from it.
+TEST_F(AdsWithWorkingTimeServer, TheCountdownAsksOnceAndCountsOn) {
+    const Application::TimePoint server = sys_days(2024y / March / 5) + 20h;
+    GameObject& go = tw.world().CreateObject("Cooldown");
+    Label& label = go.AddComponent<Label>();
+    go.AddComponent<AdCoinCooldown>();
+    ASSERT_TRUE(tw.StepUntil([&] { return !label.Text().empty(); }, 5));
+    EXPECT_EQ(label.Text(), AdCoinCooldown::CooldownText(server));
+    for (int second = 1; second <= 3; ++second) {
+        now += 1s;
+        tw.StepSeconds(1.0);
+        EXPECT_EQ(label.Text(),
+                  AdCoinCooldown::CooldownText(server + std::chrono::seconds(second)));
+    }
+    EXPECT_EQ(requests_.load(), 1);
+}
+
+// The network time is worked on beside the frames, as in the game.
+class AdsWithSilentTimeServer : public AdsManagerTest {
+protected:
+    void SetUp() override {
+        jobs = JobMode::Worker;
+        settings = {{"TimeServerUrl", silent_.Url()}, {"TimeServerTimeoutMs", "300"}};
+        AdsManagerTest::SetUp();
+    }
+
+private:
+    test::SilentPort silent_{true};
+};
+
+// The third reward waits for its stamp while play goes on; the reset check at start and the
+// reward share one request; the time-out is a web error, so the device clock stamps it.
+TEST_F(AdsWithSilentTimeServer, TheThirdRewardWaitsForItsTimeWhilePlayGoesOn) {
+    const std::string earlier = AdsManager::FormatLocalTime(now - 1h);
+    StorePeriod(3, earlier);
+    AdsManager& ads = AddAds();
+    int bonusNotices = 0;
+    Subscription b = GameController::OnGetBonusCoins.Subscribe([&] { ++bonusNotices; });
+    ads.ShowRewardedAd(AdsManager::REWARD_BONUS_COINS);
+    EXPECT_TRUE(ads.RewardWaiting());
+    int frames = 0;
+    ASSERT_TRUE(tw.StepUntilFor(
+        [&] {
+            ++frames;
+            return !ads.RewardWaiting();
+        },
+        10s));
+    EXPECT_GT(frames, 10) << "the frames waited for the server";
+    EXPECT_EQ(bonusNotices, 1);
+    EXPECT_EQ(services->GetUserCoins(), 25);
+    EXPECT_EQ(StoredCount(), 4);
+    EXPECT_EQ(StoredReset(), AdsManager::FormatLocalTime(now));
+    EXPECT_EQ(env->networkTime().Requests(), 1);
 }
 
 TEST_F(AdsManagerTest, CooldownLabelTicksEverySecondWhileShown) {

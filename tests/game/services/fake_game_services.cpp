@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/platform/frame_dispatcher.h"
-
 namespace hr::test {
 
 FakeGameServices::FakeGameServices() = default;
@@ -14,12 +12,12 @@ int FakeGameServices::Count(const std::string& call) const {
 }
 
 void FakeGameServices::Later(std::function<void()> job) {
-    std::weak_ptr<bool> alive = alive_;
-    FrameDispatcher::ToWorld().Post([alive, job = std::move(job)] {
-        if (!alive.expired()) {
-            job();
-        }
-    });
+    jobs_->Push({}, std::move(job));
+}
+
+bool FakeGameServices::FinishPending(std::chrono::milliseconds limit) {
+    calls.push_back("finish");
+    return jobs_->Flush(limit);
 }
 
 ServiceResult FakeGameServices::Result(const std::string& error) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/platform/game_services_platform.h"
+#include "engine/platform/job_queue.h"
 
 namespace hr::test {
 
@@ -27,7 +28,7 @@ public:
     std::chrono::system_clock::time_point cloudSavedAt{};
 
     // ---- what reached it: "init", "open <name>", "read", "commit", "set aside", "unlock <id>",
-    // "score <board> <n>", "board <id>", "achievements"
+    // "score <board> <n>", "board <id>", "achievements", "finish"
     std::vector<std::string> calls;
     std::vector<std::string> unlocks;
     // Every committed body, as text.
@@ -37,6 +38,9 @@ public:
 
     FakeGameServices();
     ~FakeGameServices() override;
+
+    // Delivers the completions still waiting (noted as "finish").
+    bool FinishPending(std::chrono::milliseconds limit) override;
 
     // Signed in from the start, as when the platform kept the player from an earlier launch.
     void SignInAtOnce() { signedIn_ = true; }
@@ -86,7 +90,8 @@ private:
     bool signedIn_ = false;
     SavedGameHandle lastHandle_ = 0;
     std::map<SavedGameHandle, bool> open_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Completions, one frame later.
+    std::unique_ptr<JobQueue> jobs_ = JobQueue::Make(JobMode::FrameSteps);
 };
 
 }  // namespace hr::test

@@ -571,10 +571,12 @@ void Launch(const std::filesystem::path& dataDir, const std::filesystem::path& c
     int boots = 0;
     Subscription s = GameServices::OnBootDataLoaded.Subscribe([&] { ++boots; });
     GameServices& gs = tw.world().CreateObject("GameServices").AddComponent<GameServices>();
-    ASSERT_TRUE(tw.StepUntil([&] { return boots > 0; }, 30)) << player << " never booted";
+    ASSERT_TRUE(tw.StepUntilFor([&] { return boots > 0; }, 10s)) << player << " never booted";
     tw.Step(5);
     play(gs);
-    tw.Step(5);  // lets the cloud writes finish before quitting
+    tw.Step(5);
+    // As the game does before it ends: the cloud writes under way land.
+    EXPECT_TRUE(env->FinishPendingWork()) << player;
     EXPECT_EQ(boots, 1) << player;
 }
 

@@ -219,12 +219,107 @@ TEST_F(NetworkTimeTest, AnswersWithoutAReadableDateFailTheCall) {
 TEST_F(NetworkTimeTest, GameServicesAsksTheConfiguredServer) {
     test::TestWorld tw;
     TimeServer server;
-    auto env = GameEnvironment::Create(
-        {tw.dataDir(), {{"TimeServerUrl", server.Url("/")}, {"TimeServerTimeoutMs", "500"}}, true});
-    EXPECT_EQ(GameServices::GetNistTime().time, RFC_INSTANT);
+    GameEnvironment::Options o{
+        tw.dataDir(), {{"TimeServerUrl", server.Url("/")}, {"TimeServerTimeoutMs", "500"}}, true};
+    o.jobs = JobMode::FrameSteps;
+    auto env = GameEnvironment::Create(o);
+    const auto asked = GameServices::GetNistTime();
+    EXPECT_FALSE(asked->Ready()) << "answered inside the call";
+    tw.Step();
+    ASSERT_TRUE(asked->Ready());
+    EXPECT_EQ(asked->Result().time, RFC_INSTANT);
+
     ASSERT_TRUE(env->settings().Set("TimeServerUrl", ""));
-    EXPECT_EQ(GameServices::GetNistTime().time, device);
+    const auto device_ = GameServices::GetNistTime();
+    ASSERT_TRUE(device_->Ready()) << "the device clock needs no request";
+    EXPECT_EQ(device_->Result().time, device);
     EXPECT_EQ(server.Requests(), 1);
+}
+
+// A server whose answer waits until the test lets it go.
+class HeldServer {
+public:
+    NetworkTime::Fetch Fetch() {
+        return [this](const std::string&, const HttpOptions&) {
+            ++fetches_;
+            released_.wait(false);
+            HttpResult r;
+            r.status = 200;
+            r.headers = {{"Date", RFC_EXAMPLE}};
+            return r;
+        };
+    }
+    void Release() {
+        released_ = true;
+        released_.notify_all();
+    }
+    int Fetches() const { return fetches_; }
+
+private:
+    std::atomic<bool> released_ = false;
+    std::atomic<int> fetches_ = 0;
+};
+
+TEST_F(NetworkTimeTest, CallersWhileARequestIsOutShareItsAnswer) {
+    test::TestWorld tw;
+    HeldServer server;
+    NetworkClock clock(JobMode::Worker, server.Fetch());
+    const auto first = clock.Ask("http://127.0.0.1:9/", 1000ms);
+    tw.Step(3);
+    const auto second = clock.Ask("http://127.0.0.1:9/", 1000ms);
+    EXPECT_EQ(first, second) << "one request in flight, one answer";
+    EXPECT_FALSE(first->Ready());
+    server.Release();
+    ASSERT_TRUE(tw.StepUntilFor([&] { return first->Ready(); }, 5s));
+    EXPECT_EQ(first->Result().time, RFC_INSTANT);
+    EXPECT_EQ(clock.Requests(), 1);
+
+    // Once it has come, the next question is a request of its own.
+    const auto third = clock.Ask("http://127.0.0.1:9/", 1000ms);
+    EXPECT_NE(third, first);
+    ASSERT_TRUE(tw.StepUntilFor([&] { return third->Ready(); }, 5s));
+    EXPECT_EQ(clock.Requests(), 2);
+    EXPECT_EQ(server.Fetches(), 2);
+}
+
+// The request runs beside the frames: a server that never answers costs frames nothing, and
+// its time-out is a web error like any other.
+TEST_F(NetworkTimeTest, ASilentServerHoldsUpNoFrame) {
+    test::TestWorld tw;
+    test::SilentPort silent(true);
+    NetworkClock clock(JobMode::Worker);
+    const auto answer = clock.Ask(silent.Url(), 300ms);
+    int framesWhileWaiting = 0;
+    ASSERT_TRUE(tw.StepUntilFor(
+        [&] {
+            ++framesWhileWaiting;
+            return answer->Ready();
+        },
+        10s));
+    EXPECT_GT(framesWhileWaiting, 10);
+    EXPECT_EQ(answer->Result().time, device);
+    EXPECT_TRUE(answer->Result().error.empty());
+}
+
+TEST_F(NetworkTimeTest, ARequestStillOutWhenTheGameEndsIsCancelled) {
+    test::SilentPort silent(true);
+    auto outcome = std::make_shared<HttpResult>();
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    {
+        test::TestWorld tw;
+        NetworkClock clock(JobMode::Worker,
+                           [outcome, finished](const std::string& url, const HttpOptions& o) {
+                               *outcome = HttpGet(url, o);
+                               *finished = true;
+                               return *outcome;
+                           });
+        (void)clock.Ask(silent.Url(), 60000ms);
+        tw.Step();
+    }
+    // The clock waited for its worker, which gave up on the server rather than wait a minute.
+    ASSERT_TRUE(finished->load());
+    EXPECT_EQ(outcome->failure, HttpFailure::Other);
+    EXPECT_NE(outcome->error.find("cancelled"), std::string::npos) << outcome->error;
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ FakeGameServices& ServicesFixture::MakeEnvironment(std::vector<Setting> settings
     options.settings = {{"CloudDir", (tw.dataDir() / "cloud").string()}};
     options.settings.insert(options.settings.end(), settings.begin(), settings.end());
     options.ignoreSettingsFile = true;
+    options.jobs = jobs;
     options.platform = [this](const Settings&) {
         auto platform = std::make_unique<FakeGameServices>();
         fake = platform.get();

@@ -52,6 +52,8 @@ protected:
     FakeGameServices* fake = nullptr;
     GameServices* services = nullptr;
     Application::TimePoint now = LocalTime(2024, 3, 5, 7, 8, 9);
+    // Where the network time is worked on; set before MakeEnvironment.
+    JobMode jobs = JobMode::FrameSteps;
     int boots = 0;
 
 private:

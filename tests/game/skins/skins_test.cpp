@@ -300,6 +300,46 @@ TEST_F(SkinsTest, TheStoredSkinIsReappliedAfterAReload) {
     }
 }
 
+TEST_F(SkinsTest, ASkinRestylesTheRoofsAsItsShopPreviewTintsThem) {
+    // Every roof and underside of the floors, the lower storeys and the rubble template.
+    auto roofs = [] {
+        std::vector<const MeshRenderer*> out;
+        for (GameObject* o : GameObject::Find("Stack")->world().Objects()) {
+            if ((o->Name() == "Roof" || o->Name() == "Bottom") &&
+                o->GetComponent<MeshRenderer>() != nullptr) {
+                out.push_back(o->GetComponent<MeshRenderer>());
+            }
+        }
+        return out;
+    };
+    ASSERT_GE(roofs().size(), 2u * 14u + 1u);
+    for (const MeshRenderer* r : roofs()) {
+        EXPECT_EQ(r->SharedMaterial()->MainTexture(), Catalogue()[0].SkinRoof)
+            << "the scene is built in skin 0's roofs";
+    }
+    int night = -1;
+    for (const BuildingSkin& skin : Catalogue()) {
+        night = skin.Name == "MIDNIGHT" ? skin.SkinId : night;
+    }
+    ASSERT_GT(night, 0);
+    for (const int id : {night, 1, 0}) {
+        SCOPED_TRACE(id);
+        const BuildingSkin& skin = Catalogue()[static_cast<std::size_t>(id)];
+        skinner().ChangeSkin(id);
+        for (const MeshRenderer* r : roofs()) {
+            EXPECT_EQ(r->SharedMaterial()->MainTexture(), skin.SkinRoof);
+        }
+        // The roof's colour is the one the shop's preview paints on its roof.
+        const Texture2D& roof = *skin.SkinRoof;
+        const Texture2D& preview = *skin.SkinPreview->texture;
+        const glm::ivec4 a(roof.GetPixel(80, 64));
+        const glm::ivec4 b(preview.GetPixel(67, 93));
+        EXPECT_LE(glm::abs(a - b).r + glm::abs(a - b).g + glm::abs(a - b).b, 6)
+            << a.r << "," << a.g << "," << a.b << " vs " << b.r << "," << b.g << "," << b.b;
+    }
+    EXPECT_NE(Catalogue()[night].SkinRoof, Catalogue()[0].SkinRoof);
+}
+
 TEST(SkinCatalogueTest, EntriesAreAuthoredConsistently) {
     const auto held = SkinCatalogue::Skins();
     const std::vector<BuildingSkin>& skins = *held;
@@ -318,6 +358,7 @@ TEST(SkinCatalogueTest, EntriesAreAuthoredConsistently) {
         }
         rubies += s.SkinType == BuildingSkinType::Ruby ? 1 : 0;
         ASSERT_NE(s.SkinTexture, nullptr);
+        ASSERT_NE(s.SkinRoof, nullptr);
         ASSERT_NE(s.SkinPreview, nullptr);
         ASSERT_NE(s.SkinSky, nullptr);
         EXPECT_GE(s.SkinParkId, 0);

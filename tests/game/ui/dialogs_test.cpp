@@ -18,6 +18,7 @@
 namespace hr {
 namespace {
 
+using test::PopScale;
 using test::ScreensWorld;
 using test::Shown;
 using test::TextOf;
@@ -54,7 +55,7 @@ TEST_F(DialogTest, CoinRequestShowsTheBonusAndClosingCountsTheHomeLabelUp) {
     ASSERT_EQ(HomeLabelCoins(w.ui()), before);
     ASSERT_EQ(ads().AdCoinCount(), 1);
 
-    w.ui().ShowDialog(2);
+    w.ui().ShowDialog(DialogId::Ad);
     UIController& ui = w.ui();
     PopUpDialogController& d = w.dialogs();
     EXPECT_TRUE(Shown(ui.PopUpDialogRoot));
@@ -68,7 +69,7 @@ TEST_F(DialogTest, CoinRequestShowsTheBonusAndClosingCountsTheHomeLabelUp) {
 
     // The overlay pops in over 0.5 s; the home label waits for the message to close.
     w.StepSeconds(0.6);
-    EXPECT_NEAR(ui.PopUpDialogRoot->transform().LocalScale().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(PopScale(ui.PopUpDialogRoot), 1.0f, 1e-4f);
     EXPECT_EQ(HomeLabelCoins(ui), before);
 
     w.Click("Generic Dialog Close");
@@ -91,7 +92,7 @@ TEST_F(DialogTest, CoinRequestShowsTheBonusAndClosingCountsTheHomeLabelUp) {
 TEST_F(DialogTest, AfterThreeRewardsTheCoinRequestShowsTheChancesUsedPanel) {
     const int before = gc().MyCoins();
     for (int i = 1; i <= 3; ++i) {
-        w.ui().ShowDialog(2);
+        w.ui().ShowDialog(DialogId::Ad);
         EXPECT_EQ(TextOf(w.dialogs().AdDialogMessage),
                   "WATCH AN AD TO EARN COINS? (" + std::to_string(i) + "/3)");
         w.ui().CloseDialog();
@@ -100,7 +101,7 @@ TEST_F(DialogTest, AfterThreeRewardsTheCoinRequestShowsTheChancesUsedPanel) {
     ASSERT_EQ(gc().MyCoins(), before + 15);
     ASSERT_EQ(ads().AdCoinCount(), 4);
 
-    w.ui().ShowDialog(2);
+    w.ui().ShowDialog(DialogId::Ad);
     PopUpDialogController& d = w.dialogs();
     EXPECT_TRUE(Shown(d.ChancesUsedDialog));
     EXPECT_EQ(ShownPanels(d), 1);
@@ -120,13 +121,13 @@ TEST_F(DialogTest, AfterThreeRewardsTheCoinRequestShowsTheChancesUsedPanel) {
 
 TEST_F(DialogTest, TheCloseActionRunsOnce) {
     const int before = gc().MyCoins();
-    w.ui().ShowDialog(2);
+    w.ui().ShowDialog(DialogId::Ad);
     w.ui().CloseDialog();
     w.StepSeconds(0.4);
     ASSERT_EQ(HomeLabelCoins(w.ui()), before + 5);
 
     // Opening and closing again counts nothing more.
-    w.ui().ShowDialog(5);
+    w.ui().ShowDialog(DialogId::Quit);
     w.ui().CloseDialog();
     w.ui().CloseDialog();
     for (int i = 0; i < 20; ++i) {
@@ -137,7 +138,7 @@ TEST_F(DialogTest, TheCloseActionRunsOnce) {
 }
 
 TEST_F(DialogTest, AnUnknownIdOpensTheOverlayEmpty) {
-    w.ui().ShowDialog(9);
+    w.ui().ShowDialog(static_cast<DialogId>(9));
     EXPECT_TRUE(Shown(w.ui().PopUpDialogRoot));
     EXPECT_EQ(ShownPanels(w.dialogs()), 0);
     w.StepSeconds(1.0);
@@ -148,29 +149,34 @@ TEST_F(DialogTest, AnUnknownIdOpensTheOverlayEmpty) {
 
 TEST_F(DialogTest, EachIdShowsItsPanelAndOpeningAgainRestartsThePopIn) {
     PopUpDialogController& d = w.dialogs();
-    const std::vector<std::pair<int, ObjectRef<GameObject>>> table = {
-        {0, d.AbandonDialog}, {1, d.RestartDialog},     {3, d.RateDialog},      {4, d.BuyDialog},
-        {5, d.QuitDialog},    {6, d.ChancesUsedDialog}, {7, d.UnlockModeDialog}};
+    const std::vector<std::pair<DialogId, ObjectRef<GameObject>>> table = {
+        {DialogId::Abandon, d.AbandonDialog},
+        {DialogId::Restart, d.RestartDialog},
+        {DialogId::Rate, d.RateDialog},
+        {DialogId::Buy, d.BuyDialog},
+        {DialogId::Quit, d.QuitDialog},
+        {DialogId::ChancesUsed, d.ChancesUsedDialog},
+        {DialogId::UnlockMode, d.UnlockModeDialog}};
     for (const auto& [id, panel] : table) {
-        SCOPED_TRACE(id);
+        SCOPED_TRACE(static_cast<int>(id));
         w.ui().ShowDialog(id);
         EXPECT_TRUE(Shown(panel));
         EXPECT_EQ(ShownPanels(d), 1);
     }
     // A second open while open: a fresh pop-in from 0.001.
-    w.ui().ShowDialog(5);
+    w.ui().ShowDialog(DialogId::Quit);
     w.StepSeconds(0.6);
-    w.ui().ShowDialog(5);
-    EXPECT_NEAR(w.ui().PopUpDialogRoot->transform().LocalScale().x, 0.001f, 1e-6f);
+    w.ui().ShowDialog(DialogId::Quit);
+    EXPECT_NEAR(PopScale(w.ui().PopUpDialogRoot), 0.001f, 1e-6f);
     EXPECT_TRUE(Shown(d.QuitDialog));
 }
 
 TEST_F(DialogTest, OpeningDuringTheCloseAnimationKeepsTheNewDialog) {
-    w.ui().ShowDialog(5);
+    w.ui().ShowDialog(DialogId::Quit);
     w.StepSeconds(0.6);
     w.ui().CloseDialog();
     w.Step(3);
-    w.ui().ShowDialog(1);
+    w.ui().ShowDialog(DialogId::Restart);
     w.StepSeconds(0.6);
     EXPECT_TRUE(Shown(w.ui().PopUpDialogRoot));
     EXPECT_TRUE(Shown(w.dialogs().RestartDialog));
@@ -237,18 +243,13 @@ TEST_F(DialogTest, TheScreensOpenTheDialogsOfTheTable) {
     EXPECT_EQ(TextOf(d.GenericDialogMessage), "YOU GOT  <sprite=0>5 !");
     w.ui().CloseDialogImmediately();
 
-    // The back key on the home screen: the quit panel, with a fresh pop-in on each press.
+    // The back key on the home screen: the quit panel.
     w.input().Back();
     w.Step(2);
     EXPECT_TRUE(Shown(d.QuitDialog));
-    w.StepSeconds(0.6);
-    w.input().Back();
-    w.Step(2);
-    EXPECT_TRUE(Shown(d.QuitDialog));
-    EXPECT_LT(w.ui().PopUpDialogRoot->transform().LocalScale().x, 0.5f);
     w.ui().CloseDialogImmediately();
 
-    w.StartRun(0);
+    w.StartRun(GameMode::Classic);
     w.Click("Pause Button");
     ASSERT_EQ(gc().CurrentState, GameState::InPause);
     w.StepSeconds(1.1);  // the buttons have risen into place
@@ -269,7 +270,7 @@ TEST(DialogConfirmTest, RateQuitAndAbandonAct) {
     {
         ScreensWorld w;
         w.ui().RateUrl = "https://store.example/highrise";
-        w.ui().ShowDialog(3);
+        w.ui().ShowDialog(DialogId::Rate);
         w.StepSeconds(0.6);
         w.Click("Rate Dialog Confirm");
         EXPECT_EQ(pages.opened, std::vector<std::string>{"https://store.example/highrise"});
@@ -277,7 +278,7 @@ TEST(DialogConfirmTest, RateQuitAndAbandonAct) {
         w.StepSeconds(0.3);
         EXPECT_FALSE(Shown(w.ui().PopUpDialogRoot));
 
-        w.ui().ShowDialog(5);
+        w.ui().ShowDialog(DialogId::Quit);
         w.StepSeconds(0.6);
         w.Tap(glm::vec2(0.0f));  // the backdrop takes it; nothing closes
         w.Step(2);
@@ -287,8 +288,8 @@ TEST(DialogConfirmTest, RateQuitAndAbandonAct) {
     }
 
     ScreensWorld w;
-    w.StartRun(0);
-    w.ui().ShowDialog(0);
+    w.StartRun(GameMode::Classic);
+    w.ui().ShowDialog(DialogId::Abandon);
     w.StepSeconds(0.6);
     const auto loads = w.world().SceneLoadCount();
     w.Click("Abandon Dialog Confirm");

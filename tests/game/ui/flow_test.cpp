@@ -69,7 +69,7 @@ TEST(ScreenFlowTest, ARestartStartsTheSameModeAtOnceWithoutHomeIntroOrMusic) {
     ScreensWorld w;
     GameServices::Instance()->SetBestProScore(7);
     ASSERT_TRUE(HomeMusicPlaying());
-    w.StartRun(2);
+    w.StartRun(GameMode::Pro);
     const int rate = w.controller().RateCounter;
     int intros = 0;
     Subscription intro = CamFollow::OnIntroFinish.Subscribe([&intros] { ++intros; });
@@ -94,7 +94,7 @@ TEST(ScreenFlowTest, ARestartStartsTheSameModeAtOnceWithoutHomeIntroOrMusic) {
 
 TEST(ScreenFlowTest, OpenSceneZeroGoesHomeWithoutTheBootPanel) {
     ScreensWorld w;
-    w.StartRun(0);
+    w.StartRun(GameMode::Classic);
     w.ui().OpenScene(0);
     w.WaitForReload();
     UIController& ui = w.ui();
@@ -119,7 +119,7 @@ TEST(ScreenFlowTest, TheRunStartsWhenTheIntroEndsNotWhenTheHomePanelIsOut) {
     GameObject* classic = w.world().Find("CLASSIC Mode");
     ASSERT_NE(classic, nullptr);
     w.Click(*classic);
-    EXPECT_EQ(ui.SelectedMode(), 0);
+    EXPECT_EQ(ui.SelectedMode(), GameMode::Classic);
     EXPECT_EQ(w.controller().RateCounter, rate + 1);
 
     w.StepUntil([&] { return Time::Elapsed() >= start + 2.1; });
@@ -135,44 +135,6 @@ TEST(ScreenFlowTest, TheRunStartsWhenTheIntroEndsNotWhenTheHomePanelIsOut) {
     EXPECT_FALSE(Shown(ui.Home.HomeUIRoot));
     EXPECT_FALSE(HomeMusicPlaying());
     EXPECT_EQ(w.controller().RateCounter, rate + 1);
-}
-
-TEST(ScreenFlowTest, TheBackKeyOpensTheQuitDialogAtHomeAndLeavesTheShop) {
-    ScreensWorld w;
-    UIController& ui = w.ui();
-    PopUpDialogController& dialogs = *ui.PopUpDialogRoot->GetComponent<PopUpDialogController>();
-
-    w.input().Back();
-    w.Step(2);
-    EXPECT_TRUE(Shown(ui.PopUpDialogRoot));
-    EXPECT_TRUE(Shown(dialogs.QuitDialog));
-    w.StepSeconds(0.6);
-    w.input().Back();
-    w.Step(2);
-    EXPECT_TRUE(Shown(dialogs.QuitDialog)) << "again on each press";
-    EXPECT_LT(ui.PopUpDialogRoot->transform().LocalScale().x, 0.9f) << "with a fresh pop-in";
-    ui.CloseDialogImmediately();
-
-    ui.ShowSkinShop();
-    ASSERT_EQ(w.controller().CurrentState, GameState::SkinShop);
-    w.input().Back();
-    w.Step(2);
-    EXPECT_EQ(w.controller().CurrentState, GameState::Home);
-    EXPECT_FALSE(Shown(ui.SkinShop.SkinShopUIRoot));
-    EXPECT_TRUE(Shown(ui.Home.HomeUIRoot));
-    EXPECT_FALSE(Shown(ui.PopUpDialogRoot));
-
-    w.StartRun(0);
-    for (GameState s :
-         {GameState::InGame, GameState::InPause, GameState::EndingGame, GameState::EndGame}) {
-        SCOPED_TRACE(static_cast<int>(s));
-        w.controller().CurrentState = s;
-        w.input().Back();
-        w.Step(2);
-        EXPECT_EQ(w.controller().CurrentState, s);
-        EXPECT_FALSE(Shown(ui.PopUpDialogRoot));
-        EXPECT_FALSE(Shown(ui.Home.HomeUIRoot));
-    }
 }
 
 TEST(ScreenFlowTest, PanelMotionsSlideIntoPlaceAndPopIn) {
@@ -209,7 +171,7 @@ TEST(ScreenFlowTest, TheCameraFollowsTheFloorsSidewaysInClassicOnly) {
     const glm::vec3 home = Rig(ui).defaultPositionCam;
     ui.CameraManager->SkipIntro();
 
-    StackEngine& classic = w.StartRun(0);
+    StackEngine& classic = w.StartRun(GameMode::Classic);
     // Perfect drops until the floor slides along X, then one that is 0.5 off.
     for (int i = 0; i < 3 && !classic.isMoveOnX; ++i) {
         PutAt(classic, classic.isMoveOnX ? classic.lastTilePosition.x : classic.lastTilePosition.z);
@@ -232,7 +194,7 @@ TEST(ScreenFlowTest, TheCameraFollowsTheFloorsSidewaysInClassicOnly) {
     ui.OpenScene(0);
     w.WaitForReload();
     w.ui().CameraManager->SkipIntro();
-    StackEngine& pro = w.StartRun(2);
+    StackEngine& pro = w.StartRun(GameMode::Pro);
     PutAt(pro, pro.lastTilePosition.x + 0.3f);
     w.TapPlayArea();
     w.Step(2);

@@ -34,7 +34,7 @@ TEST(HudTest, ANewRunShowsZeroesAndTheModesBestSlidingIntoPlace) {
     UIController& ui = w.ui();
     GameServices::Instance()->SetBestClassicScore(12);
 
-    ui.StartGameImmediately(0);
+    ui.StartGameImmediately(GameMode::Classic);
     EXPECT_EQ(TextOf(ui.InGame.InGameScore), "0");
     EXPECT_EQ(TextOf(ui.InGame.InGameCoins), "<sprite=0> 0");
     EXPECT_EQ(TextOf(ui.InGame.InGameBestScore), "best 12");
@@ -69,7 +69,7 @@ TEST(HudTest, ANewRunShowsZeroesAndTheModesBestSlidingIntoPlace) {
 TEST(HudTest, TheTimerClockCountsDownInTenthsWithItsBar) {
     ScreensWorld w;
     UIController& ui = w.ui();
-    w.StartRun(3);
+    w.StartRun(GameMode::Timer);
     ASSERT_EQ(w.controller().CurrentGameMode, GameMode::Timer);
     ASSERT_TRUE(Shown(ui.InGame.InGameTimerRoot));
     const std::string first = TextOf(ui.InGame.InGameTimerLabel);
@@ -98,7 +98,7 @@ TEST(HudTest, TheTimerClockCountsDownInTenthsWithItsBar) {
 TEST(HudTest, TimeRunningOutShowsTheBannerAndEndsTheRun) {
     ScreensWorld w;
     UIController& ui = w.ui();
-    w.StartRun(3);
+    w.StartRun(GameMode::Timer);
     ASSERT_FALSE(Shown(ui.InGame.IG_TimesUpLabel));
     ui.GameTime = 0.01f;
     w.Step(2);  // the frame that takes it below zero, then the one that sees it there
@@ -116,7 +116,7 @@ TEST(HudTest, TimeRunningOutShowsTheBannerAndEndsTheRun) {
 TEST(HudTest, AMissInTimerModeEndsTheRunOnTheNextFrameWithoutTheBanner) {
     ScreensWorld w;
     UIController& ui = w.ui();
-    StackEngine& timer = w.StartRun(3);
+    StackEngine& timer = w.StartRun(GameMode::Timer);
     w.StepSeconds(0.5);
     const std::string before = TextOf(ui.InGame.InGameTimerLabel);
     PutAt(timer, 6.0f);  // far off the tower
@@ -132,7 +132,7 @@ TEST(HudTest, AMissInTimerModeEndsTheRunOnTheNextFrameWithoutTheBanner) {
 TEST(HudTest, ATimeBonusIsCappedAtTheDurationAndFlashesTheBar) {
     ScreensWorld w;
     UIController& ui = w.ui();
-    w.StartRun(3);
+    w.StartRun(GameMode::Timer);
     ui.GameTime = 10.0f;
     GameController::Instance()->GetTimeBonus();
     EXPECT_FLOAT_EQ(ui.GameTime, 15.0f);
@@ -157,7 +157,7 @@ TEST(HudTest, ATimeBonusIsCappedAtTheDurationAndFlashesTheBar) {
 TEST(HudTest, PauseFreezesTheRunAndResumeCountsThreeTwoOne) {
     ScreensWorld w;
     UIController& ui = w.ui();
-    StackEngine& classic = w.StartRun(0);
+    StackEngine& classic = w.StartRun(GameMode::Classic);
     classic.tileSpeed = StackOriginal::START_SPEED;
     w.StepSeconds(1.1);  // the slide-ins are over
     Recorder rec;
@@ -210,27 +210,82 @@ TEST(HudTest, PauseFreezesTheRunAndResumeCountsThreeTwoOne) {
 TEST(HudTest, OnlyARunInPlayCanBePaused) {
     ScreensWorld w;
     UIController& ui = w.ui();
-    w.StartRun(0);
+    w.StartRun(GameMode::Classic);
     w.controller().CurrentState = GameState::EndingGame;  // a failed drop on its way out
     ui.ShowPause();
     EXPECT_EQ(w.controller().CurrentState, GameState::EndingGame);
     EXPECT_FALSE(Shown(ui.Pause.PauseUIRoot));
 }
 
-TEST(HudTest, ATimerRunWhoseClockRunsOutWhilePausedEndsWhenPlayResumes) {
+// The clock counts play time only: it stands still on the pause screen and through the resume
+// countdown, so a pause never costs a Timer run its time.
+TEST(HudTest, TheTimerClockStandsStillWhilePlayDoes) {
     ScreensWorld w;
     UIController& ui = w.ui();
-    w.StartRun(3);
-    ui.GameTime = 0.4f;
-    ui.ShowPause();
-    w.StepSeconds(1.0);
     GameController& gc = w.controller();
-    EXPECT_LE(ui.GameTime, 0.0f) << "the clock counts on behind the pause screen";
-    EXPECT_EQ(gc.CurrentState, GameState::InPause) << "and cannot end the run from there";
+    w.StartRun(GameMode::Timer);
+    ui.GameTime = 7.7f;
+    w.Step();
+    const float left = ui.GameTime;
+    const std::string shown = TextOf(ui.InGame.InGameTimerLabel);
+    ui.ShowPause();
+    w.StepSeconds(10.0);
+    EXPECT_EQ(ui.GameTime, left) << "a 10 s pause";
     ui.UnPause();
-    ASSERT_TRUE(w.StepUntil([&] { return gc.CurrentState != GameState::InPause; }, 200));
-    EXPECT_EQ(gc.CurrentState, GameState::EndingGame) << "ended on the frame play resumed";
-    EXPECT_TRUE(w.StepUntil([&] { return gc.CurrentState == GameState::EndGame; }, 150));
+    ASSERT_TRUE(w.StepUntil([&] { return gc.CurrentState == GameState::InGame; }, 200));
+    EXPECT_EQ(ui.GameTime, left) << "the 3-2-1 countdown";
+    EXPECT_EQ(TextOf(ui.InGame.InGameTimerLabel), shown);
+    w.StepSeconds(1.0);
+    EXPECT_NEAR(ui.GameTime, left - 1.0f, 0.05f) << "and runs on with play";
+
+    // Minimised (or left for another window): the run pauses, and so does the clock.
+    const float before = ui.GameTime;
+    w.input().SetBackground(true);
+    w.Step(2);
+    EXPECT_EQ(gc.CurrentState, GameState::InPause);
+    w.StepSeconds(5.0);
+    EXPECT_EQ(ui.GameTime, before);
+
+    // Time that runs out in play still ends the run.
+    w.input().SetBackground(false);
+    ui.UnPause();
+    ASSERT_TRUE(w.StepUntil([&] { return gc.CurrentState == GameState::InGame; }, 200));
+    ui.GameTime = 0.01f;
+    w.Step(2);
+    EXPECT_EQ(gc.CurrentState, GameState::EndingGame);
+}
+
+// Losing the window (another window takes the keyboard, or it is minimised) pauses a run in
+// play, and brings a resume countdown back to the pause screen; the player resumes on return.
+TEST(HudTest, LeavingTheWindowPausesTheRun) {
+    ScreensWorld w;
+    UIController& ui = w.ui();
+    GameController& gc = w.controller();
+    // Away on the home screen: nothing to pause.
+    w.input().SetBackground(true);
+    w.Step(2);
+    EXPECT_EQ(gc.CurrentState, GameState::Home);
+    EXPECT_FALSE(Shown(ui.Pause.PauseUIRoot));
+    w.input().SetBackground(false);
+    w.Step();
+
+    w.StartRun(GameMode::Classic);
+    w.input().SetBackground(true);
+    w.Step(2);
+    EXPECT_EQ(gc.CurrentState, GameState::InPause);
+    EXPECT_TRUE(Shown(ui.Pause.PauseAction));
+    w.input().SetBackground(false);
+    w.StepSeconds(1.0);
+    EXPECT_EQ(gc.CurrentState, GameState::InPause) << "coming back does not resume by itself";
+
+    ui.UnPause();
+    w.StepSeconds(1.5);
+    w.input().SetBackground(true);
+    w.Step(2);
+    EXPECT_TRUE(Shown(ui.Pause.PauseAction)) << "the countdown gives way to the pause screen";
+    EXPECT_EQ(TextOf(ui.Pause.UnPauseTimer), "");
+    w.StepSeconds(3.0);
+    EXPECT_EQ(gc.CurrentState, GameState::InPause);
 }
 
 }  // namespace

@@ -57,10 +57,13 @@ TEST(JourneyTest, HomeRunPauseMissOfferResultAndHomeAgainWithTheBalancePaid) {
     w.Step(2);
     w.StepSeconds(2.1);
     ASSERT_TRUE(test::Shown(w.ui().SecondChance.SecondChanceUIRoot));
+    w.StepSeconds(0.5);  // the offer's pop-in, during which its buttons rest
     w.Click("Continue Button");
     EXPECT_EQ(gc.CurrentState, GameState::InGame);
 
-    // A second miss ends the run: no offer, the result screen pays the run's coins.
+    // A second miss ends the run: no offer, the result screen pays the run's coins. Taps
+    // count once the floor put back is in place.
+    w.StepSeconds(0.6);
     e.tileSpeed = 0.0f;
     Aim(e, 3.6f);
     w.TapPlayArea();

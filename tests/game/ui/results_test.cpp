@@ -7,8 +7,11 @@
 
 #include "engine/core/game_object.h"
 #include "engine/platform/application.h"
+#include "engine/platform/game_services_platform.h"
+#include "engine/platform/settings.h"
 #include "engine/ui/label.h"
 #include "game/core/game_controller.h"
+#include "game/services/game_environment.h"
 #include "game/services/game_services.h"
 #include "game/ui/popup_dialog_controller.h"
 #include "game/ui/ui_controller.h"
@@ -17,6 +20,7 @@
 namespace hr {
 namespace {
 
+using test::GameWorld;
 using test::ScreensWorld;
 using test::Shown;
 using test::TextOf;
@@ -39,7 +43,7 @@ TEST(ResultTest, ThePayoutIsStoredAtOnceAndTheLabelsCountIt) {
         ScreensWorld w;
         GameController& gc = w.controller();
         gc.SetMyCoins(100);
-        w.StartRun(0);
+        w.StartRun(GameMode::Classic);
         EndRun(gc, c.coins);
         UIController& ui = w.ui();
 
@@ -90,7 +94,7 @@ TEST(ResultTest, CoinsAtTheLimitStayThereInsteadOfWrapping) {
     ScreensWorld w;
     GameController& gc = w.controller();
     gc.SetMyCoins(MAX - 1);
-    w.StartRun(0);
+    w.StartRun(GameMode::Classic);
     EndRun(gc, 2);
     EXPECT_EQ(GameServices::Instance()->GetUserCoins(), MAX);
     w.StepSeconds(3.5);
@@ -107,7 +111,7 @@ TEST(ResultTest, CoinsAtTheLimitStayThereInsteadOfWrapping) {
 TEST(ResultTest, TheScreenShowsTheRunAndTheModesBest) {
     ScreensWorld w;
     GameController& gc = w.controller();
-    w.StartRun(0);
+    w.StartRun(GameMode::Classic);
     gc.SetCurrentScore(23);
     gc.SetCurrentBestScore(23);  // an engine stores a beaten best before it reports
     EndRun(gc, 4);
@@ -148,22 +152,22 @@ TEST(ResultTest, TheScreenShowsTheRunAndTheModesBest) {
 TEST(RestartTest, EachRestartReloadsIntoTheSameModeWithItsPanelGone) {
     struct Case {
         const char* what;
-        int mode;
+        GameMode mode;
         std::function<void(ScreensWorld&)> reach;  // from a run under way to the button
         const char* button;
         std::function<ObjectRef<GameObject>(UIController&)> panel;
     };
     const Case cases[] = {
-        {"result screen", 2,
+        {"result screen", GameMode::Pro,
          [](ScreensWorld& w) {
              EndRun(w.controller(), 0);
              w.StepSeconds(0.5);
          },
          "Restart Button", [](UIController& ui) { return ui.Result.ResultUIRoot; }},
-        {"restart dialog", 3,
+        {"restart dialog", GameMode::Timer,
          [](ScreensWorld& w) {
              w.ui().ShowPause();
-             w.ui().ShowDialog(1);
+             w.ui().ShowDialog(DialogId::Restart);
              w.StepSeconds(0.6);
          },
          "Restart Dialog Confirm", [](UIController& ui) { return ui.PopUpDialogRoot; }},
@@ -173,14 +177,14 @@ TEST(RestartTest, EachRestartReloadsIntoTheSameModeWithItsPanelGone) {
         ScreensWorld w;
         w.ui().StartGameImmediately(c.mode);
         w.Step();
-        ASSERT_EQ(w.controller().CurrentGameMode, static_cast<GameMode>(c.mode));
+        ASSERT_EQ(w.controller().CurrentGameMode, c.mode);
         c.reach(w);
         const auto loads = w.world().SceneLoadCount();
         w.Click(c.button);
         w.WaitForReload();
         EXPECT_EQ(w.world().SceneLoadCount(), loads + 1);
         EXPECT_EQ(w.controller().CurrentState, GameState::InGame);
-        EXPECT_EQ(w.controller().CurrentGameMode, static_cast<GameMode>(c.mode));
+        EXPECT_EQ(w.controller().CurrentGameMode, c.mode);
         EXPECT_FALSE(Shown(c.panel(w.ui())));
         EXPECT_FALSE(Shown(w.ui().Home.HomeUIRoot));
     }
@@ -188,7 +192,7 @@ TEST(RestartTest, EachRestartReloadsIntoTheSameModeWithItsPanelGone) {
 
 TEST(ResultTest, ATimerRunEndedByAMissClearsItsFlagAndTheBanner) {
     ScreensWorld w;
-    w.ui().StartGameImmediately(3);
+    w.ui().StartGameImmediately(GameMode::Timer);
     w.Step();
     w.controller().EndTimerMode();  // what a missed Timer drop raises
     ASSERT_TRUE(w.ui().IsTimerModeFailed());
@@ -197,6 +201,13 @@ TEST(ResultTest, ATimerRunEndedByAMissClearsItsFlagAndTheBanner) {
     w.StepSeconds(0.3);
     EXPECT_FALSE(Shown(w.ui().InGame.IG_TimesUpLabel));
     EXPECT_EQ(w.controller().CurrentState, GameState::EndGame);
+}
+
+// A game with a store page to send the player to.
+GameWorld::Options WithStorePage() {
+    GameWorld::Options o;
+    o.settings = {{"RateUrl", "https://store.example/highrise"}};
+    return o;
 }
 
 class RatePromptTest : public ::testing::Test {
@@ -209,7 +220,7 @@ protected:
     }
     void StartFromHome() {
         ASSERT_TRUE(Shown(w.ui().Home.HomeUIRoot));
-        w.ui().StartNewGame(0);
+        w.ui().StartNewGame(GameMode::Classic);
         ASSERT_TRUE(
             w.StepUntil([this] { return w.controller().CurrentState == GameState::InGame; }, 400));
     }
@@ -221,7 +232,7 @@ protected:
         w.Click("Home Button");
         w.WaitForReload();
     }
-    ScreensWorld w;
+    ScreensWorld w{WithStorePage()};
 };
 
 TEST_F(RatePromptTest, AHomeStartAndThirteenRestartsPromptOnTheFourteenthResult) {
@@ -249,7 +260,6 @@ TEST_F(RatePromptTest, FifteenHomeStartsPromptOnTheFifteenthAndNeverAfterRating)
         }
     }
     EXPECT_EQ(w.controller().RateCounter, 30);
-    w.ui().RateUrl = "https://store.example/highrise";
     w.StepSeconds(0.6);
     w.Click("Rate Dialog Confirm");
     EXPECT_EQ(w.controller().RateStatus(), 1);
@@ -263,6 +273,27 @@ TEST_F(RatePromptTest, FifteenHomeStartsPromptOnTheFifteenthAndNeverAfterRating)
         EXPECT_FALSE(Result());
     }
     EXPECT_EQ(w.controller().RateCounter, 46);
+}
+
+// With no store page set (the default), there is nowhere to rate the game: the prompt never
+// comes, and nothing is stored as rated.
+TEST(RatePromptWithoutStoreTest, NoStorePageNoPrompt) {
+    GameWorld::Options signedIn;
+    signedIn.online = true;
+    ScreensWorld w(signedIn);
+    ASSERT_TRUE(w.ui().RateUrl.empty());
+    w.controller().RateCounter = 14;
+    w.StartRun(GameMode::Classic);
+    EndRun(w.controller(), 0);
+    w.StepSeconds(0.5);
+    EXPECT_EQ(w.controller().RateCounter, 15);
+    EXPECT_FALSE(Shown(w.ui().PopUpDialogRoot));
+    w.ui().RateUs();  // even if asked: nothing opened, nothing stored, no achievement
+    EXPECT_EQ(w.controller().RateStatus(), 0);
+    const std::string thanks = GameEnvironment::Get().settings().PlatformId("Thanks For Playing");
+    for (const AchievementState& a : GameEnvironment::Get().platform().Achievements()) {
+        EXPECT_FALSE(a.id == thanks && a.unlocked);
+    }
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/game_controller.h"
+#include "game/core/stack_original.h"
+#include "game/services/share_screenshot.h"
 #include "game/ui/popup_dialog_controller.h"
 #include "game/ui/ui_controller.h"
 #include "tests/game/game_window.h"
@@ -95,14 +97,17 @@ TEST_F(ResultsWindowTest, EveryDialogPanelDrawsItsCardOverADarkenedScreen) {
     UIController& ui = w.ui();
     PopUpDialogController& d = w.dialogs();
     const struct {
-        int id;
+        DialogId id;
         const char* name;
         ObjectRef<GameObject> panel;
-    } table[] = {
-        {0, "dialog_abandon", d.AbandonDialog},   {1, "dialog_restart", d.RestartDialog},
-        {3, "dialog_rate", d.RateDialog},         {4, "dialog_buy", d.BuyDialog},
-        {5, "dialog_quit", d.QuitDialog},         {6, "dialog_chances_used", d.ChancesUsedDialog},
-        {7, "dialog_unlock", d.UnlockModeDialog}, {2, "dialog_ad", d.AdDialog}};
+    } table[] = {{DialogId::Abandon, "dialog_abandon", d.AbandonDialog},
+                 {DialogId::Restart, "dialog_restart", d.RestartDialog},
+                 {DialogId::Rate, "dialog_rate", d.RateDialog},
+                 {DialogId::Buy, "dialog_buy", d.BuyDialog},
+                 {DialogId::Quit, "dialog_quit", d.QuitDialog},
+                 {DialogId::ChancesUsed, "dialog_chances_used", d.ChancesUsedDialog},
+                 {DialogId::UnlockMode, "dialog_unlock", d.UnlockModeDialog},
+                 {DialogId::Ad, "dialog_ad", d.AdDialog}};
     d.BuyDialogMessage->SetText("BUY HARBOUR FOR <sprite=0>250 ?");
     d.UnlockModeDialogMessage->SetText("UNLOCK PRO FOR <sprite=0>500 ?");
     d.AdDialogMessage->SetText("WATCH AN AD TO EARN COINS? (1/3)");
@@ -118,14 +123,73 @@ TEST_F(ResultsWindowTest, EveryDialogPanelDrawsItsCardOverADarkenedScreen) {
         ui.CloseDialogImmediately();
     }
 
-    ui.ShowDialog(2);  // the coin request: the bonus message in the generic panel
+    ui.ShowDialog(DialogId::Ad);  // the coin request: the bonus message in the generic panel
     TexturePtr bonus = Shot("dialog_generic_bonus");
     ASSERT_TRUE(bonus);
     ExpectCard(*bonus, d.GenericDialog);
+    ui.CloseDialogImmediately();
+
+    // The outcome of an unlock, and a notice with a file's name in it.
+    GameController& gc = w.controller();
+    gc.SelectedMode = gc.GetModeData(1);
+    gc.SetMyCoins(gc.SelectedMode->ModeUnlockCost);
+    ui.ShowDialog(DialogId::UnlockMode);
+    ui.UnlockMode();
+    TexturePtr unlocked = Shot("dialog_generic_unlocked");
+    ASSERT_TRUE(unlocked);
+    ExpectCard(*unlocked, d.GenericDialog);
+    ui.CloseDialogImmediately();
+    ui.ShowMessage(
+        "A saved game that could not be read was kept as "
+        "/home/player/.local/share/highrise/cloud/stackgame02.unreadable-2024-05-01.");
+    TexturePtr notice = Shot("dialog_generic_notice");
+    ASSERT_TRUE(notice);
+    ExpectCard(*notice, d.GenericDialog);
+}
+
+// The offer's backdrop darkens the whole screen from its first frame, while the card pops in.
+TEST_F(ResultsWindowTest, TheSecondChanceOfferPopsInOverTheWholeScreen) {
+    w.StartRun(GameMode::Classic);
+    w.MissDrop();
+    w.StepSeconds(1.5);
+    TexturePtr before = Shot("second_chance_before", 0.3);
+    ASSERT_TRUE(before);
+    ASSERT_FALSE(test::Shown(w.ui().SecondChance.SecondChanceUIRoot));
+    ASSERT_TRUE(w.StepUntil([&] { return test::Shown(w.ui().SecondChance.SecondChanceUIRoot); }));
+    TexturePtr mid = Shot("second_chance_popping", 0.12);
+    ASSERT_TRUE(mid);
+    for (const glm::ivec2 corner :
+         {glm::ivec2(8, 8), glm::ivec2(531, 8), glm::ivec2(8, 951), glm::ivec2(531, 951)}) {
+        EXPECT_LT(Brightness(mid->GetPixel(corner.x, corner.y)),
+                  Brightness(before->GetPixel(corner.x, corner.y)) * 0.93f)
+            << "corner " << corner.x << "," << corner.y << " is under the backdrop";
+    }
+    const float scale = test::PopScale(w.ui().SecondChance.SecondChanceUIRoot);
+    EXPECT_GT(scale, 0.05f);
+    EXPECT_LT(scale, 1.0f) << "the card is still popping";
+    TexturePtr settled = Shot("second_chance_settled", 0.6);
+    ASSERT_TRUE(settled);
+    EXPECT_LT(Brightness(settled->GetPixel(8, 8)), Brightness(mid->GetPixel(8, 8)))
+        << "the backdrop has faded fully in";
+}
+
+// The result screen as the shared picture shows it, with its mark.
+TEST_F(ResultsWindowTest, TheSharedPicturesMarkSitsClearOfTheResultScreen) {
+    w.StartRun(GameMode::Classic);
+    w.classic().SecondChanceCount = 0;
+    w.MissDrop();
+    ASSERT_TRUE(test::Shown(w.ui().Result.ResultUIRoot));
+    GameObject& mark =
+        *GameObject::Find("Share Screenshot")->GetComponent<ShareScreenshot>()->OnScreenWatermark;
+    mark.SetActive(true);  // as it is while the picture is taken
+    TexturePtr shot = Shot("result_shared", 3.5);
+    ASSERT_TRUE(shot);
+    const Census c = Count(*shot, mark.GetComponent<RectTransform>()->WorldRect());
+    EXPECT_GT(c.other, 200) << "the mark is drawn";
 }
 
 TEST_F(ResultsWindowTest, TheSecondChanceOfferAndTheResultScreen) {
-    w.StartRun(0);
+    w.StartRun(GameMode::Classic);
     w.MissDrop();
     w.StepSeconds(2.1);
     ASSERT_TRUE(test::Shown(w.ui().SecondChance.SecondChanceUIRoot));

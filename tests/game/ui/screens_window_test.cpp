@@ -144,7 +144,7 @@ TEST_F(ScreensWindowTest, BootAndHome) {
 TEST_F(ScreensWindowTest, InGameAndPause) {
     UIController& ui = w.ui();
     ui.CameraManager->SkipIntro();  // as a restart does
-    StackEngine& timer = w.StartRun(3);
+    StackEngine& timer = w.StartRun(GameMode::Timer);
     Run(0.3);
     for (int i = 0; i < 3; ++i) {  // three perfect drops: a score, coins and a combo
         PutAt(timer, timer.isMoveOnX ? timer.lastTilePosition.x : timer.lastTilePosition.z);
@@ -188,6 +188,39 @@ TEST_F(ScreensWindowTest, InGameAndPause) {
     EXPECT_EQ(TextOf(ui.Pause.UnPauseTimer), "3");
     EXPECT_GT(Count(*countdown, RectOf(ui.Pause.UnPauseTimer->gameObject()), WHITE), 3000)
         << "the big 3";
+}
+
+// Time's up in a Timer run: the clock's "0", the empty bar and the banner under them.
+TEST_F(ScreensWindowTest, TimesUp) {
+    UIController& ui = w.ui();
+    ui.CameraManager->SkipIntro();
+    w.StartRun(GameMode::Timer);
+    Run(0.3);
+    ui.GameTime = 0.01f;
+    TexturePtr shot = Shoot("times_up", 20);
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(TextOf(ui.InGame.InGameTimerLabel), "0");
+    EXPECT_GT(Count(*shot, RectOf(ui.InGame.InGameTimerLabel->gameObject()), WHITE), 150)
+        << "the clock's 0 shows";
+    const UiRect banner = RectOf(*ui.InGame.IG_TimesUpLabel);
+    EXPECT_TRUE(Near(At(*shot, banner.min + glm::vec2(20.0f, banner.size.y * 0.5f)),
+                     ToRgba(UiStyle::DANGER), 12))
+        << "the banner";
+}
+
+// A combo pop-up at its fullest under the Timer clock.
+TEST_F(ScreensWindowTest, ComboUnderTheTimerClock) {
+    UIController& ui = w.ui();
+    ui.CameraManager->SkipIntro();
+    StackEngine& timer = w.StartRun(GameMode::Timer);
+    Run(0.3);
+    for (int i = 0; i < 3; ++i) {
+        PutAt(timer, timer.isMoveOnX ? timer.lastTilePosition.x : timer.lastTilePosition.z);
+        w.TapPlayArea();
+        Run(3.0 / 60.0);
+    }
+    TexturePtr shot = Shoot("combo_timer", 12);
+    ASSERT_TRUE(shot);
 }
 
 TEST_F(ScreensWindowTest, TheHomeScreenScalesToAFullHdPhone) {

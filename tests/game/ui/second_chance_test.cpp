@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
+#include "engine/input/input.h"
 #include "engine/ui/image.h"
 #include "game/core/game_controller.h"
 #include "game/core/stack_original.h"
@@ -10,13 +11,14 @@
 namespace hr {
 namespace {
 
+using test::PutAt;
 using test::ScreensWorld;
 using test::Shown;
 
 class SecondChanceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        w.StartRun(0);
+        w.StartRun(GameMode::Classic);
         w.MissDrop();
         ASSERT_EQ(gc().CurrentState, GameState::EndingGame);
     }
@@ -80,6 +82,46 @@ TEST_F(SecondChanceTest, AcceptingContinuesAtOnceAndASecondMissHasNoOffer) {
     EXPECT_TRUE(Shown(ui().Result.ResultUIRoot));
     w.StepSeconds(2.5);
     EXPECT_FALSE(Shown(ui().SecondChance.SecondChanceUIRoot));
+}
+
+// A double click on CONTINUE: the second press lands where the offer was, on the play area,
+// while the missed floor is only coming back. It drops nothing; the first tap once the floor is
+// in place does.
+TEST_F(SecondChanceTest, ADoubleClickOnContinueKeepsTheRestoredFloor) {
+    WaitForOffer();
+    w.StepSeconds(0.6);
+    const glm::vec2 button = ScreensWorld::ScreenPoint(*GameObject::Find("Continue Button"));
+    w.Tap(button);
+    w.Step(2);
+    ASSERT_EQ(gc().CurrentState, GameState::InGame);
+    w.Step(3);  // 80 ms after the first press
+    w.Tap(button);
+    w.Step(2);
+    EXPECT_EQ(gc().CurrentState, GameState::InGame) << "the second chance is still being used";
+    EXPECT_EQ(gc().CurrentScore(), 0);
+
+    StackOriginal& e = w.classic();
+    w.StepSeconds(0.5);  // the floor has grown back
+    e.tileSpeed = 0.0f;
+    PutAt(e, e.isMoveOnX ? e.lastTilePosition.x : e.lastTilePosition.z);
+    w.TapPlayArea();
+    w.Step(2);
+    EXPECT_EQ(gc().CurrentScore(), 1);
+}
+
+// The offer is a dialog for the keys: Enter and Space take it, Escape declines; neither acts
+// while it pops in, and Space does not reach the play area beneath it.
+TEST_F(SecondChanceTest, KeysTakeOrDeclineTheSettledOffer) {
+    WaitForOffer();
+    w.input().PressKey(Key::Space);
+    w.Step(2);
+    EXPECT_TRUE(Shown(ui().SecondChance.SecondChanceUIRoot)) << "still popping in";
+    w.StepSeconds(0.5);
+    w.input().PressKey(Key::Enter);
+    w.Step(2);
+    EXPECT_FALSE(Shown(ui().SecondChance.SecondChanceUIRoot));
+    EXPECT_EQ(gc().CurrentState, GameState::InGame);
+    EXPECT_EQ(gc().CurrentScore(), 0) << "the key took the offer and dropped nothing";
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ protected:
     std::string Name(int modeId) { return gc().GetModeData(modeId)->ModeName; }
     // Asks for the unlock and confirms it on the panel.
     void Unlock(int modeId) {
-        ui().ConfirmUnlockMode(modeId);
+        ui().ConfirmUnlockMode(static_cast<GameMode>(modeId));
         w.StepSeconds(0.6);
         w.Click("Unlock Mode Dialog Confirm");
         ui().CloseDialog();
@@ -39,7 +39,7 @@ protected:
 
 TEST_F(UnlockTest, TooFewCoinsUnlockNothing) {
     gc().SetMyCoins(Cost(2) - 1);
-    ui().ConfirmUnlockMode(2);
+    ui().ConfirmUnlockMode(GameMode::Pro);
     PopUpDialogController& d = w.dialogs();
     EXPECT_TRUE(Shown(ui().PopUpDialogRoot));
     EXPECT_TRUE(Shown(d.GenericDialog));
@@ -57,7 +57,7 @@ TEST_F(UnlockTest, TooFewCoinsUnlockNothing) {
 
 TEST_F(UnlockTest, ExactlyTheCostUnlocksAndLeavesNothing) {
     gc().SetMyCoins(Cost(2));
-    ui().ConfirmUnlockMode(2);
+    ui().ConfirmUnlockMode(GameMode::Pro);
     PopUpDialogController& d = w.dialogs();
     EXPECT_TRUE(Shown(d.UnlockModeDialog));
     EXPECT_EQ(TextOf(d.UnlockModeDialogMessage),

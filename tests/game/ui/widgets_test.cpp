@@ -113,7 +113,7 @@ TEST(WidgetsTest, AHeldCaptionSinksTenUnitsAndGreysOnlyOnAnInteractableButton) {
 TEST(WidgetsTest, ComboPopUpsShowTheComboSwellAndRemoveThemselves) {
     ScreensWorld w;
     UIController& ui = w.ui();
-    w.StartRun(0);
+    w.StartRun(GameMode::Classic);
     w.controller().SetCurrentCombo(7);
     GameController::OnStackCombo.Raise();
     GameObject* first = LastPopUp(ui.InGame.InGameComboRoot);
@@ -142,7 +142,7 @@ TEST(WidgetsTest, ComboPopUpsShowTheComboSwellAndRemoveThemselves) {
 TEST(WidgetsTest, TimeBonusPopUpsShowTheBonusAndRemoveThemselves) {
     ScreensWorld w;
     UIController& ui = w.ui();
-    w.StartRun(3);
+    w.StartRun(GameMode::Timer);
     GameController& gc = w.controller();
     struct Case {
         float bonus;
