@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include "engine/core/full_screen.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/sdl_input.h"
@@ -272,6 +274,10 @@ void Window::Attach(World& world) {
     Detach();
     world_ = &world;
     world.GetOrAddSystem<RenderSystem>().SetRenderer(renderer_.get());
+    // The game may switch full screen too; the switch is made between frames.
+    FullScreenSwitch& fullScreen = world.GetOrAddSystem<FullScreenSwitch>();
+    fullScreen.IsOn = [this] { return Fullscreen(); };
+    fullScreen.Set = [this](bool on) { askedFullscreen_ = on; };
     if (useWindowInput_) {
         auto input = std::make_unique<SdlInput>();
         const Uint32 flags = SDL_GetWindowFlags(window_);
@@ -291,6 +297,12 @@ void Window::Detach() {
         system != nullptr && system->GetRenderer() == renderer_.get()) {
         system->SetRenderer(nullptr);
     }
+    if (auto* fullScreen = world_->GetSystem<FullScreenSwitch>()) {
+        fullScreen->IsOn = nullptr;
+        fullScreen->Set = nullptr;
+        fullScreen->Settle();
+    }
+    askedFullscreen_.reset();
     world_ = nullptr;
 }
 
@@ -398,6 +410,16 @@ bool Window::PumpEvents() {
         }
         if (SdlInput* input = WindowInput()) {
             input->Feed(event);
+        }
+    }
+    if (const std::optional<bool> asked = std::exchange(askedFullscreen_, std::nullopt)) {
+        if (*asked != Fullscreen()) {
+            ToggleFullscreen();
+        }
+        if (world_ != nullptr) {
+            if (auto* fullScreen = world_->GetSystem<FullScreenSwitch>()) {
+                fullScreen->Settle();
+            }
         }
     }
     minimized_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;

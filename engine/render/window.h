@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -107,6 +108,8 @@ private:
     bool useWindowInput_ = true;
     bool closed_ = false;
     bool minimized_ = false;
+    // Full screen asked for by the game (FullScreenSwitch), made at the next PumpEvents.
+    std::optional<bool> askedFullscreen_;
     bool vsyncWanted_ = false;
     bool vsync_ = false;
     bool capFrames_ = false;
