@@ -25,6 +25,7 @@ constexpr float ROW_EDGE = 270.0f;
 constexpr glm::vec2 STEP_BUTTON{84.0f, 84.0f};
 constexpr glm::vec2 TRACK{320.0f, 30.0f};
 constexpr glm::vec2 SWITCH_BUTTON{180.0f, 84.0f};
+constexpr float SIGN_SIZE = 60.0f;
 
 Label& RowCaption(Transform& card, const std::string& name, const char* text, float y) {
     Label& caption = UiStyle::Text(
@@ -54,12 +55,17 @@ VolumeRow MakeVolumeRow(SettingsPanel& panel, Transform& card, const std::string
 
     const float controls = y - 78.0f;
     const float stepX = ROW_EDGE - STEP_BUTTON.x * 0.5f + 10.0f;
-    UiStyle::MakeButton(
-        card, name + " Down", "-", UiPlace{{-stepX, controls}, STEP_BUTTON}, UiStyle::PRIMARY,
-        UiStyle::Call(panel, [change](SettingsPanel& p) { (p.*change)(-AudioVolumes::STEP); }));
-    UiStyle::MakeButton(
-        card, name + " Up", "+", UiPlace{{stepX, controls}, STEP_BUTTON}, UiStyle::PRIMARY,
-        UiStyle::Call(panel, [change](SettingsPanel& p) { (p.*change)(AudioVolumes::STEP); }));
+    // Minus and plus, their signs larger than a caption would be.
+    for (const int sign : {-1, 1}) {
+        const StyledButton step = UiStyle::MakeButton(
+            card, name + (sign < 0 ? " Down" : " Up"), sign < 0 ? "-" : "+",
+            UiPlace{{stepX * static_cast<float>(sign), controls}, STEP_BUTTON}, UiStyle::PRIMARY,
+            UiStyle::Call(panel, [change, sign](SettingsPanel& p) {
+                (p.*change)(sign * AudioVolumes::STEP);
+            }));
+        step.caption->SetFontSize(SIGN_SIZE);
+        step.caption->SetAutoSize(SIGN_SIZE, SIGN_SIZE);
+    }
     Image& track =
         UiStyle::Box(card, name + " Track", UiPlace{{0.0f, controls}, TRACK}, UiStyle::PANEL_LINE);
     Image& bar = UiStyle::Box(track.transform(), name + " Bar", UiPlace{{0.0f, 0.0f}, TRACK},
