@@ -247,10 +247,14 @@ void GameServices::CreateInitialData() {
     OnBootDataLoaded.Raise();
 }
 
-std::string GameServices::ResetProgress() {
+std::optional<std::string> GameServices::ResetProgress() {
     std::string kept;
     if (const std::optional<std::string> text = StoredText()) {
         kept = KeepCopy(ResetCopyKey(), *text);
+        if (GameEnvironment::Get().saves().LoadAsText(kept) != text) {
+            Log::Warning("the progress was not reset: its record could not be kept aside");
+            return std::nullopt;
+        }
         Log::Info("the progress starts over; the record it replaced is kept as \"" + kept + "\"");
     }
     SavedData d = FreshRecord();

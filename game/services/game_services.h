@@ -117,8 +117,9 @@ public:
 
     // Starts the progress over, as the player asked in the settings: the stored record is kept
     // under ResetCopyKey(), a fresh record takes its place and replaces the cloud copy (when
-    // signed in). Returns the key of the kept copy; empty when there was no record to keep.
-    std::string ResetProgress();
+    // signed in). Returns the key of the kept copy (empty when there was no record to keep), or
+    // nothing when the copy could not be written, and then nothing has changed.
+    std::optional<std::string> ResetProgress();
 
     // What the player must be told once (a copy kept aside, progress replaced), oldest first;
     // taking them empties the list. The home screen shows them.

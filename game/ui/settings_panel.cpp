@@ -121,7 +121,11 @@ void SettingsPanel::ResetProgress() {
     if (ui == nullptr || services == nullptr) {
         return;
     }
-    services->ResetProgress();
+    if (!services->ResetProgress()) {
+        // Nothing changed: the old record could not be kept, so it stays in use.
+        ui->ShowMessage(RESET_REFUSED);
+        return;
+    }
     // The skins bought are gone with the record: the free look goes back on.
     if (GameObject* skinner = GameObject::Find("BuildingSkinner")) {
         if (BuildingSkinner* s = skinner->GetComponent<BuildingSkinner>()) {

@@ -65,12 +65,16 @@ public:
     // Either question's cancel: back to the settings, nothing changed.
     void BackToSettings();
     // The second confirm: the record is kept aside, a fresh one replaces it (and the cloud
-    // copy), the free skin is put back on and the home screen comes back.
+    // copy), the free skin is put back on and the home screen comes back. When the record
+    // cannot be kept aside, nothing changes and the player is told.
     void ResetProgress();
 
     // What the player is told on the home screen after a reset.
     static constexpr const char* RESET_NOTICE =
         "Your progress starts over. The old record is kept as a copy on this computer.";
+    // What the player is told when the old record could not be kept, and nothing was reset.
+    static constexpr const char* RESET_REFUSED =
+        "Your progress was not reset: the old record could not be kept as a copy.";
 };
 
 }  // namespace hr

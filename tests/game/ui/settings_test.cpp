@@ -20,6 +20,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/application.h"
 #include "engine/platform/settings.h"
+#include "engine/store/database.h"
 #include "engine/store/preference_store.h"
 #include "engine/store/save_store.h"
 #include "engine/ui/button.h"
@@ -376,6 +377,23 @@ TEST_F(ResetTest, TheSecondConfirmKeepsTheOldRecordAsideAndReplacesTheCloudCopy)
     EXPECT_FALSE(Shown(w.ui().Home.ProModeActiveButton));
     EXPECT_TRUE(Shown(w.dialogs().GenericDialog));
     EXPECT_EQ(TextOf(w.dialogs().GenericDialogMessage), SettingsPanel::RESET_NOTICE);
+}
+
+TEST_F(ResetTest, ARecordThatCannotBeKeptAsideIsNotReset) {
+    // The database takes no copy of the record (a full disk would do the same).
+    ASSERT_TRUE(GameEnvironment::Get().database().Write(
+        "CREATE TEMP TRIGGER refuse_copies BEFORE INSERT ON saves "
+        "WHEN NEW.key LIKE 'PlayerSavedData.reset-%' BEGIN SELECT RAISE(ABORT, 'full'); END",
+        {}));
+    w.Click("Settings Reset");
+    w.StepSeconds(POPPED);
+    w.Click("Reset Progress Dialog Confirm");
+    w.StepSeconds(POPPED);
+    w.Click("Reset Progress Again Dialog Confirm");
+    ExpectUntouched();
+    EXPECT_EQ(w.ui().CurrentScreen(), UIController::Screen::Home) << "no reload";
+    EXPECT_TRUE(Shown(w.dialogs().GenericDialog));
+    EXPECT_EQ(TextOf(w.dialogs().GenericDialogMessage), SettingsPanel::RESET_REFUSED);
 }
 
 TEST_F(ResetTest, AResetFromThePauseScreenEndsTheRun) {
