@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,8 @@ public:
         std::function<void(GameEnvironment&)> prepare;
         // Settings on top of the test defaults, e.g. {"RateUrl", "https://..."}.
         std::vector<std::pair<std::string, std::string>> settings;
+        // Writes files into the fresh data directory before anything reads it.
+        std::function<void(const std::filesystem::path&)> prepareData;
     };
     GameWorld();
     explicit GameWorld(const Options& options);
