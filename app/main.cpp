@@ -94,6 +94,10 @@ int RunWindow(const hr::app::Options& o, hr::app::FrameLog* log) {
     hr::WindowOptions wo;
     wo.screenshotPath = o.screenshot;
     wo.frames = static_cast<int>(o.frames.value_or(1));
+    if (o.windowSize) {
+        wo.width = o.windowSize->first;
+        wo.height = o.windowSize->second;
+    }
     // Autoplay taps through a script of its own instead of the mouse.
     wo.useWindowInput = o.autoplay.empty();
     if (!wo.useWindowInput) {

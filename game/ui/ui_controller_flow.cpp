@@ -35,6 +35,12 @@ constexpr float SLIDE_SECONDS = 1.0f;
 constexpr float ZOOM_FROM = 0.001f;
 constexpr float ZOOM_SECONDS = 0.5f;
 
+// Where the home panel's middle goes as it leaves: as far past the window's right edge as in
+// the portrait window the distance was chosen for, so a wide window sees it go too.
+float HomeExitX(float screenHeight) {
+    return screenHeight * HOME_EXIT_HEIGHTS + Canvas::Width() - Canvas::REFERENCE_WIDTH;
+}
+
 // A mode id as the progress record keeps it ("0" to "3"); none for anything else.
 std::optional<GameMode> ModeOfId(const std::string& id) {
     for (GameMode mode : {GameMode::Classic, GameMode::Flip, GameMode::Pro, GameMode::Timer}) {
@@ -151,11 +157,10 @@ void UIController::StartNewGame(GameMode mode) {
         }
         PanelRest& rest = PanelRest::Of(*home);
         rest.Settle();
-        rest.Track(
-            Tweens::MoveX(home->transform(), ScreenHeight() * HOME_EXIT_HEIGHTS, HOME_EXIT_SECONDS)
-                .SetEase(Ease::OutFlash)
-                .SetOwner(*this)
-                .OnStart([this] { StartCameraIntro(); }));
+        rest.Track(Tweens::MoveX(home->transform(), HomeExitX(ScreenHeight()), HOME_EXIT_SECONDS)
+                       .SetEase(Ease::OutFlash)
+                       .SetOwner(*this)
+                       .OnStart([this] { StartCameraIntro(); }));
     } else {
         StartCameraIntro();
     }
