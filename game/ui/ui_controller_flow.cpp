@@ -8,6 +8,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/audio_players.h"
 #include "game/core/game_controller.h"
 #include "game/core/stack_original.h"
@@ -243,6 +244,25 @@ void UIController::Slide(Transform& tr, bool vertical, float offset) {
     // Always from the rest place, so a slide that cuts off another still ends in place.
     PanelRest& rest = PanelRest::Of(tr.gameObject());
     rest.Settle();
+    if (RectTransform* rt = tr.gameObject().GetComponent<RectTransform>()) {
+        // A UI element slides in its anchored place, so a window resized mid-slide still
+        // brings it to rest at its anchors. The tween dies with the element, as `rt` does.
+        const int axis = vertical ? 1 : 0;
+        glm::vec2 a = rt->AnchoredPosition();
+        const float end = a[axis];
+        a[axis] = end + offset;
+        rt->SetAnchoredPosition(a);
+        Tween slide = Tweens::Float(
+            tr.gameObject(), [rt, axis] { return rt->AnchoredPosition()[axis]; },
+            [rt, axis](float v) {
+                glm::vec2 at = rt->AnchoredPosition();
+                at[axis] = v;
+                rt->SetAnchoredPosition(at);
+            },
+            end, SLIDE_SECONDS);
+        rest.Track(slide.SetEase(Ease::OutExpo));
+        return;
+    }
     glm::vec3 p = tr.Position();
     const float end = vertical ? p.y : p.x;
     (vertical ? p.y : p.x) = end + offset;
