@@ -72,12 +72,23 @@ void CloudSpread::Apply(float spread) {
         if (cloud == nullptr) {
             continue;
         }
+        const float before = cloud->MoveDuration;
         cloud->DefaultPosition = {p.rest.x * spread, p.rest.y, p.rest.z};
         cloud->EndPosition = {p.end.x * spread, p.end.y, p.end.z};
         cloud->MoveDuration = p.seconds * spread;
         if (cloud->Drift().IsActive()) {
+            // The drift starts again on the new path, as far along it as it was on the old
+            // one: the cloud keeps its place in the window as the window changes.
             const bool paused = !cloud->Drift().IsPlaying();
+            const float ran = cloud->Drift().Elapsed();
+            const float delay = cloud->MoveDelay;
+            const float along =
+                ran < delay || before <= 0.0f
+                    ? ran
+                    : delay + std::fmod(ran - delay, before) / before * cloud->MoveDuration;
             cloud->PlacingCloud();
+            Tween drift = cloud->Drift();
+            drift.Goto(along);
             if (paused) {
                 cloud->PauseTween();
             }

@@ -33,8 +33,9 @@ public:
 // Spreads one view's clouds over the width the camera sees. Their resting places, drifts and
 // drift times were chosen for a portrait window; in a wider one they grow in proportion, so
 // the clouds still cross the whole sky at the same speed and start and end out of sight. A
-// resize spreads them again (a drifting cloud starts its drift afresh). Sits on the root of
-// the view's clouds; every CloudTrail among the root's children is spread.
+// resize spreads them again, each drifting cloud as far along its new path as it was along
+// the old one. Sits on the root of the view's clouds; every CloudTrail among the root's
+// children is spread.
 class CloudSpread : public ComponentOf<CloudSpread> {
 public:
     // The width over distance of the view the clouds were placed for.

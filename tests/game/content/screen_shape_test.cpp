@@ -163,7 +163,20 @@ TEST(ScreenShapeTest, CloudsSpreadOverAWideSkyAtTheirOwnSpeedAndBackAgain) {
     }
     ASSERT_GT(std::count(endsOut.begin(), endsOut.end(), true), 0) << "a fixture that shows it";
 
-    Resize(w, {2560, 1080});
+    // A while in, so that the drifting clouds are on their way across.
+    w.StepSeconds(8.0);
+    std::vector<float> across;  // share of the window's width, for the drifting ones
+    for (const CloudWas& c : was) {
+        const bool drifting = c.cloud->transform().LocalPosition() != c.rest;
+        across.push_back(
+            drifting ? Camera::Main()->WorldToScreenPoint(c.cloud->transform().Position()).x /
+                           static_cast<float>(w.world().ScreenWidth())
+                     : -1.0f);
+    }
+    ASSERT_GT(std::count_if(across.begin(), across.end(), [](float a) { return a >= 0.0f; }), 0);
+
+    w.world().SetScreenSize(2560, 1080);
+    w.Step();
     const float spread = (2560.0f / 1080.0f) / (540.0f / 960.0f);
     for (std::size_t i = 0; i < was.size(); ++i) {
         const CloudWas& c = was[i];
@@ -174,6 +187,10 @@ TEST(ScreenShapeTest, CloudsSpreadOverAWideSkyAtTheirOwnSpeedAndBackAgain) {
         EXPECT_NEAR(now.EndPosition.x / now.MoveDuration, c.end.x / c.seconds, 1e-4f)
             << name << " keeps its speed";
         EXPECT_TRUE(now.Drift().IsActive()) << name << " drifts on";
+        if (across[i] >= 0.0f) {
+            const float x = Camera::Main()->WorldToScreenPoint(now.transform().Position()).x;
+            EXPECT_NEAR(x / 2560.0f, across[i], 0.01f) << name << " keeps its place in the window";
+        }
         const glm::vec3 end = now.DefaultPosition + now.EndPosition * now.transform().LocalScale();
         EXPECT_EQ(OffScreen(OnScreen(now, now.DefaultPosition), w.world()), startsOut[i]) << name;
         EXPECT_EQ(OffScreen(OnScreen(now, end), w.world()), endsOut[i]) << name;
