@@ -1,4 +1,5 @@
-// --window opens the window at the size asked, which is the size of its screenshot.
+// --window opens the window at the size asked (above the minimum), which is the size of its
+// screenshot.
 #include <sys/wait.h>
 
 #include <array>
@@ -33,12 +34,12 @@ std::array<std::uint32_t, 2> PngSize(const std::filesystem::path& file) {
 TEST(WindowSize, AWideWindowAskedForIsTheOneDrawn) {
     const TempDir dir("highrise-window-size");
     const std::filesystem::path shot = dir / "wide.png";
-    GameProcess game({"--screenshot", shot.string(), "--frames", "3", "--window", "960x540"},
+    GameProcess game({"--screenshot", shot.string(), "--frames", "3", "--window", "1200x700"},
                      dir.path());
     const std::optional<int> status = game.Wait(60s);
     ASSERT_TRUE(status.has_value());
     ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << game.Err();
-    EXPECT_EQ(PngSize(shot), (std::array<std::uint32_t, 2>{960, 540}));
+    EXPECT_EQ(PngSize(shot), (std::array<std::uint32_t, 2>{1200, 700}));
 }
 
 }  // namespace
