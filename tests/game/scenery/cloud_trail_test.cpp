@@ -314,6 +314,18 @@ TEST(CloudArtTest, EveryStyleHasThreeGrowingSoftSpritesAndSomeAreMirrored) {
         return sp->texture->GetPixelF(sp->texture->Width() / 2, sp->texture->Height() / 2);
     };
     EXPECT_LT(mid(styles[2].BigCloudSprite).r, mid(styles[0].BigCloudSprite).r - 0.2f);
+    // Every style is its own: another colour, or another outline (mirrored or pressed flat).
+    for (std::size_t i = 0; i < styles.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            const glm::vec4 d =
+                glm::abs(mid(styles[i].BigCloudSprite) - mid(styles[j].BigCloudSprite));
+            const bool colour = d.r + d.g + d.b > 0.12f;
+            const bool outline = styles[i].FlipCloud != styles[j].FlipCloud ||
+                                 styles[i].BigCloudSprite->texture->Height() !=
+                                     styles[j].BigCloudSprite->texture->Height();
+            EXPECT_TRUE(colour || outline) << "styles " << i << " and " << j;
+        }
+    }
 }
 
 }  // namespace
