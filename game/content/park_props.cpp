@@ -1,6 +1,7 @@
 #include "game/content/park_props.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -484,11 +485,8 @@ std::vector<ObjectRef<GameObject>> MakeList(GameObject& table, const ParkPlan& p
     return list;
 }
 
-}  // namespace
-
-ParkDatabase& ParkProps::MakeDatabase(World& world) {
-    GameObject& obj = world.CreateObject("ParkDatabase");
-    ParkDatabase& table = obj.AddComponent<ParkDatabase>();
+// One park set's look and layouts (each call makes fresh materials for it).
+ParkPlan PlanFor(int id) {
     const std::array<glm::vec4, 3> greens{Rgb(74, 168, 72), Rgb(98, 186, 80), Rgb(58, 146, 88)};
     const std::array<glm::vec4, 3> blossom{Rgb(240, 150, 190), Rgb(250, 206, 222),
                                            Rgb(118, 190, 96)};
@@ -501,7 +499,7 @@ ParkDatabase& ParkProps::MakeDatabase(World& world) {
     const std::array<glm::vec4, 3> snow{Rgb(236, 244, 250), Rgb(206, 226, 240), Rgb(250, 250, 255)};
     const std::array<glm::vec4, 3> maple{Rgb(200, 40, 50), Rgb(90, 120, 60), Rgb(170, 60, 90)};
     const std::array<glm::vec4, 3> red{Rgb(230, 60, 40), Rgb(240, 120, 40), Rgb(250, 200, 80)};
-    const ParkPlan plans[PARK_COUNT] = {
+    const ParkPlan plans[ParkProps::PARK_COUNT] = {
         // A city park: trees, benches and a fountain.
         {MakePalette(greens, bright, Rgb(80, 150, 220)),
          {Layout::Tree, Layout::BenchPair},
@@ -547,15 +545,27 @@ ParkDatabase& ParkProps::MakeDatabase(World& world) {
          {Layout::Lanterns, Layout::RockGarden},
          {Layout::ZenGarden, Layout::Garden}},
     };
-    for (int id = 0; id < PARK_COUNT; ++id) {
-        const ParkPlan& plan = plans[id];
+    return plans[id];
+}
+
+}  // namespace
+
+ParkDatabase& ParkProps::MakeDatabase(World& world) {
+    GameObject& obj = world.CreateObject("ParkDatabase");
+    ParkDatabase& table = obj.AddComponent<ParkDatabase>();
+    // Each set's templates are made when a skin first asks for it: only one is ever kept.
+    table.MakePark = [](GameObject& root, int id) -> std::optional<ParkData> {
+        if (id < 0 || id >= PARK_COUNT) {
+            return std::nullopt;
+        }
+        const ParkPlan plan = PlanFor(id);
         ParkData data;
         data.ParkId = id;
-        data.SmallSizePark = MakeList(obj, plan, id, plan.small, "Small");
-        data.MidSizePark = MakeList(obj, plan, id, plan.mid, "Mid");
-        data.BigSizePark = MakeList(obj, plan, id, plan.big, "Big");
-        table.Parks.push_back(std::move(data));
-    }
+        data.SmallSizePark = MakeList(root, plan, id, plan.small, "Small");
+        data.MidSizePark = MakeList(root, plan, id, plan.mid, "Mid");
+        data.BigSizePark = MakeList(root, plan, id, plan.big, "Big");
+        return data;
+    };
     return table;
 }
 

@@ -14,7 +14,8 @@ class ParkProps {
 public:
     static constexpr int PARK_COUNT = 8;
 
-    // The "ParkDatabase" object with the table; its templates are kept below it.
+    // The "ParkDatabase" object with the table; a set's templates are made below it when a
+    // skin first asks for that set, and only the set in use is kept.
     static ParkDatabase& MakeDatabase(World& world);
     // The floor's lawn panel "Park" (hidden at scale 0), the "Park Props" root and the
     // generator that links them.

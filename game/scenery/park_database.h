@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <vector>
 
+#include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/singleton.h"
 
@@ -15,16 +18,28 @@ struct ParkData {
     std::vector<ObjectRef<GameObject>> BigSizePark;
 };
 
-// The shared park table, on the scene object named "ParkDatabase"; it survives reloads.
+// The shared park table, on the scene object named "ParkDatabase"; it survives reloads. Sets
+// that MakePark builds are made when first asked for and only the one in use is kept: a tower
+// shows one skin's park at a time.
 class ParkDatabase : public ComponentOf<ParkDatabase>, public Singleton<ParkDatabase> {
 public:
+    // Builds one park id's templates below the table's object; nothing for an unknown id.
+    using ParkMaker = std::function<std::optional<ParkData>(GameObject& table, int parkId)>;
+
     std::vector<ParkData> Parks;
+    // Makes the sets the table lacks; unset, the table holds only what was put in Parks.
+    ParkMaker MakePark;
 
     void Awake() override;
     void OnDestroy() override;
 
-    // The first entry with that id; null when the table has none.
-    const ParkData* GetParkDataById(int parkId) const;
+    // The first entry with that id, built now when MakePark knows it (dropping the other built
+    // sets); null when neither has it.
+    const ParkData* GetParkDataById(int parkId);
+
+private:
+    std::vector<int> built_;  // the ids in Parks that MakePark made
+    Subscription skinPark_;
 };
 
 }  // namespace hr

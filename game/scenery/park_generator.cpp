@@ -203,7 +203,7 @@ void ParkGenerator::ShowParkProperties(bool moveOnX) {
     t.SetLocalScale(glm::vec3(GROWN_PANEL_SCALE));
 
     const int parkId = SelectedSkin().SkinParkId;
-    const ParkDatabase* table = parkDatabase.Get();
+    ParkDatabase* table = parkDatabase.Get();
     if (table == nullptr) {
         table = ParkDatabase::Instance();
     }

@@ -138,6 +138,7 @@ void BuildingSkinner::ChangeSkin(int skinId) {
         GameEnvironment::Get().preferences().SetInt(LATEST_SKIN_KEY, skinId);
     }
     ChangeCloud.Raise(s.SkinCloudId);
+    OnSkinParkChanged.Raise(s.SkinParkId);
     UpdateSkinItemStatus();
 }
 

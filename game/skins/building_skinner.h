@@ -40,6 +40,8 @@ public:
     ObjectRef<GameObject> SkinShopItem;
     // Raised with the new skin's SkinCloudId whenever a skin is applied.
     static inline Event<int> ChangeCloud;
+    // Raised with the new skin's SkinParkId whenever a skin is applied.
+    static inline Event<int> OnSkinParkChanged;
     // A shop entry of a skin not owned yet was tapped: the screens ask to confirm the purchase
     // of GameController::SelectedSkinData.
     static inline Event<> OnBuySkinRequested;

@@ -352,7 +352,8 @@ TEST(ParkTable, EveryTemplateFitsItsStrip) {
     const SizeClass classes[] = {{"small", &ParkData::SmallSizePark, 0.6f, 2.0f},
                                  {"mid", &ParkData::MidSizePark, 1.2f, 3.5f},
                                  {"big", &ParkData::BigSizePark, 1.7f, 3.5f}};
-    ASSERT_EQ(table.Parks.size(), static_cast<std::size_t>(ParkProps::PARK_COUNT));
+    EXPECT_TRUE(table.Parks.empty()) << "no set is made before a skin asks for it";
+    EXPECT_EQ(table.GetParkDataById(ParkProps::PARK_COUNT), nullptr);
     for (int id = 0; id < ParkProps::PARK_COUNT; ++id) {
         const ParkData* park = table.GetParkDataById(id);
         ASSERT_NE(park, nullptr) << id;
@@ -394,6 +395,46 @@ TEST(ParkTable, EveryTemplateFitsItsStrip) {
             }
         }
     }
+}
+
+// Putting a skin on makes its park set and drops the set worn before; a park already grown
+// keeps its props.
+TEST(ParkScene, WearingASkinMakesOnlyItsParkSet) {
+    test::GameWorld gw;
+    BuildingSkinner* skinner = gw.world().Find("BuildingSkinner")->GetComponent<BuildingSkinner>();
+    ParkDatabase* table = ParkDatabase::Instance();
+    ASSERT_NE(table, nullptr);
+    const int worn = skinner->GetSelectedBuildingData()->SkinParkId;
+    ASSERT_EQ(table->Parks.size(), 1u);
+    EXPECT_EQ(table->Parks[0].ParkId, worn);
+    const BuildingSkin* other = nullptr;
+    for (const BuildingSkin& s : skinner->buildingSkins) {
+        if (s.SkinParkId != worn) {
+            other = &s;
+            break;
+        }
+    }
+    ASSERT_NE(other, nullptr);
+    GameObject& floor = gw.world().CreateObject("Floor");
+    ParkGenerator& gen = ParkProps::MakeFloorPark(floor);
+    gw.Step();
+    const ObjectRef<GameObject> oldTemplate = table->Parks[0].BigSizePark[0];
+    gen.SpawnPark(*oldTemplate, true);
+
+    skinner->ChangeSkin(other->SkinId);
+    gw.Step();
+    ASSERT_EQ(table->Parks.size(), 1u);
+    EXPECT_EQ(table->Parks[0].ParkId, other->SkinParkId);
+    EXPECT_EQ(table->Parks[0].BigSizePark[0]->Name().rfind(
+                  "Park " + std::to_string(other->SkinParkId) + " Big", 0),
+              0u);
+    EXPECT_FALSE(oldTemplate) << "the set no longer worn is not kept";
+    const std::vector<GameObject*> grown = Props(gen);
+    ASSERT_EQ(grown.size(), 1u);
+    EXPECT_FALSE(grown[0]->GetComponentsInChildren<MeshRenderer>().empty());
+    // Back to the first skin: its set is made again.
+    skinner->ChangeSkin(0);
+    EXPECT_EQ(table->GetParkDataById(skinner->buildingSkins[0].SkinParkId), &table->Parks[0]);
 }
 
 // The real scene: the floors find the skin and the table, a cut grows a park of the skin's
