@@ -17,7 +17,9 @@
 #include "engine/platform/exit_signals.h"
 #include "engine/render/paint_ahead.h"
 #include "engine/render/window.h"
+#include "engine/store/atomic_file.h"
 #include "game/content/game_setup.h"
+#include "game/core/replay_session.h"
 #include "game/services/game_environment.h"
 
 namespace {
@@ -35,6 +37,31 @@ double Millis(double value) {
     return std::round(value * 1000.0) / 1000.0;
 }
 
+// How many recorded frames a skipping replay steps for each frame it shows.
+constexpr int SKIP_FRAMES_PER_SHOWN = 120;
+
+// --record FILE: every run recorded to its end is written there, the last one staying.
+[[nodiscard]] hr::Subscription RecordTo(hr::ReplaySession& session, const std::string& path) {
+    if (path.empty()) {
+        return {};
+    }
+    return session.OnRunRecorded.Subscribe([path](const hr::Replay& replay) {
+        std::string error;
+        if (!hr::AtomicFile::Write(path, hr::EncodeReplay(replay), &error)) {
+            hr::Log::Error("cannot write the replay to " + path + ": " + error);
+        }
+    });
+}
+
+// Ends the recording under way and lets the replays being kept land.
+void FinishReplays(hr::World& world) {
+    hr::ReplaySession& session = hr::ReplaySession::Of(world);
+    session.FinishRecording();
+    if (hr::ReplayStore* store = session.Store()) {
+        store->Flush(hr::GameEnvironment::EXIT_FLUSH_LIMIT);
+    }
+}
+
 std::unique_ptr<hr::GameEnvironment> MakeEnvironment(const hr::app::Options& o) {
     hr::GameEnvironment::Options env;
     env.dataDir = o.dataDir;
@@ -42,24 +69,30 @@ std::unique_ptr<hr::GameEnvironment> MakeEnvironment(const hr::app::Options& o) 
     return hr::GameEnvironment::Create(env);
 }
 
-int RunHeadless(const hr::app::Options& o, hr::app::FrameLog* log) {
+int RunHeadless(const hr::app::Options& o, std::optional<hr::Replay> replay,
+                hr::app::FrameLog* log) {
     hr::Audio::SetDeviceEnabled(false);
     hr::Log::SetEchoLevel(hr::LogLevel::Warning);
     const std::unique_ptr<hr::GameEnvironment> env = MakeEnvironment(o);
     hr::World world;
     hr::Input::Install(world, std::make_unique<hr::ScriptedInput>());
     // Nothing to hear it on: the music is not made at all.
-    hr::SetUpGame(world, hr::LaunchOptions{o.mode, o.autoplay, true, hr::MusicLoading::None});
+    const bool replaying = replay.has_value();
+    const long frames =
+        o.frames.value_or(replaying ? static_cast<long>(replay->frames.size()) : 600);
+    hr::SetUpGame(world, hr::LaunchOptions{o.mode, o.autoplay, true, hr::MusicLoading::None,
+                                           std::move(replay)});
+    hr::ReplaySession& session = hr::ReplaySession::Of(world);
+    const hr::Subscription recording = RecordTo(session, o.record);
     world.LoadSceneNow(0);
 
-    const long frames = o.frames.value_or(600);
     const auto start = std::chrono::steady_clock::now();
     long ran = 0;
     while (ran < frames && !world.QuitRequested() && hr::ExitSignals::Received() == 0) {
         if (log != nullptr) {
             log->BeginFrame(world);
         }
-        world.Step(FIXED_STEP);
+        world.Step(session.FrameTime(FIXED_STEP));
         if (log != nullptr) {
             log->EndFrame(world);
         }
@@ -67,7 +100,11 @@ int RunHeadless(const hr::app::Options& o, hr::app::FrameLog* log) {
         if (!o.autoplay.empty() && hr::RunFinished(world)) {
             break;
         }
+        if (replaying && session.AtEnd()) {
+            break;
+        }
     }
+    FinishReplays(world);
     const double wallMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     // Whatever ended the run, the saves under way land first.
@@ -88,7 +125,7 @@ int RunHeadless(const hr::app::Options& o, hr::app::FrameLog* log) {
 }
 
 // A real window: play, or render a number of frames and save the last one as PNG.
-int RunWindow(const hr::app::Options& o, hr::app::FrameLog* log) {
+int RunWindow(const hr::app::Options& o, std::optional<hr::Replay> replay, hr::app::FrameLog* log) {
     const std::unique_ptr<hr::GameEnvironment> env = MakeEnvironment(o);
     hr::World world;
     hr::WindowOptions wo;
@@ -112,12 +149,34 @@ int RunWindow(const hr::app::Options& o, hr::app::FrameLog* log) {
             w.RequestQuit();
         }
     };
+    // A replay steps with its recorded frame times; a played run records steady ones.
+    wo.frameTime = [steady = 0.0f](hr::World& w, float measured) mutable {
+        hr::ReplaySession& session = hr::ReplaySession::Of(w);
+        if (session.Playing()) {
+            return session.FrameTime(measured);
+        }
+        steady = hr::SteadyFrameTime(measured, steady);
+        return steady;
+    };
+    // Skipping a replay: many recorded frames for each one shown.
+    wo.beforeFrame = [before = std::move(wo.beforeFrame)](hr::World& w) {
+        if (before) {
+            before(w);
+        }
+        hr::ReplaySession& session = hr::ReplaySession::Of(w);
+        for (int i = 0; i < SKIP_FRAMES_PER_SHOWN && session.Skipping(); ++i) {
+            w.Step(session.FrameTime(FIXED_STEP));
+        }
+    };
     // The music is made beside the first frames and starts once it is ready.
-    hr::SetUpGame(world, hr::LaunchOptions{o.mode, o.autoplay, true, hr::MusicLoading::Background});
+    hr::SetUpGame(world, hr::LaunchOptions{o.mode, o.autoplay, true, hr::MusicLoading::Background,
+                                           std::move(replay)});
+    const hr::Subscription recording = RecordTo(hr::ReplaySession::Of(world), o.record);
     world.LoadSceneNow(0);
     // The scene's pictures are painted while the window opens.
     const hr::PaintAhead ahead(hr::SceneTextures(world));
     const int code = hr::RunWindowed(world, wo);
+    FinishReplays(world);
     // Closed, quit or signalled: the saves under way land before the world goes.
     env->FinishPendingWork();
     return code;
@@ -151,12 +210,21 @@ int Main(int argc, char** argv) {
             return 2;
         }
     }
+    std::optional<hr::Replay> replay;
+    if (!o.replay.empty()) {
+        hr::ReplayRead read = hr::ReadReplayFile(o.replay);
+        if (!read.error.empty()) {
+            std::cerr << "highrise: " << o.replay << ": " << read.error << "\n";
+            return 2;
+        }
+        replay = std::move(read.replay);
+    }
     // SIGTERM and SIGINT end the frame loop instead of the process, so nothing is lost.
     hr::ExitSignals::Catch();
     if (o.headless) {
-        return RunHeadless(o, log.get());
+        return RunHeadless(o, std::move(replay), log.get());
     }
-    return RunWindow(o, log.get());
+    return RunWindow(o, std::move(replay), log.get());
 }
 
 }  // namespace

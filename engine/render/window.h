@@ -31,6 +31,8 @@ struct WindowOptions {
     std::function<void(World&)> beforeFrame;
     // Runs after every frame's step, before it is shown (frame logs).
     std::function<void(World&)> afterFrame;
+    // When set, the frame time each step uses, given the measured one (replays, recordings).
+    std::function<float(World&, float)> frameTime;
 };
 
 // A resizable SDL window with an OpenGL 3.3 core context and the renderer that draws into it.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/render/texture.h"
+#include "game/core/replay.h"
 
 namespace hr {
 
@@ -21,6 +22,8 @@ struct LaunchOptions {
     std::string autoplay;   // perfect, random; empty = a person plays
     bool startRuns = true;  // false: tests start runs themselves
     MusicLoading music = MusicLoading::AtOnce;  // how the home music is made
+    // A replay to play from the first frame on (its mode is the launch's mode).
+    std::optional<Replay> replay;
 };
 
 // What a headless run reports at exit; fields without meaning yet stay empty (null).

@@ -240,6 +240,9 @@ void GameServices::CreateInitialData() {
 
 template <typename F>
 void GameServices::Change(F&& change) {
+    if (writesHeld_) {
+        return;
+    }
     if (!LoadRecord()) {
         if (const std::optional<std::string> text = StoredText()) {
             SetDamagedRecordAside(*text, "it no longer parses");
@@ -525,6 +528,9 @@ void GameServices::SetAsideCloudCopy() {
 }
 
 void GameServices::AttemptCloudSave() {
+    if (writesHeld_) {
+        return;
+    }
     GameServicesPlatform& p = Platform();
     if (!p.IsSignedIn()) {
         return;
@@ -574,6 +580,9 @@ void GameServices::WriteSavedGame(std::uint64_t savedGame, const std::vector<std
 // ---------------------------------------------------------------- achievements
 
 void GameServices::Unlock(std::string_view name) {
+    if (writesHeld_) {
+        return;
+    }
     Platform().UnlockAchievement(GameEnvironment::Get().settings().PlatformId(name));
 }
 
@@ -635,6 +644,9 @@ const char* GameServices::LeaderboardName(int gameModeId) {
 }
 
 void GameServices::PostToLeaderboard(int score, int gameModeId) {
+    if (writesHeld_) {
+        return;
+    }
     GameServicesPlatform& p = Platform();
     if (!p.IsSignedIn()) {
         return;

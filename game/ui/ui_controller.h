@@ -180,8 +180,10 @@ public:
     void StartCameraIntro();
     // The end of the camera intro: the chosen run starts.
     void StartGame();
-    // Starts a run of `mode` at once (Classic for a value outside the modes).
-    void StartGameImmediately(GameMode mode);
+    // Starts a run of `mode` at once (Classic for a value outside the modes); `beforeEngineStep`:
+    // called before the engines' frame step (a fresh scene's start), not after it (the intro's
+    // end).
+    void StartGameImmediately(GameMode mode, bool beforeEngineStep = false);
     // Reloads the scene to play the same mode again at once.
     void RestartGame();
     // Shows the home screen, its panel back in place.
