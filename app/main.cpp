@@ -150,13 +150,14 @@ int RunWindow(const hr::app::Options& o, std::optional<hr::Replay> replay, hr::a
         }
     };
     // A replay steps with its recorded frame times; a played run records steady ones.
-    wo.frameTime = [steady = 0.0f](hr::World& w, float measured) mutable {
+    // (Pictures taken after a number of frames step with a fixed time already.)
+    wo.frameTime = [steady = hr::SteadyFrameClock(), fixed = !o.screenshot.empty()](
+                       hr::World& w, float measured) mutable {
         hr::ReplaySession& session = hr::ReplaySession::Of(w);
         if (session.Playing()) {
             return session.FrameTime(measured);
         }
-        steady = hr::SteadyFrameTime(measured, steady);
-        return steady;
+        return fixed ? measured : steady.Next(measured);
     };
     // Skipping a replay: many recorded frames for each one shown.
     wo.beforeFrame = [before = std::move(wo.beforeFrame)](hr::World& w) {

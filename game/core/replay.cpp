@@ -1,5 +1,6 @@
 #include "game/core/replay.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -9,10 +10,12 @@ namespace hr {
 namespace {
 
 // An entry's tag: bit 0 clear is a run of (tag >> 1) frames at the current frame time with no
-// input; bit 0 set is one frame, bit 1 saying a new frame time follows, bits 2.. its flags.
+// input; bit 0 set is one frame, bit 1 saying a new frame time follows, bit 2 that the pointer
+// is where it was last (no position follows), bits 3.. its flags.
 constexpr std::uint64_t TAG_FRAME = 1;
 constexpr std::uint64_t TAG_NEW_DT = 2;
-constexpr int TAG_FLAG_SHIFT = 2;
+constexpr std::uint64_t TAG_SAME_POSITION = 4;
+constexpr int TAG_FLAG_SHIFT = 3;
 constexpr std::uint8_t KNOWN_FLAGS = 0x7f;
 constexpr std::uint8_t KNOWN_KEYS = 0x0f;
 constexpr int MODE_COUNT = 4;
@@ -143,6 +146,8 @@ std::string EncodeReplay(const Replay& replay) {
     w.Varint(replay.frames.size());
 
     float dt = 0.0f;
+    float lastX = 0.0f;
+    float lastY = 0.0f;
     std::uint64_t idle = 0;
     auto flushIdle = [&] {
         if (idle > 0) {
@@ -158,15 +163,23 @@ std::string EncodeReplay(const Replay& replay) {
         }
         flushIdle();
         const std::uint8_t flags = f.flags & KNOWN_FLAGS;
-        w.Varint(TAG_FRAME | (newDt ? TAG_NEW_DT : 0) |
+        const bool hasPosition =
+            (flags & (ReplayFrame::POINTER_DOWN | ReplayFrame::POINTER_UP)) != 0;
+        const bool samePosition =
+            hasPosition &&
+            std::bit_cast<std::uint32_t>(f.x) == std::bit_cast<std::uint32_t>(lastX) &&
+            std::bit_cast<std::uint32_t>(f.y) == std::bit_cast<std::uint32_t>(lastY);
+        w.Varint(TAG_FRAME | (newDt ? TAG_NEW_DT : 0) | (samePosition ? TAG_SAME_POSITION : 0) |
                  (static_cast<std::uint64_t>(flags) << TAG_FLAG_SHIFT));
         if (newDt) {
             w.Float(f.dt);
             dt = f.dt;
         }
-        if ((flags & (ReplayFrame::POINTER_DOWN | ReplayFrame::POINTER_UP)) != 0) {
+        if (hasPosition && !samePosition) {
             w.Float(f.x);
             w.Float(f.y);
+            lastX = f.x;
+            lastY = f.y;
         }
         if ((flags & ReplayFrame::KEYS) != 0) {
             w.Byte(f.keysDown & KNOWN_KEYS);
@@ -246,6 +259,8 @@ ReplayRead DecodeReplay(std::string_view bytes, std::string_view expectedVersion
     rp.frames.reserve(static_cast<std::size_t>(
         std::min<std::uint64_t>(*count, static_cast<std::uint64_t>(r.Remaining()) * 128)));
     float dt = 0.0f;
+    float lastX = 0.0f;
+    float lastY = 0.0f;
     const auto frameAt = [&rp] { return " at frame " + std::to_string(rp.frames.size()); };
     while (rp.frames.size() < *count) {
         const auto tag = r.Varint();
@@ -273,14 +288,23 @@ ReplayRead DecodeReplay(std::string_view bytes, std::string_view expectedVersion
             dt = *t;
         }
         f.dt = dt;
-        if ((f.flags & (ReplayFrame::POINTER_DOWN | ReplayFrame::POINTER_UP)) != 0) {
+        const bool hasPosition =
+            (f.flags & (ReplayFrame::POINTER_DOWN | ReplayFrame::POINTER_UP)) != 0;
+        if ((*tag & TAG_SAME_POSITION) != 0 && !hasPosition) {
+            return Damaged("a position kept without a press" + frameAt());
+        }
+        if (hasPosition && (*tag & TAG_SAME_POSITION) == 0) {
             const auto x = r.Float();
             const auto y = r.Float();
             if (!x || !y) {
                 return Damaged("a pointer position" + frameAt());
             }
-            f.x = *x;
-            f.y = *y;
+            lastX = *x;
+            lastY = *y;
+        }
+        if (hasPosition) {
+            f.x = lastX;
+            f.y = lastY;
         }
         if ((f.flags & ReplayFrame::KEYS) != 0) {
             const auto down = r.Byte();
@@ -306,9 +330,18 @@ ReplayRead DecodeReplay(std::string_view bytes, std::string_view expectedVersion
     return out;
 }
 
-float SteadyFrameTime(float measured, float previous) {
-    constexpr float STEADY = 0.00025f;
-    return std::abs(measured - previous) <= STEADY ? previous : measured;
+float SteadyFrameClock::Next(float measured) {
+    average_ = average_ == 0.0 ? measured : average_ * 0.9 + measured * 0.1;
+    owed_ += measured;
+    if (steady_ > 0.0f && std::abs(owed_ - steady_) <= STEADY_TOLERANCE) {
+        owed_ -= steady_;
+        return steady_;
+    }
+    // To ten microseconds, so that a display's steady rate finds the same value again.
+    steady_ = static_cast<float>(std::round(average_ * 1e5) / 1e5);
+    const auto pay = static_cast<float>(std::max(owed_, 0.0));
+    owed_ -= pay;
+    return pay;
 }
 
 }  // namespace hr

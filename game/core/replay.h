@@ -67,8 +67,21 @@ std::string EncodeReplay(const Replay& replay);
 // version, whose play may differ.
 ReplayRead DecodeReplay(std::string_view bytes, std::string_view expectedVersion = {});
 
-// The frame time a recorded window run steps with: within a quarter millisecond of the last
-// one it is the last one, so a steady display records as long runs of one frame time.
-float SteadyFrameTime(float measured, float previous);
+// The frame times a window run steps with, so a steady display records as long runs of one
+// frame time: the game steps with one steady time while the clock it keeps stays within
+// STEADY_TOLERANCE of the measured one; past that it pays what it owes in one frame and takes
+// the recent average as its new steady time. Over a run it never drifts from the wall clock.
+class SteadyFrameClock {
+public:
+    static constexpr double STEADY_TOLERANCE = 0.008;
+
+    // The frame time to step with for a frame measured as `measured` seconds.
+    float Next(float measured);
+
+private:
+    float steady_ = 0.0f;
+    double owed_ = 0.0;  // measured time not yet stepped (negative: stepped ahead)
+    double average_ = 0.0;
+};
 
 }  // namespace hr

@@ -29,6 +29,10 @@ public:
     ObjectRef<Label> Summary;           // in the tabs' place for the achievements: how many are won
     ObjectRef<GameObject> Rows;         // the list the rows go into
     ObjectRef<GameObject> RowTemplate;  // a row with child labels "Left", "Right" and "Below"
+    // Plays the best run kept of the mode whose board is open; shown only then.
+    ObjectRef<GameObject> WatchButton;
+    // The mode whose board is open (0 Classic .. 3 Timer), or -1.
+    int ShownMode = -1;
 
     static constexpr std::string_view OVERLAY_NAME = "Platform Screen";
 

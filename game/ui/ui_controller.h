@@ -4,6 +4,7 @@
 
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
+#include "game/core/replay.h"
 
 namespace hr {
 
@@ -198,6 +199,14 @@ public:
     void ShowLeaderboards(GameMode mode);
     // The achievements.
     void ShowAchievements();
+
+    // ---- replays (ui_controller_replay.cpp)
+    // Plays the run that ended last again, on a fresh scene (the result screen's REPLAY).
+    void ReplayLastRun();
+    // Plays the best run kept of `mode` (the boards' WATCH BEST RUN); a message when none can.
+    void WatchBestRun(GameMode mode);
+    // Plays `replay` on a fresh scene; leaving it goes back to the home screen.
+    void WatchReplay(Replay replay);
     // The boot panel's "loading data" routine.
     Routine ShowBootLoading();
     // Panel motions, in canvas units (y up). A slide ends at the element's rest place even when
