@@ -21,14 +21,6 @@ constexpr std::uint8_t KNOWN_KEYS = 0x0f;
 constexpr int MODE_COUNT = 4;
 constexpr int STATE_COUNT = 7;
 
-std::uint32_t Checksum(std::string_view bytes) {
-    std::uint32_t h = 2166136261u;  // FNV-1a
-    for (const char c : bytes) {
-        h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
-    }
-    return h;
-}
-
 class Writer {
 public:
     void Byte(std::uint8_t b) { out_.push_back(static_cast<char>(b)); }
@@ -190,7 +182,7 @@ std::string EncodeReplay(const Replay& replay) {
         }
     }
     flushIdle();
-    w.Fixed(Checksum(w.Bytes()), 4);
+    w.Fixed(ReplayChecksum(w.Bytes()), 4);
     return std::move(w.Bytes());
 }
 
@@ -217,7 +209,7 @@ ReplayRead DecodeReplay(std::string_view bytes, std::string_view expectedVersion
     }
     const std::string_view body = bytes.substr(0, bytes.size() - 4);
     Reader tail(bytes.substr(bytes.size() - 4));
-    if (tail.Fixed(4) != Checksum(body)) {
+    if (tail.Fixed(4) != ReplayChecksum(body)) {
         return Damaged("its checksum does not match");
     }
     r = Reader(body.substr(REPLAY_MAGIC.size() + 1));
@@ -328,6 +320,14 @@ ReplayRead DecodeReplay(std::string_view bytes, std::string_view expectedVersion
         return Damaged("bytes after its last frame");
     }
     return out;
+}
+
+std::uint32_t ReplayChecksum(std::string_view bytes) {
+    std::uint32_t h = 2166136261u;  // FNV-1a
+    for (const char c : bytes) {
+        h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
+    }
+    return h;
 }
 
 float SteadyFrameClock::Next(float measured) {

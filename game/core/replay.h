@@ -67,6 +67,9 @@ std::string EncodeReplay(const Replay& replay);
 // version, whose play may differ.
 ReplayRead DecodeReplay(std::string_view bytes, std::string_view expectedVersion = {});
 
+// The checksum a replay file ends with (little-endian), over every byte before it.
+std::uint32_t ReplayChecksum(std::string_view bytes);
+
 // The frame times a window run steps with, so a steady display records as long runs of one
 // frame time: the game steps with one steady time while the clock it keeps stays within
 // STEADY_TOLERANCE of the measured one; past that it pays what it owes in one frame and takes
