@@ -331,7 +331,7 @@ std::uint32_t ReplayChecksum(std::string_view bytes) {
 }
 
 float SteadyFrameClock::Next(float measured) {
-    average_ = average_ == 0.0 ? measured : average_ * 0.9 + measured * 0.1;
+    average_ = average_ == 0.0 ? measured : average_ * 0.98 + measured * 0.02;
     owed_ += measured;
     if (steady_ > 0.0f && std::abs(owed_ - steady_) <= STEADY_TOLERANCE) {
         owed_ -= steady_;
