@@ -114,6 +114,42 @@ std::optional<int> Bounded(const std::optional<std::uint64_t>& v, std::uint64_t 
     return static_cast<int>(*v);
 }
 
+// A frame time on the window's grid of ten microseconds (SteadyFrameClock) is the varint 2k for
+// k steps; any other is the varint 1 and the float's bits.
+constexpr double FRAME_TIME_UNIT = 1e-5;
+constexpr std::uint64_t MAX_FRAME_TIME_UNITS = 100'000;  // one second
+
+float FromUnits(std::uint64_t k) {
+    return static_cast<float>(static_cast<double>(k) * FRAME_TIME_UNIT);
+}
+
+void WriteFrameTime(Writer& w, float dt) {
+    const double units = std::round(static_cast<double>(dt) / FRAME_TIME_UNIT);
+    if (units >= 0.0 && units <= static_cast<double>(MAX_FRAME_TIME_UNITS)) {
+        const auto k = static_cast<std::uint64_t>(units);
+        if (std::bit_cast<std::uint32_t>(FromUnits(k)) == std::bit_cast<std::uint32_t>(dt)) {
+            w.Varint(k << 1);
+            return;
+        }
+    }
+    w.Varint(1);
+    w.Float(dt);
+}
+
+std::optional<float> ReadFrameTime(Reader& r) {
+    const auto v = r.Varint();
+    if (!v) {
+        return std::nullopt;
+    }
+    if (*v == 1) {
+        return r.Float();
+    }
+    if ((*v & 1) != 0 || (*v >> 1) > MAX_FRAME_TIME_UNITS) {
+        return std::nullopt;
+    }
+    return FromUnits(*v >> 1);
+}
+
 ReplayRead Damaged(const std::string& what) {
     ReplayRead r;
     r.error = "damaged replay: " + what;
@@ -164,7 +200,7 @@ std::string EncodeReplay(const Replay& replay) {
         w.Varint(TAG_FRAME | (newDt ? TAG_NEW_DT : 0) | (samePosition ? TAG_SAME_POSITION : 0) |
                  (static_cast<std::uint64_t>(flags) << TAG_FLAG_SHIFT));
         if (newDt) {
-            w.Float(f.dt);
+            WriteFrameTime(w, f.dt);
             dt = f.dt;
         }
         if (hasPosition && !samePosition) {
@@ -273,7 +309,7 @@ ReplayRead DecodeReplay(std::string_view bytes, std::string_view expectedVersion
         ReplayFrame f;
         f.flags = static_cast<std::uint8_t>(*tag >> TAG_FLAG_SHIFT);
         if ((*tag & TAG_NEW_DT) != 0) {
-            const auto t = r.Float();
+            const auto t = ReadFrameTime(r);
             if (!t || *t < 0.0f || *t > 1.0f) {
                 return Damaged("a frame time" + frameAt());
             }
@@ -337,9 +373,13 @@ float SteadyFrameClock::Next(float measured) {
         owed_ -= steady_;
         return steady_;
     }
-    // To ten microseconds, so that a display's steady rate finds the same value again.
-    steady_ = static_cast<float>(std::round(average_ * 1e5) / 1e5);
-    const auto pay = static_cast<float>(std::max(owed_, 0.0));
+    // On a grid of ten microseconds, which the file keeps in two bytes and where a display's
+    // steady rate finds the same value again; what rounding leaves stays owed.
+    auto onGrid = [](double seconds) {
+        return static_cast<float>(std::round(std::max(seconds, 0.0) * 1e5) * 1e-5);
+    };
+    steady_ = onGrid(average_);
+    const float pay = onGrid(owed_);
     owed_ -= pay;
     return pay;
 }

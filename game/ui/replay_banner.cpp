@@ -16,6 +16,10 @@ void ReplayBanner::LateUpdate() {
     if (banner->ActiveSelf() != playing) {
         banner->SetActive(playing);
     }
+    if (GameObject* button = ReplayButton.Get();
+        button != nullptr && button->ActiveSelf() == playing) {
+        button->SetActive(!playing);
+    }
     if (Label* hint = Hint.Get(); hint != nullptr && playing) {
         const char* text = session->AtEnd() ? "TAP OR ESC TO LEAVE" : "TAP TO SKIP - ESC TO LEAVE";
         if (hint->Text() != text) {

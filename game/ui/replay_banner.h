@@ -10,8 +10,9 @@ class Label;
 // skip to the end or leave, and once it has ended, leave.
 class ReplayBanner : public ComponentOf<ReplayBanner> {
 public:
-    ObjectRef<GameObject> Banner;  // shown while a replay plays
-    ObjectRef<Label> Hint;         // the line under it
+    ObjectRef<GameObject> Banner;        // shown while a replay plays
+    ObjectRef<Label> Hint;               // the line under it
+    ObjectRef<GameObject> ReplayButton;  // the result screen's REPLAY, hidden meanwhile
 
     void LateUpdate() override;
 };

@@ -102,7 +102,8 @@ TEST(ReplayFormat, NamesWhatIsWrongWithABadFile) {
     const std::string good = EncodeReplay(r);
     // A small run, whose bytes are easy to point at: after the magic, the format, the version
     // "1", mode, skin, seed, score, coins and end state comes the frame count (3), then a frame
-    // with its new frame time and a run of the two frames left.
+    // with its new frame time (1, then the float: 1/60 s is off the 10 us grid) and a run of
+    // the two frames left.
     Replay small;
     small.gameVersion = "1";
     small.frames.assign(3, Idle(1.0f / 60.0f));
@@ -133,7 +134,7 @@ TEST(ReplayFormat, NamesWhatIsWrongWithABadFile) {
          Sealed(small, [&](std::string& b) { b.replace(countAt, 1, "\x80\x80\x80\x80\x80\x01"); }),
          "damaged replay: it claims 34359738368 frames"},
         {"a run longer than the frames left",
-         Sealed(small, [&](std::string& b) { b[countAt + 6] = 0x0a; }),
+         Sealed(small, [&](std::string& b) { b[countAt + 7] = 0x0a; }),
          "damaged replay: a run of frames that does not fit at frame 1"},
         {"a mode that is none", Sealed(small, [](std::string& b) { b[7] = 9; }),
          "damaged replay: its header"},
