@@ -2,6 +2,7 @@
 // watched again from the result screen.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -10,12 +11,14 @@
 #include "game/core/replay_session.h"
 #include "game/core/stack_engine.h"
 #include "game/services/game_services.h"
+#include "game/ui/ui_controller.h"
 #include "tests/game/screens_world.h"
 #include "tests/support/harness.h"
 
 namespace hr::test {
 namespace {
 
+using namespace std::chrono_literals;
 constexpr float STEP = 1.0f / 60.0f;
 
 // Where every floor of the ring ended, to the bit.
@@ -120,6 +123,34 @@ TEST(RecordedRuns, TheResultScreenReplaysTheRunWithoutPayingOrStoring) {
     EXPECT_FALSE(session.Playing());
     EXPECT_FALSE(GameServices::Instance()->WritesHeld());
     EXPECT_EQ(w.controller().CurrentState, GameState::Home);
+}
+
+TEST(RecordedRuns, ABoardPlaysTheBestRunKeptOfItsMode) {
+    // The boards open for a signed-in player.
+    GameWorld::Options online;
+    online.online = true;
+    ScreensWorld w(online);
+    PlayFromHome(w, 41);
+    const int score = w.controller().CurrentScore();
+    ReplaySession& session = ReplaySession::Of(w.world());
+    ASSERT_NE(session.Store(), nullptr);
+    const std::filesystem::path best = session.Store()->BestOf(0);
+    ASSERT_TRUE(w.StepUntilFor([&] { return std::filesystem::exists(best); }, 5s));
+    w.controller().CurrentState = GameState::Home;
+    w.world().LoadScene(0);
+    w.WaitForReload();
+    w.Step(120);
+
+    w.ui().ShowLeaderboards(GameMode::Classic);
+    ASSERT_TRUE(w.StepUntil([] { return GameObject::Find("Watch Best Run") != nullptr; }, 120));
+    w.Step(30);
+    w.Click("Watch Best Run");
+    ASSERT_TRUE(session.Playing());
+    while (!session.AtEnd()) {
+        StepReplay(w.world());
+    }
+    EXPECT_EQ(w.controller().CurrentScore(), score);
+    EXPECT_EQ(w.controller().CurrentState, GameState::EndGame);
 }
 
 }  // namespace
