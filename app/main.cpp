@@ -16,6 +16,7 @@
 #include "engine/input/scripted_input.h"
 #include "engine/platform/exit_signals.h"
 #include "engine/render/paint_ahead.h"
+#include "engine/render/render_system.h"
 #include "engine/render/window.h"
 #include "engine/store/atomic_file.h"
 #include "game/content/game_setup.h"
@@ -38,7 +39,7 @@ double Millis(double value) {
 }
 
 // How many recorded frames a skipping replay steps for each frame it shows.
-constexpr int SKIP_FRAMES_PER_SHOWN = 120;
+constexpr int SKIP_FRAMES_PER_SHOWN = 240;
 
 // --record FILE: every run recorded to its end is written there, the last one staying.
 [[nodiscard]] hr::Subscription RecordTo(hr::ReplaySession& session, const std::string& path) {
@@ -165,8 +166,20 @@ int RunWindow(const hr::app::Options& o, std::optional<hr::Replay> replay, hr::a
             before(w);
         }
         hr::ReplaySession& session = hr::ReplaySession::Of(w);
+        if (!session.Skipping()) {
+            return;
+        }
+        // Frames skipped over are stepped, not drawn.
+        hr::RenderSystem* render = w.GetSystem<hr::RenderSystem>();
+        hr::Renderer* renderer = render != nullptr ? render->GetRenderer() : nullptr;
+        if (render != nullptr) {
+            render->SetRenderer(nullptr);
+        }
         for (int i = 0; i < SKIP_FRAMES_PER_SHOWN && session.Skipping(); ++i) {
             w.Step(session.FrameTime(FIXED_STEP));
+        }
+        if (render != nullptr) {
+            render->SetRenderer(renderer);
         }
     };
     // The music is made beside the first frames and starts once it is ready.
