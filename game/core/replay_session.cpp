@@ -215,6 +215,10 @@ void ReplaySession::Apply(const ReplayFrame& f, const InputState& previous, Inpu
 }
 
 void ReplaySession::OnRunStarted(GameMode mode, bool enginesStepThisFrame) {
+    // The event is the game's, the session its world's: another world's run is not this one.
+    if (world_ != nullptr && World::Current() != world_) {
+        return;
+    }
     if (playback_) {
         // The recorded run drew its numbers from this seed.
         Random::Seed(playback_->replay.seed);
@@ -225,6 +229,7 @@ void ReplaySession::OnRunStarted(GameMode mode, bool enginesStepThisFrame) {
         return;
     }
     World* world = World::Current();
+    world_ = world;
     // A run's numbers start from a seed of its own, so its replay needs nothing before it.
     const std::uint64_t seed = (static_cast<std::uint64_t>(Random::Range(0, 1 << 30)) << 32) |
                                static_cast<std::uint64_t>(Random::Range(0, 1 << 30));
@@ -241,7 +246,6 @@ void ReplaySession::OnRunStarted(GameMode mode, bool enginesStepThisFrame) {
                                enginesStepThisFrame ? Time::DeltaTime() : 0.0f));
     recording_ = std::move(r);
     recordingScene_ = world != nullptr ? world->SceneLoadCount() : 0;
-    world_ = world;
 }
 
 void ReplaySession::PreUpdate(World& world) {
