@@ -22,6 +22,8 @@ struct LaunchOptions {
     std::string autoplay;   // perfect, random; empty = a person plays
     bool startRuns = true;  // false: tests start runs themselves
     MusicLoading music = MusicLoading::AtOnce;  // how the home music is made
+    // A person plays on their own progress: `mode` starts only when it is unlocked.
+    bool modeNeedsUnlock = false;
     // A replay to play from the first frame on (its mode is the launch's mode).
     std::optional<Replay> replay;
 };
