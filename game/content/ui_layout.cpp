@@ -27,6 +27,7 @@ void BuildUi(World& world, UIController& ui) {
     BuildDialogOverlay(world, ui, canvas);
     BuildPlatformScreens(world, ui, canvas);
     BuildAchievementToast(world, ui, canvas);
+    BuildReplayBanner(world, ui, canvas);
 }
 
 }  // namespace hr

@@ -34,5 +34,7 @@ void BuildDialogOverlay(World& world, UIController& ui, Transform& canvas);
 void BuildPlatformScreens(World& world, UIController& ui, Transform& canvas);
 // The achievement card, over every screen; it waits while an overlay with buttons is up.
 void BuildAchievementToast(World& world, UIController& ui, Transform& canvas);
+// The "REPLAY" banner over everything while a recorded run plays.
+void BuildReplayBanner(World& world, UIController& ui, Transform& canvas);
 
 }  // namespace hr

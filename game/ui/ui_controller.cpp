@@ -105,7 +105,7 @@ void UIController::Start() {
         if (CamFollow* rig = CameraManager.Get()) {
             rig->SkipIntro();
         }
-        StartGameImmediately(static_cast<GameMode>(gc.RestartGameID));
+        StartGameImmediately(static_cast<GameMode>(gc.RestartGameID), true);
         return;
     }
     if (gc.IsOnAppBoot) {
