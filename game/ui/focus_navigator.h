@@ -1,0 +1,68 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/game_object.h"
+#include "engine/input/input.h"
+#include "engine/render/texture.h"
+
+namespace hr {
+
+class Button;
+class Image;
+
+// Lets players on the keyboard or a gamepad reach the buttons: the arrows, Tab and Shift+Tab,
+// the D-pad and the left stick move a focus ring over them, and Enter, Space or A press the
+// focused one as a click would (so it acts once, and only while its screen is settled).
+//
+// The focus goes only to buttons a click could reach now: shown, interactable, on a settled
+// screen, on the canvas and not covered, so a dialog that is up owns the focus (its backdrop
+// covers the rest). The first step focuses a dialog's default button, or the first button in
+// reading order. Once the player steers, a new screen or dialog gets its first focus by itself,
+// except play, where Space and A keep dropping floors until the player steps the focus again.
+// A press of the mouse or a finger puts the ring away.
+//
+// Lives on its own canvas, drawn over every other, where the ring is.
+class FocusNavigator : public ComponentOf<FocusNavigator> {
+public:
+    // How far the ring stands out of the focused button, in canvas units.
+    static constexpr float RING_MARGIN = 13.0f;
+
+    // The ring around a rectangular button (nine-sliced) and around a round one.
+    SpritePtr RingSprite;
+    SpritePtr RoundRingSprite;
+    glm::vec4 RingColor{1.0f, 0.84f, 0.2f, 1.0f};
+
+    void Awake() override;
+    void LateUpdate() override;
+
+    // The focused button, or null.
+    Button* Focused() const;
+    // Whether the player steers with keys or a gamepad (the ring shows on a focused button).
+    bool Steering() const { return steering_; }
+    // Focuses `button` (null clears the focus).
+    void SetFocus(Button* button);
+    // The buttons the focus may go to now, in reading order: rows from the top, each from the
+    // left.
+    std::vector<Button*> Candidates() const;
+    // One frame of focus: follows the pointer, the steps and the confirm of this frame. Run by
+    // the world after the UI's hit test, before any Update.
+    void Step();
+
+    // The focus of the current world, or null.
+    static FocusNavigator* Current();
+
+private:
+    Button* Initial(const std::vector<Button*>& candidates) const;
+    // The nearest candidate towards `step` from the focused one, or null.
+    Button* Towards(const std::vector<Button*>& candidates, FocusStep step) const;
+    Image* Ring();
+
+    ObjectRef<Button> focused_;
+    ObjectRef<Image> ring_;
+    bool steering_ = false;
+};
+
+}  // namespace hr
