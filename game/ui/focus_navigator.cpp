@@ -10,6 +10,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/game_controller.h"
 #include "game/ui/popup_dialog_controller.h"
@@ -54,6 +55,33 @@ void Collect(Transform& node, std::vector<Button*>& out) {
         }
         Collect(*child, out);
     }
+}
+
+// The scrolling list `button` is in, or null.
+ScrollView* ListOf(const Button& button) {
+    for (const Transform* t = button.transform().Parent(); t != nullptr; t = t->Parent()) {
+        if (ScrollView* view = t->gameObject().GetComponent<ScrollView>();
+            view != nullptr && view->Enabled()) {
+            return view;
+        }
+    }
+    return nullptr;
+}
+
+UiRect WindowOf(const ScrollView& view) {
+    const RectTransform* rect = view.gameObject().GetComponent<RectTransform>();
+    return rect != nullptr ? rect->LaidOutWorldRect() : UiRect{};
+}
+
+// Whether a click at `point` lands in `view` (on it or on something inside it).
+bool LandsIn(UiBehaviour* hit, const ScrollView& view) {
+    for (const Transform* t = hit != nullptr ? &hit->transform() : nullptr; t != nullptr;
+         t = t->Parent()) {
+        if (t == &view.transform()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // The keys' buttons of the dialog `button` is in, or null.
@@ -102,10 +130,25 @@ std::vector<Button*> FocusNavigator::Candidates() const {
     }
     const UiRect screen{{0.0f, 0.0f}, Canvas::Size()};
     for (Button* button : all) {
+        if (!ScreenPanel::Acts(button->gameObject())) {
+            continue;
+        }
         const glm::vec2 centre = RectOf(*button).Center();
-        // Where a click would go: on screen, on a settled screen, and not under anything else.
-        if (screen.Contains(centre) && ScreenPanel::Acts(button->gameObject()) &&
-            UiSystem::ButtonFor(ui->HitTest(centre)) == button) {
+        if (const ScrollView* view = ListOf(*button)) {
+            const UiRect window = WindowOf(*view);
+            if (!window.Contains(centre)) {
+                // Scrolled out of its list's window: reachable once scrolled to, while a click
+                // could reach the list itself.
+                const bool inColumn = centre.x >= window.min.x && centre.x <= window.Max().x;
+                if (inColumn && screen.Contains(window.Center()) &&
+                    LandsIn(ui->HitTest(window.Center()), *view)) {
+                    found.push_back(button);
+                }
+                continue;
+            }
+        }
+        // Where a click would go: on screen and not under anything else.
+        if (screen.Contains(centre) && UiSystem::ButtonFor(ui->HitTest(centre)) == button) {
             found.push_back(button);
         }
     }
@@ -202,6 +245,7 @@ void FocusNavigator::Step() {
         return;
     }
     const std::vector<Button*> candidates = Candidates();
+    const Button* before = focused_.Get();
     if (!Contains(candidates, focused_.Get())) {
         // Its screen changed or is changing: the focus comes back when the new one settles.
         focused_.Reset();
@@ -222,12 +266,31 @@ void FocusNavigator::Step() {
             focused_ = first;
         }
     }
+    if (focused_.Get() != before) {
+        Reveal();
+    }
     if (Button* focused = focused_.Get(); focused != nullptr && confirm) {
         Input::MarkConfirmTaken();
         if (Input::RawPointerPressed()) {
             Input::MarkPressTaken();  // the keyboard's tap is not the play area's
         }
         DialogButtons::Press(focused_);
+    }
+}
+
+void FocusNavigator::Reveal() {
+    const Button* focused = focused_.Get();
+    ScrollView* view = focused != nullptr ? ListOf(*focused) : nullptr;
+    if (view == nullptr) {
+        return;
+    }
+    const UiRect window = WindowOf(*view);
+    const UiRect r = RectOf(*focused);
+    // Scrolling down moves the content up; the ring's margin shows too.
+    if (r.min.y - RING_MARGIN < window.min.y) {
+        view->ScrollBy(window.min.y - r.min.y + RING_MARGIN);
+    } else if (r.Max().y + RING_MARGIN > window.Max().y) {
+        view->ScrollBy(window.Max().y - r.Max().y - RING_MARGIN);
     }
 }
 

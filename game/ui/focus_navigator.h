@@ -20,9 +20,10 @@ class Image;
 // The focus goes only to buttons a click could reach now: shown, interactable, on a settled
 // screen, on the canvas and not covered, so a dialog that is up owns the focus (its backdrop
 // covers the rest). The first step focuses a dialog's default button, or the first button in
-// reading order. Once the player steers, a new screen or dialog gets its first focus by itself,
-// except play, where Space and A keep dropping floors until the player steps the focus again.
-// A press of the mouse or a finger puts the ring away.
+// reading order. A button scrolled out of its list's window counts too, and the list scrolls
+// to show it when it takes the focus. Once the player steers, a new screen or dialog gets its first
+// focus by itself, except play, where Space and A keep dropping floors until the player steps the
+// focus again. A press of the mouse or a finger puts the ring away.
 //
 // Lives on its own canvas, drawn over every other, where the ring is.
 class FocusNavigator : public ComponentOf<FocusNavigator> {
@@ -58,6 +59,8 @@ private:
     Button* Initial(const std::vector<Button*>& candidates) const;
     // The nearest candidate towards `step` from the focused one, or null.
     Button* Towards(const std::vector<Button*>& candidates, FocusStep step) const;
+    // Scrolls the focused button's list, if it is in one, until the button shows whole.
+    void Reveal();
     Image* Ring();
 
     ObjectRef<Button> focused_;

@@ -9,6 +9,8 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_view.h"
 #include "game/core/game_controller.h"
 #include "game/core/stack_engine.h"
 #include "game/ui/focus_navigator.h"
@@ -147,6 +149,35 @@ TEST(FocusTest, ConfirmPressesTheFocusedButtonOnce) {
         ASSERT_TRUE(w.StepUntil([&] { return FocusedName() == "Sound Switch"; }, 300));
         EXPECT_EQ(w.controller().CurrentState, GameState::Home);
     }
+}
+
+// The shop's list is longer than its window: an entry scrolled out of it still takes the
+// focus, and the list scrolls to show it whole.
+TEST(FocusTest, AListScrollsToTheFocusedEntry) {
+    ScreensWorld w;
+    w.Click("Shop");
+    w.StepSeconds(1.0);
+    const GameObject* window = GameObject::Find("Skin Shop Window");
+    ASSERT_NE(window, nullptr);
+    ScrollView& list = *window->GetComponent<ScrollView>();
+    ASSERT_GT(list.MaxScroll(), 0.0f);
+    EXPECT_EQ(Step(w, FocusStep::Next), "Skin Shop Home");
+    EXPECT_EQ(Step(w, FocusStep::Previous).rfind("Item (", 0), 0u) << "round to the last entry";
+    w.Step();
+    EXPECT_FLOAT_EQ(list.ScrollOffset(), list.MaxScroll());
+    const auto shows = [&] {
+        const UiRect view = window->GetComponent<RectTransform>()->LaidOutWorldRect();
+        const UiRect entry =
+            Focus().Focused()->gameObject().GetComponent<RectTransform>()->LaidOutWorldRect();
+        return entry.min.y >= view.min.y && entry.Max().y <= view.Max().y;
+    };
+    EXPECT_TRUE(shows());
+    for (int i = 0; i < 40 && list.ScrollOffset() > 0.0f; ++i) {
+        Step(w, FocusStep::Up);
+    }
+    w.Step();
+    EXPECT_FLOAT_EQ(list.ScrollOffset(), 0.0f) << "and back up to the top";
+    EXPECT_TRUE(shows());
 }
 
 TEST(FocusTest, InPlaySpaceAndADropUntilThePlayerStepsTheFocus) {
