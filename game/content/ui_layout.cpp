@@ -21,7 +21,7 @@ void BuildUi(World& world, UIController& ui) {
     BuildBootAndHome(world, ui, canvas);
     BuildDialogOverlay(world, ui, canvas);
     BuildPlatformScreens(world, ui, canvas);
-    BuildFocusRing(world);
+    BuildFocusRing(world, ui);
 }
 
 }  // namespace hr

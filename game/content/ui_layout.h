@@ -32,6 +32,6 @@ void BuildDialogOverlay(World& world, UIController& ui, Transform& canvas);
 // The local platform's leaderboard and achievement screens, above everything else.
 void BuildPlatformScreens(World& world, UIController& ui, Transform& canvas);
 // The focus ring that keyboard and gamepad players steer, on its own canvas above the rest.
-void BuildFocusRing(World& world);
+void BuildFocusRing(World& world, UIController& ui);
 
 }  // namespace hr

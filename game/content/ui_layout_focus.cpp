@@ -8,6 +8,7 @@
 #include "game/content/ui_layout.h"
 #include "game/content/ui_style.h"
 #include "game/ui/focus_navigator.h"
+#include "game/ui/ui_controller.h"
 
 namespace hr {
 
@@ -92,13 +93,14 @@ SpritePtr RoundRing() {
 
 }  // namespace
 
-void BuildFocusRing(World& world) {
+void BuildFocusRing(World& world, UIController& ui) {
     GameObject& holder = world.CreateObject("Focus");
     holder.AddComponent<Canvas>().SetSortOrder(FOCUS_CANVAS_ORDER);
     FocusNavigator& focus = holder.AddComponent<FocusNavigator>();
     focus.RingSprite = RectRing();
     focus.RoundRingSprite = RoundRing();
     focus.RingColor = UiStyle::TEXT;
+    focus.PlayScreen = ui.InGame.InGameUIRoot;
 }
 
 }  // namespace hr

@@ -12,7 +12,6 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_system.h"
-#include "game/core/game_controller.h"
 #include "game/ui/popup_dialog_controller.h"
 #include "game/ui/screen_panel.h"
 
@@ -172,6 +171,17 @@ std::vector<Button*> FocusNavigator::Candidates() const {
     return found;
 }
 
+bool FocusNavigator::InPlayScreen(const Button& button) const {
+    const GameObject* play = PlayScreen.Get();
+    for (const Transform* t = &button.transform(); play != nullptr && t != nullptr;
+         t = t->Parent()) {
+        if (&t->gameObject() == play) {
+            return true;
+        }
+    }
+    return false;
+}
+
 Button* FocusNavigator::Initial(const std::vector<Button*>& candidates) const {
     // A dialog's default button comes first: it is what Enter would press anyway.
     for (const Button* button : candidates) {
@@ -258,11 +268,8 @@ void FocusNavigator::Step() {
             focused_ = next;
         }
     } else if (focused_.Get() == nullptr) {
-        const GameController* gc = GameController::Instance();
-        Button* first = Initial(candidates);
-        const bool dialogDefault = first != nullptr && DialogOf(*first) != nullptr;
         // In play Space and A drop floors; the focus waits there for a step of the player's.
-        if (dialogDefault || gc == nullptr || gc->CurrentState != GameState::InGame) {
+        if (Button* first = Initial(candidates); first != nullptr && !InPlayScreen(*first)) {
             focused_ = first;
         }
     }

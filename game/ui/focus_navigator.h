@@ -35,6 +35,9 @@ public:
     SpritePtr RingSprite;
     SpritePtr RoundRingSprite;
     glm::vec4 RingColor{1.0f, 0.84f, 0.2f, 1.0f};
+    // The display of play: its buttons take the focus only by a step of the player's, so Space
+    // and A drop floors there.
+    ObjectRef<GameObject> PlayScreen;
 
     void Awake() override;
     void LateUpdate() override;
@@ -57,6 +60,7 @@ public:
 
 private:
     Button* Initial(const std::vector<Button*>& candidates) const;
+    bool InPlayScreen(const Button& button) const;
     // The nearest candidate towards `step` from the focused one, or null.
     Button* Towards(const std::vector<Button*>& candidates, FocusStep step) const;
     // Scrolls the focused button's list, if it is in one, until the button shows whole.

@@ -208,6 +208,13 @@ TEST(FocusTest, InPlaySpaceAndADropUntilThePlayerStepsTheFocus) {
     ASSERT_TRUE(w.StepUntil([&] { return gc.CurrentState == GameState::InGame; }, 400));
     w.StepSeconds(0.2);
     EXPECT_EQ(FocusedName(), "(none)") << "back in play, Space drops again";
+
+    // A failed drop ends play, but the display stays play's until the offer comes.
+    engine.tileSpeed = 0.0f;
+    PutAt(engine, 3.5f);
+    Press(w, Key::Space);
+    ASSERT_TRUE(w.StepUntil([&] { return FocusedName() != "(none)"; }, 600));
+    EXPECT_EQ(FocusedName(), "Continue Button");
 }
 
 TEST(FocusTest, StartPausesAndResumesARun) {
