@@ -35,6 +35,9 @@ public:
         }
     }
     ObjectRef<FocusNavigator> focus;
+    // The player steers with keys or a gamepad; kept with the world, so a new scene's
+    // screens show the ring as the last one's did.
+    bool steering = false;
 };
 
 UiRect RectOf(const Button& button) {
@@ -101,6 +104,15 @@ bool Contains(const std::vector<Button*>& buttons, const Button* button) {
 
 void FocusNavigator::Awake() {
     gameObject().world().GetOrAddSystem<FocusSystem>().focus = this;
+}
+
+bool FocusNavigator::Steering() const {
+    const FocusSystem* system = gameObject().world().GetSystem<FocusSystem>();
+    return system != nullptr && system->steering;
+}
+
+void FocusNavigator::SetSteering(bool steering) {
+    gameObject().world().GetOrAddSystem<FocusSystem>().steering = steering;
 }
 
 FocusNavigator* FocusNavigator::Current() {
@@ -245,13 +257,13 @@ Button* FocusNavigator::Towards(const std::vector<Button*>& candidates, FocusSte
 void FocusNavigator::Step() {
     if (Input::RawPointerPressed() && !Input::PointerFromKeyboard()) {
         // The player took the mouse (or a finger): the ring goes until a key steers again.
-        steering_ = false;
+        SetSteering(false);
         focused_.Reset();
         return;
     }
     const FocusStep step = Input::FocusStepThisFrame();
     const bool confirm = Input::ConfirmPressed();
-    if (!steering_ && step == FocusStep::None) {
+    if (!Steering() && step == FocusStep::None) {
         return;
     }
     const std::vector<Button*> candidates = Candidates();
@@ -261,7 +273,7 @@ void FocusNavigator::Step() {
         focused_.Reset();
     }
     if (step != FocusStep::None) {
-        steering_ = true;
+        SetSteering(true);
         if (focused_.Get() == nullptr) {
             focused_ = Initial(candidates);
         } else if (Button* next = Towards(candidates, step)) {
@@ -316,7 +328,7 @@ Image* FocusNavigator::Ring() {
 
 void FocusNavigator::LateUpdate() {
     Button* focused = focused_.Get();
-    const bool show = steering_ && focused != nullptr && focused->gameObject().ActiveInHierarchy();
+    const bool show = Steering() && focused != nullptr && focused->gameObject().ActiveInHierarchy();
     Image* ring = Ring();
     ring->gameObject().SetActive(show);
     if (!show) {

@@ -45,7 +45,7 @@ public:
     // The focused button, or null.
     Button* Focused() const;
     // Whether the player steers with keys or a gamepad (the ring shows on a focused button).
-    bool Steering() const { return steering_; }
+    bool Steering() const;
     // Focuses `button` (null clears the focus).
     void SetFocus(Button* button);
     // The buttons the focus may go to now, in reading order: rows from the top, each from the
@@ -66,10 +66,10 @@ private:
     // Scrolls the focused button's list, if it is in one, until the button shows whole.
     void Reveal();
     Image* Ring();
+    void SetSteering(bool steering);
 
     ObjectRef<Button> focused_;
     ObjectRef<Image> ring_;
-    bool steering_ = false;
 };
 
 }  // namespace hr

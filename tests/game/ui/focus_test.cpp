@@ -80,6 +80,13 @@ TEST(FocusTest, TabReadsTheHomeScreenInOrderAndArrowsGoTowardsTheirSide) {
     for (const auto& p : path) {
         EXPECT_EQ(Step(w, p.step), p.to) << "stepping " << static_cast<int>(p.step);
     }
+
+    // A new scene (back from a run) keeps the ring of a player on the keys.
+    w.ui().OpenScene(0);
+    w.WaitForReload();
+    ASSERT_TRUE(w.StepUntil([] { return FocusedName() == "Sound Switch"; }, 300));
+    w.Step();
+    EXPECT_TRUE(RingShown());
 }
 
 TEST(FocusTest, ADialogOwnsTheFocusFromItsDefaultButton) {
