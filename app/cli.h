@@ -14,6 +14,7 @@ struct Options {
     bool headless = false;
     bool help = false;
     bool version = false;
+    bool verbose = false;  // --verbose: info lines too, not only warnings and errors
     std::optional<long> frames;
     std::optional<std::uint64_t> seed;
     std::string dataDir;

@@ -27,10 +27,13 @@ void BuildPause(World& world, UIController& ui, Transform& canvas);
 void BuildResultScreens(World& world, UIController& ui, Transform& canvas);
 // The second-chance panel with its countdown ring.
 void BuildSecondChance(World& world, UIController& ui, Transform& canvas);
-// The dialog overlay: a blocking backdrop, its nine panels and the PopUpDialogController.
+// The dialog overlay: a blocking backdrop, its panels (the settings among them) and the
+// PopUpDialogController.
 void BuildDialogOverlay(World& world, UIController& ui, Transform& canvas);
 // The local platform's leaderboard and achievement screens, above everything else.
 void BuildPlatformScreens(World& world, UIController& ui, Transform& canvas);
+// The achievement card, over every screen; it waits while an overlay with buttons is up.
+void BuildAchievementToast(World& world, UIController& ui, Transform& canvas);
 // The focus ring that keyboard and gamepad players steer, on its own canvas above the rest.
 void BuildFocusRing(World& world, UIController& ui);
 

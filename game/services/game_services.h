@@ -2,8 +2,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
+#include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +23,26 @@ class GameServicesPlatform;
 struct SavedGameOpened;
 struct SavedGameRead;
 struct ServiceResult;
+
+// What an achievement asks of the player: the value it tests.
+enum class AchievementGoal {
+    Combo,        // the combo of the run (every mode but Pro)
+    ClassicBest,  // the best score of each mode
+    FlipBest,
+    ProBest,
+    TimerBest,
+    Coins,  // the coin balance
+    Skins,  // owned skins, the default one included
+    Mode,   // the mode just unlocked: exactly Threshold
+    Rate,   // rating the game
+};
+
+// One achievement: won when its goal's value reaches Threshold (for Mode, equals it).
+struct AchievementRule {
+    std::string_view Name;
+    AchievementGoal Goal;
+    int Threshold;
+};
 
 // When the cloud copy replaces the local record (newer wins whole):
 // - the moments compared are instants: the cloud copy's from its saved-game header (else its
@@ -106,18 +129,40 @@ public:
     void ShowLeaderboard(int leaderboardId);
     void ShowAchievements();
     static const char* LeaderboardName(int gameModeId);  // null outside 0..3
+    // Every achievement, grouped by goal, each group from its lowest threshold up.
+    static std::span<const AchievementRule> AchievementRules();
+    // The progress record's value that counts toward `goal`: a mode's best score, the balance
+    // or the number of owned skins; nothing for the goals the record does not count.
+    std::optional<int> GoalProgress(AchievementGoal goal);
+    // The oldest achievement newly unlocked on the platform in this run of the game that the
+    // screens have not shown yet; it stays first until DropAchievementNews.
+    std::optional<std::string> NextAchievementNews() const;
+    // The screens have shown it.
+    void DropAchievementNews(std::string_view name);
 
     // Key under which a local record that no longer parses is kept for inspection.
     static std::string DamagedCopyKey();
     // Key under which a local record replaced by a newer cloud copy is kept, when it held
     // something the copy lacks.
     static std::string ReplacedCopyKey();
+    // Key under which the record that a reset of the progress replaced is kept.
+    static std::string ResetCopyKey();
+
+    // Starts the progress over, as the player asked in the settings: the stored record is kept
+    // under ResetCopyKey(), a fresh record takes its place and replaces the cloud copy (when
+    // signed in). Returns the key of the kept copy (empty when there was no record to keep), or
+    // nothing when the copy could not be written, and then nothing has changed.
+    std::optional<std::string> ResetProgress();
 
     // What the player must be told once (a copy kept aside, progress replaced), oldest first;
     // taking them empties the list. The home screen shows them.
     std::vector<std::string> TakeNotices();
+    // Adds a notice for the home screen to show.
+    void Tell(std::string notice);
 
 private:
+    // A record with no progress: Classic and the first skin, no coins, no scores.
+    static SavedData FreshRecord();
     void OpenSavedGameCallback(const SavedGameOpened& opened);
     void ReadCompleted(const SavedGameRead& read);
     void WriteSaveGameCallback(const SavedGameOpened& opened);
@@ -137,10 +182,12 @@ private:
     std::string KeepCopy(const std::string& base, const std::string& text);
     // Keeps a copy of a stored record that no longer parses, so nothing is lost silently.
     void SetDamagedRecordAside(const std::string& text, const std::string& why);
-    void Tell(std::string notice);
     template <typename F>
     void Change(F&& change);
     void Unlock(std::string_view name);
+    void Cascade(AchievementGoal goal, int value);
+    // The platform confirmed the unlock of an achievement it did not hold before.
+    void Announce(const std::string& name);
     GameServicesPlatform& Platform();
 
     Subscription signedIn_;
@@ -149,6 +196,8 @@ private:
     std::chrono::system_clock::time_point cloudSavedAt_{};
     int setAsideThisLoad_ = 0;
     std::vector<std::string> notices_;
+    std::deque<std::string> achievementNews_;
+    std::set<std::string, std::less<>> announced_;
 };
 
 }  // namespace hr

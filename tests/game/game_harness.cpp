@@ -20,7 +20,13 @@ GameWorld::GameWorld(const Options& options) {
                     {"Offline", options.online ? "false" : "true"},
                     {"PlayerName", "Tester"}};
     env.settings.insert(env.settings.end(), options.settings.begin(), options.settings.end());
+    if (options.prepareData) {
+        options.prepareData(dataDir());
+    }
     env_ = GameEnvironment::Create(env);
+    if (options.prepare) {
+        options.prepare(*env_);
+    }
     LaunchOptions launch = options.launch;
     launch.startRuns = options.startRun;
     SetUpGame(world(), launch);
