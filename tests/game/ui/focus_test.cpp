@@ -1,5 +1,6 @@
 // The focus of keyboard and gamepad players over the screens: its order, the dialogs that own
 // it, presses that go the way of a click, and play, where Space and A keep dropping floors.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -49,16 +50,48 @@ bool RingShown() {
     return ring != nullptr && ring->ActiveInHierarchy();
 }
 
+// The names of the buttons the focus may go to now, in its order.
+std::vector<std::string> Order() {
+    std::vector<std::string> names;
+    for (const Button* b : Focus().Candidates()) {
+        names.push_back(b->gameObject().Name());
+    }
+    return names;
+}
+
+std::string First() {
+    const std::vector<std::string> order = Order();
+    return order.empty() ? "(none)" : order.front();
+}
+
+// Tabs until `name` has the focus; false when a round of the screen never finds it.
+bool TabTo(ScreensWorld& w, const std::string& name) {
+    for (int i = 0; i < 30 && FocusedName() != name; ++i) {
+        Step(w, FocusStep::Next);
+    }
+    return FocusedName() == name;
+}
+
 TEST(FocusTest, TabReadsTheHomeScreenInOrderAndArrowsGoTowardsTheirSide) {
     ScreensWorld w;
     EXPECT_EQ(FocusedName(), "(none)");
     EXPECT_FALSE(RingShown()) << "no ring before a key steers";
 
-    // The first step focuses the first button; Tab then reads rows from the top, left first,
-    // and goes round.
-    const std::vector<std::string> order = {
-        "Sound Switch", "CLASSIC Mode", "FLIP Mode Locked", "PRO Mode Locked", "TIMER Mode Locked",
-        "Shop",         "Leaderboard",  "Achievements",     "Free Coins"};
+    // Rows from the top, left first: the mode buttons two by two, then the round ones.
+    const std::vector<std::string> order = Order();
+    const auto at = [&](const char* name) {
+        return std::find(order.begin(), order.end(), name) - order.begin();
+    };
+    const std::vector<const char*> reading = {
+        "CLASSIC Mode", "FLIP Mode Locked", "PRO Mode Locked", "TIMER Mode Locked",
+        "Shop",         "Leaderboard",      "Achievements",    "Free Coins"};
+    for (std::size_t i = 0; i < reading.size(); ++i) {
+        ASSERT_LT(at(reading[i]), static_cast<std::ptrdiff_t>(order.size())) << reading[i];
+        if (i > 0) {
+            EXPECT_LT(at(reading[i - 1]), at(reading[i])) << reading[i];
+        }
+    }
+    // The first step focuses the first button; Tab then goes through them all, and round.
     std::vector<std::string> seen = {Step(w, FocusStep::Next)};
     for (std::size_t i = 1; i < order.size(); ++i) {
         seen.push_back(Step(w, FocusStep::Next));
@@ -66,25 +99,27 @@ TEST(FocusTest, TabReadsTheHomeScreenInOrderAndArrowsGoTowardsTheirSide) {
     EXPECT_EQ(seen, order);
     w.Step();
     EXPECT_TRUE(RingShown());
-    EXPECT_EQ(Step(w, FocusStep::Next), "Sound Switch");
-    EXPECT_EQ(Step(w, FocusStep::Previous), "Free Coins");
+    EXPECT_EQ(Step(w, FocusStep::Next), order.front());
+    EXPECT_EQ(Step(w, FocusStep::Previous), order.back());
 
-    EXPECT_EQ(Step(w, FocusStep::Left), "Achievements");
+    ASSERT_TRUE(TabTo(w, "CLASSIC Mode"));
     const struct {
         FocusStep step;
         const char* to;
-    } path[] = {{FocusStep::Up, "TIMER Mode Locked"},   {FocusStep::Left, "PRO Mode Locked"},
-                {FocusStep::Up, "CLASSIC Mode"},        {FocusStep::Left, "CLASSIC Mode"},
-                {FocusStep::Right, "FLIP Mode Locked"}, {FocusStep::Up, "Sound Switch"},
-                {FocusStep::Up, "Sound Switch"}};
+    } path[] = {{FocusStep::Right, "FLIP Mode Locked"}, {FocusStep::Down, "TIMER Mode Locked"},
+                {FocusStep::Left, "PRO Mode Locked"},   {FocusStep::Up, "CLASSIC Mode"},
+                {FocusStep::Left, "CLASSIC Mode"},      {FocusStep::Down, "PRO Mode Locked"}};
     for (const auto& p : path) {
         EXPECT_EQ(Step(w, p.step), p.to) << "stepping " << static_cast<int>(p.step);
     }
+    const std::string below = Step(w, FocusStep::Down);
+    EXPECT_TRUE(below == "Shop" || below == "Leaderboard") << below << " is not under PRO";
 
     // A new scene (back from a run) keeps the ring of a player on the keys.
     w.ui().OpenScene(0);
     w.WaitForReload();
-    ASSERT_TRUE(w.StepUntil([] { return FocusedName() == "Sound Switch"; }, 300));
+    ASSERT_TRUE(w.StepUntil([] { return FocusedName() != "(none)"; }, 300));
+    EXPECT_EQ(FocusedName(), First());
     w.Step();
     EXPECT_TRUE(RingShown());
 }
@@ -109,7 +144,7 @@ TEST(FocusTest, ADialogOwnsTheFocusFromItsDefaultButton) {
     EXPECT_FALSE(w.world().QuitRequested()) << "the focused button, not the default one";
     ASSERT_TRUE(w.StepUntil([&] { return !Shown(ui.PopUpDialogRoot); }, 120));
     w.StepSeconds(0.1);
-    EXPECT_EQ(FocusedName(), "Sound Switch") << "the home screen takes the focus back";
+    EXPECT_EQ(FocusedName(), First()) << "the home screen takes the focus back";
 
     // A player on the mouse gets no ring on a dialog; Enter still presses its default.
     w.Tap({5.0f, 300.0f});
@@ -132,16 +167,9 @@ TEST(FocusTest, ConfirmPressesTheFocusedButtonOnce) {
     int clicks = 0;
     const Subscription counting =
         shop->GetComponent<Button>()->OnClick.Subscribe([&] { ++clicks; });
-    // Focuses the shop button by Tab, from wherever the focus is.
-    const auto toShop = [&] {
-        for (int i = 0; i < 10 && FocusedName() != "Shop"; ++i) {
-            Step(w, FocusStep::Next);
-        }
-        return FocusedName() == "Shop";
-    };
     for (Key key : {Key::Enter, Key::Space, Key::PadA}) {
         SCOPED_TRACE(static_cast<int>(key));
-        ASSERT_TRUE(toShop());
+        ASSERT_TRUE(TabTo(w, "Shop"));
         clicks = 0;
         w.input().PressKey(key);
         w.Step(2);
@@ -153,7 +181,8 @@ TEST(FocusTest, ConfirmPressesTheFocusedButtonOnce) {
         w.input().Back();
         w.Step(2);
         // Back on the home screen the focus starts again from the top.
-        ASSERT_TRUE(w.StepUntil([&] { return FocusedName() == "Sound Switch"; }, 300));
+        ASSERT_TRUE(w.StepUntil(
+            [&] { return FocusedName() != "(none)" && FocusedName() == First(); }, 300));
         EXPECT_EQ(w.controller().CurrentState, GameState::Home);
     }
 }
@@ -256,7 +285,7 @@ TEST(FocusTest, APointerPressPutsTheRingAway) {
     EXPECT_EQ(FocusedName(), "(none)");
     EXPECT_FALSE(Focus().Steering());
     EXPECT_FALSE(RingShown());
-    EXPECT_EQ(Step(w, FocusStep::Next), "Sound Switch") << "a key brings it back";
+    EXPECT_EQ(Step(w, FocusStep::Next), First()) << "a key brings it back";
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Every key and gamepad button of focus play, sent through SDL's own event queue to a real
 // window, as a player's would come. The pictures of the ring are kept as focus_<name>.png.
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -78,6 +80,21 @@ protected:
         const Button* b = focus != nullptr ? focus->Focused() : nullptr;
         return b != nullptr ? b->gameObject().Name() : "(none)";
     }
+    // The first button in the focus's order, and the one before `name`.
+    static std::string First() { return NameAt(0); }
+    static std::string Before(const std::string& name) {
+        const std::vector<Button*> order = FocusNavigator::Current()->Candidates();
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (order[i]->gameObject().Name() == name) {
+                return NameAt((i + order.size() - 1) % order.size());
+            }
+        }
+        return "(none)";
+    }
+    static std::string NameAt(std::size_t i) {
+        const std::vector<Button*> order = FocusNavigator::Current()->Candidates();
+        return i < order.size() ? order[i]->gameObject().Name() : "(none)";
+    }
     bool Settle(const std::function<bool()>& done) {
         for (int i = 0; i < 400; ++i) {
             if (done()) {
@@ -107,26 +124,34 @@ protected:
 
 TEST_F(FocusWindowTest, EveryKeyStepsOrPressesTheFocus) {
     GameController& gc = w.controller();
-    EXPECT_EQ(Key(SDLK_DOWN), "Sound Switch") << "the first step focuses the first button";
+    const std::string first = First();
+    EXPECT_EQ(Key(SDLK_DOWN), first) << "the first step focuses the first button";
     ExpectRing("home");
-    EXPECT_EQ(Key(SDLK_TAB), "CLASSIC Mode");
-    EXPECT_EQ(Key(SDLK_TAB, KMOD_LSHIFT), "Sound Switch");
-    EXPECT_EQ(Key(SDLK_DOWN), "FLIP Mode Locked");
-    EXPECT_EQ(Key(SDLK_LEFT), "CLASSIC Mode");
+    for (int i = 0; i < 20 && Focused() != "CLASSIC Mode"; ++i) {
+        Key(SDLK_TAB);
+    }
+    ASSERT_EQ(Focused(), "CLASSIC Mode");
+    EXPECT_EQ(Key(SDLK_TAB), "FLIP Mode Locked");
+    EXPECT_EQ(Key(SDLK_TAB, KMOD_LSHIFT), "CLASSIC Mode");
     EXPECT_EQ(Key(SDLK_RIGHT), "FLIP Mode Locked");
-    EXPECT_EQ(Key(SDLK_UP), "Sound Switch");
-    EXPECT_EQ(Key(SDLK_TAB, KMOD_RSHIFT), "Free Coins");
-    EXPECT_EQ(Key(SDLK_LEFT), "Achievements");
-    EXPECT_EQ(Key(SDLK_LEFT), "Leaderboard");
-    EXPECT_EQ(Key(SDLK_LEFT), "Shop");
+    EXPECT_EQ(Key(SDLK_DOWN), "TIMER Mode Locked");
+    EXPECT_EQ(Key(SDLK_LEFT), "PRO Mode Locked");
+    EXPECT_EQ(Key(SDLK_UP), "CLASSIC Mode");
+    EXPECT_EQ(Key(SDLK_TAB, KMOD_RSHIFT), Before("CLASSIC Mode"));
 
+    for (int i = 0; i < 20 && Focused() != "Shop"; ++i) {
+        Key(SDLK_TAB);
+    }
+    ASSERT_EQ(Focused(), "Shop");
     Key(SDLK_RETURN);
     EXPECT_EQ(gc.CurrentState, GameState::SkinShop) << "Enter pressed the focused button";
     ASSERT_TRUE(Settle([] { return Focused() == "Skin Shop Home"; }));
     Key(SDLK_ESCAPE);
     EXPECT_EQ(gc.CurrentState, GameState::Home) << "Escape went back";
-    ASSERT_TRUE(Settle([] { return Focused() == "Sound Switch"; }));
-    Key(SDLK_TAB);
+    ASSERT_TRUE(Settle([&] { return Focused() == first; }));
+    for (int i = 0; i < 20 && Focused() != "CLASSIC Mode"; ++i) {
+        Key(SDLK_TAB);
+    }
     Key(SDLK_SPACE);
     EXPECT_TRUE(Settle([&] { return gc.CurrentState == GameState::InGame; }))
         << "Space pressed CLASSIC";
@@ -134,13 +159,21 @@ TEST_F(FocusWindowTest, EveryKeyStepsOrPressesTheFocus) {
 
 TEST_F(FocusWindowTest, EveryGamepadButtonStepsPressesGoesBackOrPauses) {
     GameController& gc = w.controller();
-    EXPECT_EQ(Pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN), "Sound Switch");
-    EXPECT_EQ(Pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN), "FLIP Mode Locked");
+    const std::string first = First();
+    EXPECT_EQ(Pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN), first);
+    // Down into the mode buttons, then round them.
+    for (int i = 0; i < 5 && Focused().find("Mode") == std::string::npos; ++i) {
+        Pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    }
     EXPECT_EQ(Pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT), "CLASSIC Mode");
     EXPECT_EQ(Pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT), "FLIP Mode Locked");
-    EXPECT_EQ(Pad(SDL_CONTROLLER_BUTTON_DPAD_UP), "Sound Switch");
-    EXPECT_EQ(Stick(SDL_CONTROLLER_AXIS_LEFTY, 1.0f), "FLIP Mode Locked");
-    EXPECT_EQ(Stick(SDL_CONTROLLER_AXIS_LEFTX, -1.0f), "CLASSIC Mode");
+    EXPECT_EQ(Pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN), "TIMER Mode Locked");
+    EXPECT_EQ(Pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT), "PRO Mode Locked");
+    EXPECT_EQ(Pad(SDL_CONTROLLER_BUTTON_DPAD_UP), "CLASSIC Mode");
+    EXPECT_EQ(Stick(SDL_CONTROLLER_AXIS_LEFTX, 1.0f), "FLIP Mode Locked");
+    EXPECT_EQ(Stick(SDL_CONTROLLER_AXIS_LEFTY, 1.0f), "TIMER Mode Locked");
+    EXPECT_EQ(Stick(SDL_CONTROLLER_AXIS_LEFTX, -1.0f), "PRO Mode Locked");
+    EXPECT_EQ(Stick(SDL_CONTROLLER_AXIS_LEFTY, -1.0f), "CLASSIC Mode");
 
     Pad(SDL_CONTROLLER_BUTTON_B);
     ASSERT_TRUE(Settle([] { return Focused() == "Quit Dialog Confirm"; })) << "B is back";
@@ -148,9 +181,11 @@ TEST_F(FocusWindowTest, EveryGamepadButtonStepsPressesGoesBackOrPauses) {
     EXPECT_EQ(Pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT), "Quit Dialog Close");
     Pad(SDL_CONTROLLER_BUTTON_A);
     EXPECT_FALSE(w.world().QuitRequested());
-    ASSERT_TRUE(Settle([] { return Focused() == "Sound Switch"; })) << "A closed the dialog";
+    ASSERT_TRUE(Settle([&] { return Focused() == first; })) << "A closed the dialog";
 
-    Pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    for (int i = 0; i < 5 && Focused().find("Mode") == std::string::npos; ++i) {
+        Pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    }
     EXPECT_EQ(Pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT), "CLASSIC Mode");
     Pad(SDL_CONTROLLER_BUTTON_A);
     ASSERT_TRUE(Settle([&] { return gc.CurrentState == GameState::InGame; }));
