@@ -28,14 +28,25 @@ protected:
     void SetUp() override {
         window = std::make_unique<GameWindow>(w, 540, 960, true);
         ASSERT_TRUE(window->Ok()) << window->Error();
-        // Without a window manager nobody hands the window the keyboard; say it has it.
+        // Other tests' windows come and go on the shared test display and take the keyboard
+        // from ours: this window is told it has it, and hears nothing else of it.
         SDL_Event focus{};
         focus.type = SDL_WINDOWEVENT;
         focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
         Push(focus);
+        SDL_SetEventFilter(&KeepFocus, nullptr);
         Run(0.1);
     }
-    void TearDown() override { window.reset(); }
+    void TearDown() override {
+        SDL_SetEventFilter(nullptr, nullptr);
+        window.reset();
+    }
+    static int SDLCALL KeepFocus(void* /*data*/, SDL_Event* event) {
+        const bool away =
+            event->type == SDL_WINDOWEVENT && (event->window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                               event->window.event == SDL_WINDOWEVENT_MINIMIZED);
+        return away ? 0 : 1;
+    }
 
     static void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
     TexturePtr Run(double seconds) { return window->Frames(static_cast<int>(seconds * 60.0) + 1); }
