@@ -51,8 +51,7 @@ void Collect(Transform& node, std::vector<Button*>& out) {
         if (!go.ActiveSelf() || go.IsDestroyed()) {
             continue;
         }
-        if (Button* button = go.GetComponent<Button>();
-            button != nullptr && button->Enabled() && button->Interactable()) {
+        if (Button* button = go.GetComponent<Button>()) {
             out.push_back(button);
         }
         Collect(*child, out);
@@ -129,6 +128,27 @@ void FocusNavigator::SetFocus(Button* button) {
     focused_ = button;
 }
 
+bool FocusNavigator::Reachable(Button& button, UiSystem& ui) {
+    if (!button.gameObject().ActiveInHierarchy() || !button.Enabled() || !button.Interactable() ||
+        !ScreenPanel::Acts(button.gameObject())) {
+        return false;
+    }
+    const UiRect screen{{0.0f, 0.0f}, Canvas::Size()};
+    const glm::vec2 centre = RectOf(button).Center();
+    if (const ScrollView* view = ListOf(button)) {
+        const UiRect window = WindowOf(*view);
+        if (!window.Contains(centre)) {
+            // Scrolled out of its list's window: reachable once scrolled to, while a click
+            // could reach the list itself.
+            const bool inColumn = centre.x >= window.min.x && centre.x <= window.Max().x;
+            return inColumn && screen.Contains(window.Center()) &&
+                   LandsIn(ui.HitTest(window.Center()), *view);
+        }
+    }
+    // Where a click would go: on screen and not under anything else.
+    return screen.Contains(centre) && UiSystem::ButtonFor(ui.HitTest(centre)) == &button;
+}
+
 std::vector<Button*> FocusNavigator::Candidates() const {
     std::vector<Button*> found;
     UiSystem* ui = gameObject().world().GetSystem<UiSystem>();
@@ -139,27 +159,8 @@ std::vector<Button*> FocusNavigator::Candidates() const {
     for (Canvas* canvas : ui->Canvases()) {
         Collect(canvas->transform(), all);
     }
-    const UiRect screen{{0.0f, 0.0f}, Canvas::Size()};
     for (Button* button : all) {
-        if (!ScreenPanel::Acts(button->gameObject())) {
-            continue;
-        }
-        const glm::vec2 centre = RectOf(*button).Center();
-        if (const ScrollView* view = ListOf(*button)) {
-            const UiRect window = WindowOf(*view);
-            if (!window.Contains(centre)) {
-                // Scrolled out of its list's window: reachable once scrolled to, while a click
-                // could reach the list itself.
-                const bool inColumn = centre.x >= window.min.x && centre.x <= window.Max().x;
-                if (inColumn && screen.Contains(window.Center()) &&
-                    LandsIn(ui->HitTest(window.Center()), *view)) {
-                    found.push_back(button);
-                }
-                continue;
-            }
-        }
-        // Where a click would go: on screen and not under anything else.
-        if (screen.Contains(centre) && UiSystem::ButtonFor(ui->HitTest(centre)) == button) {
+        if (Reachable(*button, *ui)) {
             found.push_back(button);
         }
     }
@@ -266,6 +267,13 @@ void FocusNavigator::Step() {
     if (!Steering() && step == FocusStep::None) {
         return;
     }
+    UiSystem* ui = gameObject().world().GetSystem<UiSystem>();
+    if (Button* current = focused_.Get(); step == FocusStep::None && current != nullptr &&
+                                          ui != nullptr && Reachable(*current, *ui)) {
+        // The focus stays: only a press to make, no need to look over the whole screen.
+        Confirm(confirm);
+        return;
+    }
     const std::vector<Button*> candidates = Candidates();
     const Button* before = focused_.Get();
     if (!Contains(candidates, focused_.Get())) {
@@ -288,13 +296,18 @@ void FocusNavigator::Step() {
     if (focused_.Get() != before) {
         Reveal();
     }
-    if (Button* focused = focused_.Get(); focused != nullptr && confirm) {
-        Input::MarkConfirmTaken();
-        if (Input::RawPointerPressed()) {
-            Input::MarkPressTaken();  // the keyboard's tap is not the play area's
-        }
-        DialogButtons::Press(focused_);
+    Confirm(confirm);
+}
+
+void FocusNavigator::Confirm(bool confirm) {
+    if (!confirm || focused_.Get() == nullptr) {
+        return;
     }
+    Input::MarkConfirmTaken();
+    if (Input::RawPointerPressed()) {
+        Input::MarkPressTaken();  // the keyboard's tap is not the play area's
+    }
+    DialogButtons::Press(focused_);
 }
 
 void FocusNavigator::Reveal() {

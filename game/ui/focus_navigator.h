@@ -12,6 +12,7 @@ namespace hr {
 
 class Button;
 class Image;
+class UiSystem;
 
 // Lets players on the keyboard or a gamepad reach the buttons: the arrows, Tab and Shift+Tab,
 // the D-pad and the left stick move a focus ring over them, and Enter, Space or A press the
@@ -34,12 +35,15 @@ public:
     // The ring around a rectangular button (nine-sliced) and around a round one.
     SpritePtr RingSprite;
     SpritePtr RoundRingSprite;
-    glm::vec4 RingColor{1.0f, 0.84f, 0.2f, 1.0f};
+    // The ring's tint over its own navy and yellow.
+    glm::vec4 RingColor{1.0f};
     // The display of play: its buttons take the focus only by a step of the player's, so Space
     // and A drop floors there.
     ObjectRef<GameObject> PlayScreen;
 
+    // Has the world run Step each frame.
     void Awake() override;
+    // Puts the ring where the focused button is after this frame's motions, or hides it.
     void LateUpdate() override;
 
     // The focused button, or null.
@@ -59,6 +63,10 @@ public:
     static FocusNavigator* Current();
 
 private:
+    // Whether a click could reach `button` now (or could once its list scrolls to it).
+    static bool Reachable(Button& button, UiSystem& ui);
+    // Presses the focused button when `confirm`, keeping the press from everything else.
+    void Confirm(bool confirm);
     Button* Initial(const std::vector<Button*>& candidates) const;
     bool InPlayScreen(const Button& button) const;
     // The nearest candidate towards `step` from the focused one, or null.
