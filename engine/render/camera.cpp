@@ -1,5 +1,7 @@
 #include "engine/render/camera.h"
 
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.h"
@@ -76,10 +78,15 @@ float Camera::Aspect() const {
     return s.x / s.y;
 }
 
+glm::vec2 Camera::ViewSizeAt(float distance) const {
+    const float h = 2.0f * distance * std::tan(glm::radians(fieldOfView_) * 0.5f);
+    return {h * Aspect(), h};
+}
+
 glm::mat4 Camera::ViewMatrix() const {
     const Transform& t = transform();
-    const glm::vec3 eye = t.Position();
     const glm::quat r = t.Rotation();
+    const glm::vec3 eye = t.Position() + r * viewOffset_;
     return glm::lookAtLH(eye, eye + r * glm::vec3(0, 0, 1), r * glm::vec3(0, 1, 0));
 }
 

@@ -31,6 +31,8 @@ public:
     // Vertical field of view in degrees.
     float FieldOfView() const { return fieldOfView_; }
     void SetFieldOfView(float degrees) { fieldOfView_ = degrees; }
+    // Width and height of what the camera sees at `distance` along its view (perspective).
+    glm::vec2 ViewSizeAt(float distance) const;
     // Half the view height in world units.
     float OrthographicSize() const { return orthographicSize_; }
     void SetOrthographicSize(float size) { orthographicSize_ = size; }
@@ -40,6 +42,10 @@ public:
     void SetFarClip(float distance) { farClip_ = distance; }
     glm::vec4 ClearColor() const { return clearColor_; }
     void SetClearColor(glm::vec4 color) { clearColor_ = color; }
+    // A shift of the eye in the camera's own axes (x right, y up, z forward) on top of its
+    // transform, for effects such as a shake that must not move the object itself.
+    glm::vec3 ViewOffset() const { return viewOffset_; }
+    void SetViewOffset(glm::vec3 offset) { viewOffset_ = offset; }
 
     float Aspect() const;
     glm::vec2 ScreenSize() const;
@@ -55,6 +61,7 @@ public:
 
 private:
     glm::vec4 clearColor_{0.19f, 0.30f, 0.47f, 1.0f};
+    glm::vec3 viewOffset_{0.0f};
     float fieldOfView_ = 60.0f;
     float orthographicSize_ = 5.0f;
     float nearClip_ = 0.3f;

@@ -1,5 +1,6 @@
 #include "game/content/game_scene.h"
 
+#include <cmath>
 #include <span>
 #include <string>
 
@@ -30,7 +31,10 @@
 #include "game/scenery/cam_follow.h"
 #include "game/scenery/cloud_database.h"
 #include "game/scenery/cloud_trail.h"
+#include "game/scenery/drop_feel.h"
 #include "game/scenery/park_database.h"
+#include "game/scenery/sky_depth.h"
+#include "game/scenery/sky_fit.h"
 #include "game/scenery/stack_flip.h"
 #include "game/scenery/tower_foot.h"
 #include "game/services/ads_manager.h"
@@ -113,7 +117,11 @@ GameObject& MakeFloor(World& world, Transform& stack, int index, const SharedLoo
     floor.transform().SetLocalPosition({0.0f, -SceneLayout::FLOOR_MESH_HEIGHT * index, 0.0f});
     floor.transform().SetLocalScale({3.5f, 1.0f, 3.5f});
     Building& building = floor.AddComponent<Building>();
-    AddFaces(floor, building, SceneLayout::FLOOR_MESH_HEIGHT, look, look.facade, look.leftFacade,
+    // The faces hang from a look of their own, so a landing can squash them without touching
+    // the floor's scale.
+    GameObject& faces = world.CreateObject("Look", &floor.transform());
+    building.Look = &faces;
+    AddFaces(faces, building, SceneLayout::FLOOR_MESH_HEIGHT, look, look.facade, look.leftFacade,
              look.backFacade);
     GameObject& inner = world.CreateObject("Inner", &floor.transform());
     building.FloorObject = &inner;
@@ -243,6 +251,8 @@ constexpr CloudPlace PLAY_CLOUDS[] = {
     {{-4.0f, -6.0f, -34.0f}, 1.4f, 22.0f, 65.0f, 4.0f, CloudTrail::Size::Medium},
 };
 constexpr int CLOUD_SORTING_ORDER = -90;  // over the sky (-100), under everything else
+// The clouds' places above were chosen for a 9:16 portrait window; wider ones spread them.
+constexpr float CLOUD_DESIGN_ASPECT = 9.0f / 16.0f;
 
 // The cloud table and the clouds, in front of the sky and behind the tower. Each view's clouds
 // hang from a still root placed where that view's sky is, facing the camera; they are not
@@ -261,6 +271,8 @@ void MakeClouds(World& world, glm::quat view, glm::vec3 forward) {
         GameObject& root = world.CreateObject(name);
         root.transform().SetPosition(skyPosition);
         root.transform().SetRotation(view);
+        root.AddComponent<CloudSpread>().DesignViewWidth =
+            2.0f * std::tan(glm::radians(CAMERA_FOV) * 0.5f) * CLOUD_DESIGN_ASPECT;
         int n = 0;
         for (const CloudPlace& c : places) {
             GameObject& cloud =
@@ -312,8 +324,12 @@ void BuildGameScene(World& world, MusicLoading music) {
         part.transform().SetLocalScale({4.0f, 0.25f, 1.0f});
         part.AddComponent<SpriteRenderer>(skySprite).SetSortingOrder(-100);
     }
+    // The three side by side, as scaled above; any window's view is filled from them.
+    sky.AddComponent<SkyFit>().BaseSize = skySprite->Size() * glm::vec2(3 * 4.0f, 0.25f);
     MakeClouds(world, view, forward);
     CamFollow& rig = cameraObj.AddComponent<CamFollow>();
+    // Moves the eye, never the rig.
+    cameraObj.AddComponent<CameraShake>();
     rig.defaultPositionCam = CAMERA_POSITION;
     rig.skyTransform = &sky;
     rig.defaultPositionSky = CAMERA_POSITION + forward * SKY_DISTANCE;
@@ -344,6 +360,7 @@ void BuildGameScene(World& world, MusicLoading music) {
         MakeFloor(world, stack.transform(), i, look);
     }
     const MaterialPtr baseWalls = MakeBase(world, look, stack);
+    stack.AddComponent<LandingSquash>();
     StackOriginal& classic = stack.AddComponent<StackOriginal>();
     classic.RubbleTemplate = &rubble;
     classic.ExplosionEffect = &burst;
@@ -384,6 +401,7 @@ void BuildGameScene(World& world, MusicLoading music) {
     skinner.skyLeft = skyPart("Sky Left");
     skinner.skyRight = skyPart("Sky Right");
     skinner.buildingSkins = *SkinCatalogue::Skins();
+    sky.AddComponent<SkyDepth>().Skinner = &skinner;
     BuildUi(world, ui);
 }
 

@@ -7,11 +7,12 @@ class ParkDatabase;
 class ParkGenerator;
 class World;
 
-// The park table (park ids 0..3, each with prop templates for small, middle and big strips)
-// and the park parts every floor carries.
+// The park table (park ids 0..7, each with prop templates for small, middle and big strips)
+// and the park parts every floor carries. 0 city park, 1 flower garden, 2 kiosk plaza, 3 autumn
+// wood, 4 desert garden, 5 beach, 6 snowy park, 7 stone garden.
 class ParkProps {
 public:
-    static constexpr int PARK_COUNT = 4;
+    static constexpr int PARK_COUNT = 8;
 
     // The "ParkDatabase" object with the table; its templates are kept below it.
     static ParkDatabase& MakeDatabase(World& world);

@@ -15,6 +15,9 @@ public:
     ObjectRef<MeshRenderer> LeftRenderer;
     ObjectRef<MeshRenderer> BackRenderer;
     ObjectRef<GameObject> FloorObject;  // the inner part the Flip engine turns
+    // The child that carries the faces: the landing's squash scales it, never the floor, whose
+    // scale belongs to the rules.
+    ObjectRef<GameObject> Look;
 
     Transform* FloorTransform() const { return FloorObject ? &FloorObject->transform() : nullptr; }
     void RemapRefs(RefRemapper& r) override;

@@ -44,6 +44,8 @@ struct BuildingSkin {
     glm::vec4 SkinParkColor{0.0f, 1.0f, 0.0f, 1.0f};
     glm::vec4 SkinParkBorderColor{1.0f, 1.0f, 1.0f, 1.0f};
     SpritePtr SkinSky;
+    // The tint the sky deepens toward as the tower climbs (multiplied; white leaves it).
+    glm::vec4 SkinSkyDeep{1.0f, 1.0f, 1.0f, 1.0f};
     int SkinCloudId = 0;
 };
 

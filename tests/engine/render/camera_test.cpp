@@ -82,9 +82,28 @@ TEST_F(CameraTest, LeftHandedScreenDirections) {
     tw.world().SetScreenSize(1000, 500);
     EXPECT_FLOAT_EQ(cam.Aspect(), 2.0f);
     EXPECT_NEAR(cam.WorldToScreenPoint({20, 0, 0}).x, 1000.0f, 0.1f);
+    // The view's size at a distance reaches the screen's edges there.
+    const glm::vec2 view = cam.ViewSizeAt(10.0f);
+    EXPECT_NEAR(cam.WorldToScreenPoint({view.x * 0.5f, 0, 0}).x, 1000.0f, 0.1f);
+    EXPECT_NEAR(cam.WorldToScreenPoint({0, -view.y * 0.5f, 0}).y, 0.0f, 0.1f);
     // A ray through the centre looks straight ahead.
     const Ray ray = cam.ScreenPointToRay({500, 250});
     EXPECT_NEAR(ray.direction.z, 1.0f, 1e-5f);
+}
+
+TEST_F(CameraTest, AViewOffsetMovesTheEyeInTheCamerasAxesAndNotItsObject) {
+    tw.world().SetScreenSize(540, 960);
+    Camera& cam = MakeCamera(tw.world(), "Cam", {3, 12, -8}, {35, -20, 0});
+    const glm::quat r = cam.transform().Rotation();
+    const glm::vec3 offset{0.4f, -0.25f, 0.0f};
+    // What lies straight ahead of the shifted eye comes to the middle of the screen.
+    const glm::vec3 ahead = glm::vec3(3, 12, -8) + r * offset + r * glm::vec3(0, 0, 10);
+    EXPECT_GT(glm::distance(glm::vec2(cam.WorldToScreenPoint(ahead)), glm::vec2(270, 480)), 5.0f);
+    cam.SetViewOffset(offset);
+    EXPECT_LT(glm::distance(glm::vec2(cam.WorldToScreenPoint(ahead)), glm::vec2(270, 480)), 1e-2f);
+    EXPECT_EQ(cam.transform().Position(), glm::vec3(3, 12, -8));
+    cam.SetViewOffset(glm::vec3(0.0f));
+    EXPECT_GT(glm::distance(glm::vec2(cam.WorldToScreenPoint(ahead)), glm::vec2(270, 480)), 5.0f);
 }
 
 TEST_F(CameraTest, OrthographicSizeIsHalfTheHeight) {
