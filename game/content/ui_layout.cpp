@@ -28,6 +28,7 @@ void BuildUi(World& world, UIController& ui) {
     BuildPlatformScreens(world, ui, canvas);
     BuildAchievementToast(world, ui, canvas);
     BuildReplayBanner(world, ui, canvas);
+    BuildFocusRing(world, ui);
 }
 
 }  // namespace hr

@@ -36,5 +36,7 @@ void BuildPlatformScreens(World& world, UIController& ui, Transform& canvas);
 void BuildAchievementToast(World& world, UIController& ui, Transform& canvas);
 // The "REPLAY" banner over everything while a recorded run plays.
 void BuildReplayBanner(World& world, UIController& ui, Transform& canvas);
+// The focus ring that keyboard and gamepad players steer, on its own canvas above the rest.
+void BuildFocusRing(World& world, UIController& ui);
 
 }  // namespace hr
