@@ -53,7 +53,7 @@ std::string Stamp(TimePoint t) {
 }
 
 bool IsDeviceId(std::string_view id) {
-    return id.size() == 16 && std::ranges::all_of(id, [](char c) {
+    return id.size() == 16 && std::all_of(id.begin(), id.end(), [](char c) {
                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
            });
 }
@@ -192,8 +192,8 @@ const Version* Choose(const std::vector<Version>& versions, ConflictPolicy polic
                    : std::make_tuple(OrderMs(v, now), v.metadata.playedTime.count(), ours,
                                      v.file.filename().string());
     };
-    return &*std::ranges::max_element(
-        versions, [&](const Version& a, const Version& b) { return key(a) < key(b); });
+    return &*std::max_element(versions.begin(), versions.end(),
+                              [&](const Version& a, const Version& b) { return key(a) < key(b); });
 }
 
 struct Seen {
@@ -772,7 +772,9 @@ void LocalGameServices::ReportScore(const std::string& boardId, std::int64_t sco
     board.best[player] = score;
     // Best first; an equal score goes after the ones set earlier.
     auto& top = board.top;
-    auto at = std::ranges::upper_bound(top, score, std::greater<>(), &LeaderboardEntry::score);
+    auto at =
+        std::upper_bound(top.begin(), top.end(), score,
+                         [](std::int64_t s, const LeaderboardEntry& e) { return s > e.score; });
     if (static_cast<std::size_t>(at - top.begin()) < MAX_LEADERBOARD_ENTRIES) {
         top.insert(at, {player, score, Application::Now()});
         if (top.size() > MAX_LEADERBOARD_ENTRIES) {
