@@ -105,8 +105,8 @@ EMSCRIPTEN_KEEPALIVE void hr_web_flush() {
     }
 }
 
-// The run's state as the headless run reports it (mode, state, score, best, coins, balance),
-// as JSON, for the page and its tests.
+// The run's state as the headless run reports it (mode, state, score, best, coins, balance)
+// and the drawing buffer's size in pixels (screen), as JSON, for the page and its tests.
 EMSCRIPTEN_KEEPALIVE const char* hr_web_report() {
     nlohmann::ordered_json line;
     if (g_game) {
@@ -117,6 +117,7 @@ EMSCRIPTEN_KEEPALIVE const char* hr_web_report() {
         line["best"] = OrNull(r.best);
         line["coins"] = OrNull(r.coins);
         line["balance"] = OrNull(r.balance);
+        line["screen"] = {g_game->world->ScreenWidth(), g_game->world->ScreenHeight()};
     }
     g_answer = line.dump();
     return g_answer.c_str();

@@ -27,6 +27,15 @@ using TimePoint = std::chrono::system_clock::time_point;
 
 namespace {
 
+// The browser keeps the progress itself: a saved game beside it in the same storage would be
+// no copy at all. There, opening one is refused without a word, and the game goes on with its
+// local record.
+#ifdef __EMSCRIPTEN__
+constexpr bool NO_CLOUD_COPY = true;
+#else
+constexpr bool NO_CLOUD_COPY = false;
+#endif
+
 constexpr std::int64_t SAVE_FORMAT = 1;
 constexpr std::string_view HEADER_KEYS[] = {"format", "description", "playedMs", "savedAt", "size"};
 // The state file nests achievements and boards by id, and a board's entries in a list.
@@ -464,8 +473,13 @@ struct FileOutcome {
 
 void LocalGameServices::OpenSavedGame(const std::string& name, ConflictPolicy policy,
                                       std::function<void(const SavedGameOpened&)> done) {
-    if (ServiceResult refused = CheckReady(name); !refused.Ok()) {
+    ServiceResult refused = CheckReady(name);
+    if (!refused.Ok()) {
         Log::Warning("cannot open saved game: " + refused.error);
+    } else if (NO_CLOUD_COPY) {
+        refused = {ServiceStatus::IoError, "the browser build keeps no cloud copy"};
+    }
+    if (!refused.Ok()) {
         if (done) {
             SavedGameOpened out;
             out.result = std::move(refused);

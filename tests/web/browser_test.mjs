@@ -138,6 +138,17 @@ try {
     throw new Error(`after a reload: ${again.state} with ${again.balance} coins, not ${over.balance}`);
   }
   console.log(`web test: after a reload the balance is still ${again.balance}`);
+  // Turned into a phone: the drawing buffer follows the page at its pixel ratio, and the
+  // buttons stay on the screen.
+  await browser.setSize(390, 844, 2, true);
+  await until(async () => {
+    const s = (await report()).screen;
+    return s[0] === 780 && s[1] === 1688;
+  }, 10000, 'the canvas to follow a 390 x 844 page at 2 pixels a point');
+  const onPhone = await until(() => locate('CLASSIC'), 5000, 'CLASSIC on the phone');
+  if (!(onPhone.x > 0 && onPhone.x < 390 && onPhone.y > 0 && onPhone.y < 844)) {
+    throw new Error(`CLASSIC is off the phone's screen at (${onPhone.x}, ${onPhone.y})`);
+  }
   if (problems.length > 0) throw new Error('the console shows errors:\n  ' + problems.join('\n  '));
   console.log('web test: passed');
 } catch (error) {
