@@ -57,6 +57,9 @@ constexpr float CAMERA_FOV = 42.0f;
 // Before a run the camera looks at the tower from higher up and further away.
 constexpr glm::vec3 TITLE_CAMERA_POSITION{19.0f, 24.0f, -19.0f};
 constexpr float SKY_DISTANCE = 80.0f;
+// Each of the sky's three parts, in units at SKY_DISTANCE: the three cover the view up to an
+// aspect of about 3.9 (the vertical field of view shows 61 units there).
+constexpr float SKY_PART_WIDTH = 80.0f;
 constexpr glm::u8vec4 SKY_TOP{92, 160, 230, 255};
 constexpr glm::u8vec4 SKY_BOTTOM{214, 236, 250, 255};
 
@@ -303,7 +306,8 @@ void BuildGameScene(World& world, MusicLoading music) {
     cameraObj.transform().SetPosition(TITLE_CAMERA_POSITION);
     cameraObj.transform().SetRotation(view);
 
-    // The sky: three pictures side by side far behind the tower, facing the camera.
+    // The sky: three pictures side by side far behind the tower, facing the camera (the picture
+    // is 4 x 256 units, stretched to SKY_PART_WIDTH x 64).
     GameObject& sky = world.CreateObject("Sky");
     const glm::vec3 forward = view * glm::vec3(0, 0, 1);
     sky.transform().SetRotation(view);
@@ -312,8 +316,8 @@ void BuildGameScene(World& world, MusicLoading music) {
     const char* skyNames[] = {"Sky Left", "Sky Center", "Sky Right"};
     for (int i = 0; i < 3; ++i) {
         GameObject& part = world.CreateObject(skyNames[i], &sky.transform());
-        part.transform().SetLocalPosition({(i - 1) * 16.0f, 0.0f, 0.0f});
-        part.transform().SetLocalScale({4.0f, 0.25f, 1.0f});
+        part.transform().SetLocalPosition({(i - 1) * SKY_PART_WIDTH, 0.0f, 0.0f});
+        part.transform().SetLocalScale({SKY_PART_WIDTH / 4.0f, 0.25f, 1.0f});
         part.AddComponent<SpriteRenderer>(skySprite).SetSortingOrder(-100);
     }
     MakeClouds(world, view, forward);
