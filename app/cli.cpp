@@ -4,8 +4,13 @@
 #include <charconv>
 #include <exception>
 
+#include "engine/platform/settings.h"
+
 namespace hr::app {
 namespace {
+// Past any display there is (and past what a GL drawable may be).
+constexpr int MAX_WINDOW_SIDE = 16384;
+
 template <typename T>
 bool ParseNumber(const std::string& text, T& out) {
     if (text.empty()) {
@@ -13,6 +18,15 @@ bool ParseNumber(const std::string& text, T& out) {
     }
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+// "TimeServerUrl, ..., PlatformIds, PlatformIds.<name>".
+std::string KnownSettings() {
+    std::string out;
+    for (std::string_view key : Settings::Keys()) {
+        out += std::string(key) + ", ";
+    }
+    return out + "PlatformIds.<name>";
 }
 }  // namespace
 
@@ -27,6 +41,8 @@ std::string Usage() {
            "  --seed S                  seed of the random generator\n"
            "  --data-dir DIR            where progress and settings data are kept\n"
            "  --set KEY=VALUE           override a setting for this run\n"
+           "  --verbose                 also print what the game does (info lines)\n"
+           "  --window WxH              open the window at that size, e.g. 1920x1080\n"
            "  --frame-log FILE          a CSV line per frame: number, work time (us), reload\n"
            "  --help, --version\n";
 }
@@ -52,6 +68,8 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
             o.help = true;
         } else if (a == "--version") {
             o.version = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--frames") {
@@ -88,12 +106,30 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
                 return fail("--autoplay must be perfect or random");
             }
             o.autoplay = v;
+        } else if (a == "--window") {
+            const auto x = value(v) ? v.find('x') : std::string::npos;
+            int w = 0;
+            int h = 0;
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) ||
+                !ParseNumber(v.substr(x + 1), h) || w < 1 || h < 1 || w > MAX_WINDOW_SIDE ||
+                h > MAX_WINDOW_SIDE) {
+                return fail("--window needs WIDTHxHEIGHT in pixels, e.g. 1920x1080");
+            }
+            o.windowSize = std::make_pair(w, h);
         } else if (a == "--set") {
             const auto eq = value(v) ? v.find('=') : std::string::npos;
             if (eq == std::string::npos || eq == 0) {
                 return fail("--set needs KEY=VALUE");
             }
-            o.settings.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+            std::string key = v.substr(0, eq);
+            std::string setting = v.substr(eq + 1);
+            if (!Settings::IsKey(key)) {
+                return fail("unknown setting " + key + "; the settings are " + KnownSettings());
+            }
+            if (const std::string problem = Settings::Check(key, setting); !problem.empty()) {
+                return fail("--set " + key + ": " + problem);
+            }
+            o.settings.emplace_back(std::move(key), std::move(setting));
         } else {
             return fail("unknown option: " + a);
         }

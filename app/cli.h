@@ -14,6 +14,7 @@ struct Options {
     bool headless = false;
     bool help = false;
     bool version = false;
+    bool verbose = false;  // --verbose: info lines too, not only warnings and errors
     std::optional<long> frames;
     std::optional<std::uint64_t> seed;
     std::string dataDir;
@@ -21,6 +22,7 @@ struct Options {
     std::string frameLog;  // --frame-log FILE: one CSV line per frame
     std::string mode;      // classic, flip, pro, timer; empty = the home screen
     std::string autoplay;  // perfect, random; empty = none
+    std::optional<std::pair<int, int>> windowSize;  // --window WxH: the first window's size
     std::vector<std::pair<std::string, std::string>> settings;  // --set key=value
 };
 

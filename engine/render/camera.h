@@ -31,6 +31,8 @@ public:
     // Vertical field of view in degrees.
     float FieldOfView() const { return fieldOfView_; }
     void SetFieldOfView(float degrees) { fieldOfView_ = degrees; }
+    // Width and height of what the camera sees at `distance` along its view (perspective).
+    glm::vec2 ViewSizeAt(float distance) const;
     // Half the view height in world units.
     float OrthographicSize() const { return orthographicSize_; }
     void SetOrthographicSize(float size) { orthographicSize_ = size; }

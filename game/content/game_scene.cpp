@@ -1,5 +1,6 @@
 #include "game/content/game_scene.h"
 
+#include <cmath>
 #include <span>
 #include <string>
 
@@ -31,6 +32,7 @@
 #include "game/scenery/cloud_database.h"
 #include "game/scenery/cloud_trail.h"
 #include "game/scenery/park_database.h"
+#include "game/scenery/sky_fit.h"
 #include "game/scenery/stack_flip.h"
 #include "game/scenery/tower_foot.h"
 #include "game/services/ads_manager.h"
@@ -43,10 +45,7 @@
 namespace hr {
 namespace {
 
-// Colours of the default look.
-constexpr glm::u8vec4 WALL{236, 226, 208, 255};
-constexpr glm::u8vec4 TRIM{120, 132, 150, 255};
-constexpr glm::u8vec4 GLASS{88, 150, 205, 255};
+// The default look's clear colour (ClassicLook, art.h, holds the rest).
 constexpr glm::vec4 SKY_COLOR{0.62f, 0.80f, 0.95f, 1.0f};
 
 // Where the camera watches the tower from: front right, above, looking down at the top, far
@@ -57,11 +56,6 @@ constexpr float CAMERA_FOV = 42.0f;
 // Before a run the camera looks at the tower from higher up and further away.
 constexpr glm::vec3 TITLE_CAMERA_POSITION{19.0f, 24.0f, -19.0f};
 constexpr float SKY_DISTANCE = 80.0f;
-// Each of the sky's three parts, in units at SKY_DISTANCE: the three cover the view up to an
-// aspect of about 3.9 (the vertical field of view shows 61 units there).
-constexpr float SKY_PART_WIDTH = 80.0f;
-constexpr glm::u8vec4 SKY_TOP{92, 160, 230, 255};
-constexpr glm::u8vec4 SKY_BOTTOM{214, 236, 250, 255};
 
 struct SharedLook {
     MaterialPtr facade;
@@ -78,14 +72,14 @@ struct SharedLook {
 
 SharedLook MakeLook() {
     SharedLook look;
-    TexturePtr facade = Art::Facade(WALL, TRIM, GLASS);
+    TexturePtr facade = Art::Facade(ClassicLook::WALL, ClassicLook::TRIM, ClassicLook::GLASS);
     look.facade = std::make_shared<Material>();
     look.facade->SetMainTexture(facade);
     look.leftFacade = std::make_shared<Material>(*look.facade);
     look.backFacade = std::make_shared<Material>(*look.facade);
     // The roof that goes with the facade's trim, as skin 0 wears it.
     look.roof = std::make_shared<Material>();
-    look.roof->SetMainTexture(Art::SkinRoof(TRIM));
+    look.roof->SetMainTexture(Art::SkinRoof(ClassicLook::TRIM));
     look.rubble = std::make_shared<Material>();
     look.rubble->SetMainTexture(facade);
     look.burst = std::make_shared<Material>();
@@ -251,6 +245,8 @@ constexpr CloudPlace PLAY_CLOUDS[] = {
     {{-4.0f, -6.0f, -34.0f}, 1.4f, 22.0f, 65.0f, 4.0f, CloudTrail::Size::Medium},
 };
 constexpr int CLOUD_SORTING_ORDER = -90;  // over the sky (-100), under everything else
+// The clouds' places above were chosen for a 9:16 portrait window; wider ones spread them.
+constexpr float CLOUD_DESIGN_ASPECT = 9.0f / 16.0f;
 
 // The cloud table and the clouds, in front of the sky and behind the tower. Each view's clouds
 // hang from a still root placed where that view's sky is, facing the camera; they are not
@@ -269,6 +265,8 @@ void MakeClouds(World& world, glm::quat view, glm::vec3 forward) {
         GameObject& root = world.CreateObject(name);
         root.transform().SetPosition(skyPosition);
         root.transform().SetRotation(view);
+        root.AddComponent<CloudSpread>().DesignViewWidth =
+            2.0f * std::tan(glm::radians(CAMERA_FOV) * 0.5f) * CLOUD_DESIGN_ASPECT;
         int n = 0;
         for (const CloudPlace& c : places) {
             GameObject& cloud =
@@ -306,20 +304,22 @@ void BuildGameScene(World& world, MusicLoading music) {
     cameraObj.transform().SetPosition(TITLE_CAMERA_POSITION);
     cameraObj.transform().SetRotation(view);
 
-    // The sky: three pictures side by side far behind the tower, facing the camera (the picture
-    // is 4 x 256 units, stretched to SKY_PART_WIDTH x 64).
+    // The sky: three pictures side by side far behind the tower, facing the camera.
     GameObject& sky = world.CreateObject("Sky");
     const glm::vec3 forward = view * glm::vec3(0, 0, 1);
     sky.transform().SetRotation(view);
     sky.transform().SetPosition(TITLE_CAMERA_POSITION + forward * SKY_DISTANCE);
-    SpritePtr skySprite = Sprite::Whole(Art::Sky(SKY_TOP, SKY_BOTTOM), 1.0f);
+    SpritePtr skySprite =
+        Sprite::Whole(Art::Sky(ClassicLook::SKY_TOP, ClassicLook::SKY_BOTTOM), 1.0f);
     const char* skyNames[] = {"Sky Left", "Sky Center", "Sky Right"};
     for (int i = 0; i < 3; ++i) {
         GameObject& part = world.CreateObject(skyNames[i], &sky.transform());
-        part.transform().SetLocalPosition({(i - 1) * SKY_PART_WIDTH, 0.0f, 0.0f});
-        part.transform().SetLocalScale({SKY_PART_WIDTH / 4.0f, 0.25f, 1.0f});
+        part.transform().SetLocalPosition({(i - 1) * 16.0f, 0.0f, 0.0f});
+        part.transform().SetLocalScale({4.0f, 0.25f, 1.0f});
         part.AddComponent<SpriteRenderer>(skySprite).SetSortingOrder(-100);
     }
+    // The three side by side, as scaled above; any window's view is filled from them.
+    sky.AddComponent<SkyFit>().BaseSize = skySprite->Size() * glm::vec2(3 * 4.0f, 0.25f);
     MakeClouds(world, view, forward);
     CamFollow& rig = cameraObj.AddComponent<CamFollow>();
     rig.defaultPositionCam = CAMERA_POSITION;

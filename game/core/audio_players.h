@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/event.h"
@@ -13,7 +15,8 @@ namespace hr {
 
 class AudioSource;
 
-// The three drop sounds. Survives scene reloads and follows the sound switch.
+// The three drop sounds. Survives scene reloads and follows the sound switch and the sound
+// volume of the settings.
 class SFXPlayer : public ComponentOf<SFXPlayer>, public Singleton<SFXPlayer> {
 public:
     ObjectRef<AudioSource> PerfectSFX;
@@ -21,6 +24,7 @@ public:
     ObjectRef<AudioSource> FailedSFX;
 
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
     // Restarts at a pitch that rises with the combo: 1 + 0.1 × (combo mod 8).
@@ -31,12 +35,17 @@ public:
     void MuteSwitchPerfectSFX();
     void MuteSwitchNormalSFX();
     void MuteSwitchFailedSFX();
+    // Plays each sound at its authored volume times the stored sound volume.
+    void ApplySoundVolume();
 
 private:
-    Subscription mutePerfect_, muteNormal_, muteFailed_;
+    Subscription mutePerfect_, muteNormal_, muteFailed_, volume_;
+    // Each source's own volume as the scene made it, taken the first time it is scaled.
+    std::array<std::optional<float>, 3> authored_;
 };
 
-// The home-screen music. Survives scene reloads, so it plays on across a restart.
+// The home-screen music. Survives scene reloads, so it plays on across a restart. Follows the
+// sound switch and the music volume of the settings.
 class BGMPlayer : public ComponentOf<BGMPlayer>, public Singleton<BGMPlayer> {
 public:
     ObjectRef<AudioSource> HomeBGM;
@@ -54,13 +63,18 @@ public:
     // Plays the music, or, while it is still being made, asks for it to start on arrival.
     void PlayHomeBGM();
     void StopHomeBGM();
+    // Sets the music's volume, 0..1.
     void SetBGMVolume(float volume);
     void MuteHomeBGM();
+    // Plays the music at its authored volume times the stored music volume.
+    void ApplyMusicVolume();
 
 private:
     Routine AwaitHomeBGM();
 
-    Subscription mute_;
+    Subscription mute_, volume_;
+    // The music's own volume as the scene made it, taken the first time it is scaled.
+    std::optional<float> authored_;
     bool wanted_ = false;   // asked to play while there was no clip yet
     bool started_ = false;  // Start ran, so routines may begin
     // The music being made on a worker; shared so a copy of the component stays copyable.
