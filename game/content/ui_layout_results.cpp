@@ -23,7 +23,6 @@ namespace {
 
 constexpr glm::vec2 TOP_LEFT{0.0f, 1.0f};
 constexpr glm::vec2 TOP{0.5f, 1.0f};
-constexpr glm::vec2 CENTRE{0.5f, 0.5f};
 constexpr glm::vec2 LEFT_MIDDLE{0.0f, 0.5f};
 
 // A light veil: the finished tower stays in view behind the scores.
@@ -162,6 +161,9 @@ void BuildMainBlock(UIController& ui, Transform& root, ShareScreenshot& share) {
         block, "Share Button", UiStyle::ShareIcon(),
         {{80.0f, -400.0f}, glm::vec2(UiStyle::ICON_BUTTON)}, UiStyle::VIOLET,
         UiStyle::Call(share, [](ShareScreenshot& s) { s.ShareScreenshotWithText(ShareText()); }));
+    UiStyle::MakeButton(block, "Replay Button", "REPLAY", {{0.0f, -520.0f}, UiStyle::SMALL_BUTTON},
+                        UiStyle::PRIMARY,
+                        UiStyle::Call(ui, [](UIController& u) { u.ReplayLastRun(); }));
     ui.Result.MainResult = &main;
 }
 
