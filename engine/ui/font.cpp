@@ -205,6 +205,14 @@ bool Font::Bake(std::shared_ptr<const std::vector<unsigned char>> data, float ba
     if (!done) {
         return false;
     }
+    // The rows under the last glyph would stay empty: the large bake fills barely more than
+    // half its doubled height, and the atlas is held on the GPU all game. The packer keeps a
+    // margin of PADDING at the edge, so the last row of glyphs still filters against blank.
+    int used = 0;
+    for (const stbrp_rect& r : rects) {
+        used = std::max(used, r.y + r.h);
+    }
+    height = std::min(height, used + PADDING);
     // The glyph boxes as stb_truetype's render pass records them (one sample a pixel).
     for (std::size_t i = 0; i < codePoints.size(); ++i) {
         const stbrp_rect& r = rects[i];

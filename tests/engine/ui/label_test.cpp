@@ -159,6 +159,16 @@ TEST(FontTest, TheAtlasIsOneChannelDrawnOnFirstUseWithEveryGlyphInsideItsBox) {
     }
     EXPECT_TRUE(atlas.Painted());
     EXPECT_EQ(checked, 94);
+
+    // Cut to what the glyphs fill: the lowest of them sits just above the bottom margin.
+    int lowest = h;
+    for (char32_t c = 33; c < 256; ++c) {
+        if (font->HasGlyph(c) && font->GetGlyph(c).visible) {
+            lowest = std::min(lowest, static_cast<int>(std::lround(font->GetGlyph(c).uv.y * h)));
+        }
+    }
+    EXPECT_GE(lowest, 1);
+    EXPECT_LE(lowest, 4) << "no blank rows kept under the last glyphs of a " << h << "-row atlas";
 }
 
 TEST_F(LabelTest, WrapsAtBlanksAndBreaksWordsLongerThanALine) {
