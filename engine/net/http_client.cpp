@@ -1,16 +1,81 @@
 #include "engine/net/http_client.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <memory>
-#include <mutex>
+#include <type_traits>
 
 namespace hr {
 namespace {
 
-void InitCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl and the TLS, Kerberos and LDAP libraries under it take several megabytes once mapped
+// and set up, which a game that never asks a server (the default settings) has no use for. So
+// the library is loaded on the first request, on whichever worker makes it; the headers fix
+// the ABI, whose soname has been libcurl.so.4 since 2006.
+constexpr const char* CURL_LIBRARY = "libcurl.so.4";
+
+struct CurlApi {
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) easyInit = nullptr;
+    decltype(&curl_easy_setopt) easySetopt = nullptr;
+    decltype(&curl_easy_perform) easyPerform = nullptr;
+    decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
+    decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+    decltype(&curl_easy_strerror) easyStrerror = nullptr;
+    decltype(&curl_multi_init) multiInit = nullptr;
+    decltype(&curl_multi_add_handle) multiAddHandle = nullptr;
+    decltype(&curl_multi_perform) multiPerform = nullptr;
+    decltype(&curl_multi_poll) multiPoll = nullptr;
+    decltype(&curl_multi_info_read) multiInfoRead = nullptr;
+    decltype(&curl_multi_remove_handle) multiRemoveHandle = nullptr;
+    decltype(&curl_multi_cleanup) multiCleanup = nullptr;
+};
+
+// Null, with the reason in `error`, when the library cannot be loaded or set up; tried once.
+const CurlApi* Curl(std::string& error) {
+    static std::string failure;
+    static const CurlApi* const api = []() -> const CurlApi* {
+        void* library = dlopen(CURL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            const char* why = dlerror();
+            failure = std::string("cannot load ") + CURL_LIBRARY + ": " + (why ? why : "?");
+            return nullptr;
+        }
+        static CurlApi a;
+        bool found = true;
+        auto bind = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(library, name));
+            found = found && fn != nullptr;
+        };
+        bind(a.globalInit, "curl_global_init");
+        bind(a.easyInit, "curl_easy_init");
+        bind(a.easySetopt, "curl_easy_setopt");
+        bind(a.easyPerform, "curl_easy_perform");
+        bind(a.easyGetinfo, "curl_easy_getinfo");
+        bind(a.easyCleanup, "curl_easy_cleanup");
+        bind(a.easyStrerror, "curl_easy_strerror");
+        bind(a.multiInit, "curl_multi_init");
+        bind(a.multiAddHandle, "curl_multi_add_handle");
+        bind(a.multiPerform, "curl_multi_perform");
+        bind(a.multiPoll, "curl_multi_poll");
+        bind(a.multiInfoRead, "curl_multi_info_read");
+        bind(a.multiRemoveHandle, "curl_multi_remove_handle");
+        bind(a.multiCleanup, "curl_multi_cleanup");
+        if (!found) {
+            failure = std::string(CURL_LIBRARY) + " is too old for this game";
+            return nullptr;
+        }
+        if (a.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            failure = "cannot set up libcurl";
+            return nullptr;
+        }
+        return &a;
+    }();
+    if (api == nullptr) {
+        error = failure;
+    }
+    return api;
 }
 
 struct Transfer {
@@ -55,7 +120,8 @@ bool IsWebFailure(CURLcode rc) {
 }
 
 struct CurlDeleter {
-    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+    const CurlApi* api;
+    void operator()(CURL* c) const { api->easyCleanup(c); }
 };
 
 // How often a waiting request looks at its cancel flag.
@@ -63,16 +129,16 @@ constexpr int CANCEL_POLL_MS = 20;
 
 // Runs the transfer as curl_easy_perform would, but wakes every few milliseconds to see
 // whether it is still wanted.
-CURLcode Perform(CURL* c, const std::atomic<bool>& cancel, bool& cancelled) {
-    CURLM* multi = curl_multi_init();
+CURLcode Perform(const CurlApi& api, CURL* c, const std::atomic<bool>& cancel, bool& cancelled) {
+    CURLM* multi = api.multiInit();
     if (multi == nullptr) {
         return CURLE_OUT_OF_MEMORY;
     }
     CURLcode rc = CURLE_FAILED_INIT;
-    if (curl_multi_add_handle(multi, c) == CURLM_OK) {
+    if (api.multiAddHandle(multi, c) == CURLM_OK) {
         int running = 1;
         while (running > 0) {
-            if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            if (api.multiPerform(multi, &running) != CURLM_OK) {
                 break;
             }
             if (running == 0) {
@@ -82,19 +148,19 @@ CURLcode Perform(CURL* c, const std::atomic<bool>& cancel, bool& cancelled) {
                 cancelled = true;
                 break;
             }
-            if (curl_multi_poll(multi, nullptr, 0, CANCEL_POLL_MS, nullptr) != CURLM_OK) {
+            if (api.multiPoll(multi, nullptr, 0, CANCEL_POLL_MS, nullptr) != CURLM_OK) {
                 break;
             }
         }
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg* msg = api.multiInfoRead(multi, &left)) {
             if (msg->msg == CURLMSG_DONE && msg->easy_handle == c) {
                 rc = msg->data.result;
             }
         }
-        curl_multi_remove_handle(multi, c);
+        api.multiRemoveHandle(multi, c);
     }
-    curl_multi_cleanup(multi);
+    api.multiCleanup(multi);
     return rc;
 }
 
@@ -107,8 +173,12 @@ HttpResult HttpGet(const std::string& url, const HttpOptions& options) {
         result.error = "no address given";
         return result;
     }
-    InitCurlOnce();
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    const CurlApi* api = Curl(result.error);
+    if (api == nullptr) {
+        result.failure = HttpFailure::Other;
+        return result;
+    }
+    std::unique_ptr<CURL, CurlDeleter> curl(api->easyInit(), CurlDeleter{api});
     if (!curl) {
         result.failure = HttpFailure::Other;
         result.error = "cannot start a web request";
@@ -117,39 +187,39 @@ HttpResult HttpGet(const std::string& url, const HttpOptions& options) {
     Transfer transfer{&result, options.MaxBodyBytes};
     char errorText[CURL_ERROR_SIZE] = {};
     CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    api->easySetopt(c, CURLOPT_URL, url.c_str());
+    api->easySetopt(c, CURLOPT_NOSIGNAL, 1L);
     // Without the protocol limit an address (or a redirect) could reach file:// and the like.
-    if (curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https") != CURLE_OK ||
-        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") != CURLE_OK) {
+    if (api->easySetopt(c, CURLOPT_PROTOCOLS_STR, "http,https") != CURLE_OK ||
+        api->easySetopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") != CURLE_OK) {
         result.failure = HttpFailure::Other;
         result.error = "this libcurl cannot limit requests to http and https";
         return result;
     }
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, options.MaxRedirects > 0 ? 1L : 0L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, static_cast<long>(options.MaxRedirects));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(options.TotalTimeout.count()));
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
-                     static_cast<long>(options.ConnectTimeout.count()));
+    api->easySetopt(c, CURLOPT_FOLLOWLOCATION, options.MaxRedirects > 0 ? 1L : 0L);
+    api->easySetopt(c, CURLOPT_MAXREDIRS, static_cast<long>(options.MaxRedirects));
+    api->easySetopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(options.TotalTimeout.count()));
+    api->easySetopt(c, CURLOPT_CONNECTTIMEOUT_MS,
+                    static_cast<long>(options.ConnectTimeout.count()));
     // Loopback never goes through a proxy from the environment.
-    curl_easy_setopt(c, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-    curl_easy_setopt(c, CURLOPT_USERAGENT, "Highrise/" HIGHRISE_VERSION);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &OnBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &OnHeader);
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer);
+    api->easySetopt(c, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    api->easySetopt(c, CURLOPT_USERAGENT, "Highrise/" HIGHRISE_VERSION);
+    api->easySetopt(c, CURLOPT_ERRORBUFFER, errorText);
+    api->easySetopt(c, CURLOPT_WRITEFUNCTION, &OnBody);
+    api->easySetopt(c, CURLOPT_WRITEDATA, &transfer);
+    api->easySetopt(c, CURLOPT_HEADERFUNCTION, &OnHeader);
+    api->easySetopt(c, CURLOPT_HEADERDATA, &transfer);
 
     bool cancelled = false;
     const CURLcode rc =
-        options.Cancel ? Perform(c, *options.Cancel, cancelled) : curl_easy_perform(c);
+        options.Cancel ? Perform(*api, c, *options.Cancel, cancelled) : api->easyPerform(c);
     if (cancelled) {
         result.failure = HttpFailure::Other;
         result.error = "the request was cancelled";
         return result;
     }
     long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    api->easyGetinfo(c, CURLINFO_RESPONSE_CODE, &status);
     result.status = static_cast<int>(status);
 
     if (rc == CURLE_OK) {
@@ -166,7 +236,7 @@ HttpResult HttpGet(const std::string& url, const HttpOptions& options) {
         return result;
     }
     result.failure = IsWebFailure(rc) ? HttpFailure::WebError : HttpFailure::Other;
-    result.error = errorText[0] != '\0' ? std::string(errorText) : curl_easy_strerror(rc);
+    result.error = errorText[0] != '\0' ? std::string(errorText) : api->easyStrerror(rc);
     return result;
 }
 
