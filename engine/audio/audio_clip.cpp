@@ -36,6 +36,10 @@ void Check(std::size_t count, int channels, int sampleRate) {
         throw std::invalid_argument("audio clip needs a whole, non-zero number of frames");
     }
 }
+// The clips that can read their samples again, for ReleaseAllPcm.
+std::mutex g_rereadableMutex;
+std::vector<std::weak_ptr<const AudioClip>> g_rereadable;
+
 }  // namespace
 
 std::int16_t AudioClip::ToPcm16(float s) {
@@ -50,34 +54,92 @@ AudioClipPtr AudioClip::FromSamples(const std::vector<float>& samples, int chann
     Check(samples.size(), channels, sampleRate);
     std::vector<std::int16_t> pcm(samples.size());
     std::transform(samples.begin(), samples.end(), pcm.begin(), [](float s) { return ToPcm16(s); });
-    return std::make_shared<AudioClip>(Key{}, std::move(pcm), channels, sampleRate,
-                                       std::move(name));
+    return std::make_shared<AudioClip>(Key{}, std::move(pcm), channels, sampleRate, std::move(name),
+                                       nullptr);
 }
 
 AudioClipPtr AudioClip::FromPcm16(std::vector<std::int16_t> pcm, int channels, int sampleRate,
                                   std::string name) {
+    return FromPcm16(std::move(pcm), channels, sampleRate, std::move(name), nullptr);
+}
+
+AudioClipPtr AudioClip::FromPcm16(std::vector<std::int16_t> pcm, int channels, int sampleRate,
+                                  std::string name, Reader reader) {
     Check(pcm.size(), channels, sampleRate);
-    return std::make_shared<AudioClip>(Key{}, std::move(pcm), channels, sampleRate,
-                                       std::move(name));
+    const bool rereadable = reader != nullptr;
+    auto clip = std::make_shared<AudioClip>(Key{}, std::move(pcm), channels, sampleRate,
+                                            std::move(name), std::move(reader));
+    if (rereadable) {
+        const std::lock_guard<std::mutex> lock(g_rereadableMutex);
+        std::erase_if(g_rereadable, [](const auto& c) { return c.expired(); });
+        g_rereadable.push_back(clip);
+    }
+    return clip;
+}
+
+void AudioClip::ReleaseAllPcm() {
+    std::vector<std::shared_ptr<const AudioClip>> clips;
+    {
+        const std::lock_guard<std::mutex> lock(g_rereadableMutex);
+        for (const auto& c : g_rereadable) {
+            if (auto clip = c.lock()) {
+                clips.push_back(std::move(clip));
+            }
+        }
+    }
+    for (const auto& clip : clips) {
+        clip->ReleasePcm();
+    }
 }
 
 AudioClip::AudioClip(Key, std::vector<std::int16_t> pcm, int channels, int sampleRate,
-                     std::string name)
-    : pcm_(std::move(pcm)), channels_(channels), sampleRate_(sampleRate), name_(std::move(name)) {}
+                     std::string name, Reader reader)
+    : pcm_(std::move(pcm)),
+      frames_(pcm_.size() / static_cast<std::size_t>(channels)),
+      channels_(channels),
+      sampleRate_(sampleRate),
+      name_(std::move(name)),
+      reader_(std::move(reader)) {}
+
+const std::vector<std::int16_t>& AudioClip::Pcm16() const {
+    const std::lock_guard<std::mutex> lock(pcmMutex_);
+    if (pcm_.empty() && reader_) {
+        pcm_ = reader_();
+        if (pcm_.size() != frames_ * static_cast<std::size_t>(channels_)) {
+            Log::Warning("the sound '" + name_ + "' could not be read again; it plays silent");
+            pcm_.assign(frames_ * static_cast<std::size_t>(channels_), 0);
+        }
+    }
+    return pcm_;
+}
+
+void AudioClip::ReleasePcm() const {
+    if (!reader_) {
+        return;
+    }
+    const std::lock_guard<std::mutex> lock(pcmMutex_);
+    std::vector<std::int16_t>().swap(pcm_);
+}
+
+bool AudioClip::HasPcm() const {
+    const std::lock_guard<std::mutex> lock(pcmMutex_);
+    return !pcm_.empty();
+}
 
 float AudioClip::Length() const {
     return static_cast<float>(static_cast<double>(FrameCount()) / sampleRate_);
 }
 
 std::vector<float> AudioClip::Samples() const {
-    std::vector<float> samples(pcm_.size());
-    std::transform(pcm_.begin(), pcm_.end(), samples.begin(),
+    const std::vector<std::int16_t>& pcm = Pcm16();
+    std::vector<float> samples(pcm.size());
+    std::transform(pcm.begin(), pcm.end(), samples.begin(),
                    [](std::int16_t s) { return static_cast<float>(s) / 32767.0f; });
     return samples;
 }
 
 bool AudioClip::SaveWav(const std::string& path) const {
-    const std::vector<std::int16_t>& pcm = pcm_;
+    const std::vector<std::int16_t>& pcm = Pcm16();
     const auto dataBytes = static_cast<std::uint32_t>(pcm.size() * sizeof(std::int16_t));
     const auto blockAlign = static_cast<std::uint16_t>(channels_ * 2);
 

@@ -45,6 +45,7 @@ std::shared_ptr<AudioDevice> AudioDevice::Acquire() {
         return open;
     }
     if (!Audio::DeviceEnabled() || g_openFailed) {
+        AudioClip::ReleaseAllPcm();  // nothing will play them
         return nullptr;
     }
     auto handles = std::make_unique<Handles>();
@@ -52,6 +53,7 @@ std::shared_ptr<AudioDevice> AudioDevice::Acquire() {
     if (handles->device == nullptr) {
         g_openFailed = true;
         Log::Warning("no sound device could be opened; sounds will be silent");
+        AudioClip::ReleaseAllPcm();
         return nullptr;
     }
     handles->context = alcCreateContext(handles->device, nullptr);
@@ -62,6 +64,7 @@ std::shared_ptr<AudioDevice> AudioDevice::Acquire() {
         alcCloseDevice(handles->device);
         g_openFailed = true;
         Log::Warning("the sound device could not be set up; sounds will be silent");
+        AudioClip::ReleaseAllPcm();
         return nullptr;
     }
     alGetError();
@@ -74,6 +77,10 @@ std::shared_ptr<AudioDevice> AudioDevice::Acquire() {
 
 bool AudioDevice::IsOpen() {
     return !g_device.expired();
+}
+
+bool AudioDevice::Unavailable() {
+    return !Audio::DeviceEnabled() || g_openFailed;
 }
 
 AudioDevice::AudioDevice(Key, std::unique_ptr<Handles> handles) : handles_(std::move(handles)) {}
@@ -159,6 +166,8 @@ unsigned int AudioDevice::BufferFor(const AudioClipPtr& clip) {
         alDeleteBuffers(1, &id);
         return 0;
     }
+    // The device keeps its own copy: one that can be read again need not stay twice.
+    clip->ReleasePcm();
     handles_->buffers.push_back({clip, clip.get(), id});
     return id;
 }

@@ -23,6 +23,8 @@ public:
     // opened (tried once per process, so a machine without sound stays quiet and fast).
     static std::shared_ptr<AudioDevice> Acquire();
     static bool IsOpen();
+    // True once it is known that no device will open: turned off, or tried and failed.
+    static bool Unavailable();
 
     AudioDevice(Key, std::unique_ptr<Handles> handles);
     AudioDevice(const AudioDevice&) = delete;

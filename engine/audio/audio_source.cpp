@@ -39,6 +39,15 @@ void AudioSource::SetClip(AudioClipPtr clip) {
         attached_ = nullptr;
     }
     clip_ = std::move(clip);
+    ReleaseUnheardPcm();
+}
+
+void AudioSource::ReleaseUnheardPcm() {
+    // Without a device the samples are never played, only timed: a clip that can read them
+    // again lets them go.
+    if (clip_ != nullptr && AudioDevice::Unavailable()) {
+        clip_->ReleasePcm();
+    }
 }
 
 void AudioSource::Play() {

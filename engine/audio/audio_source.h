@@ -56,6 +56,7 @@ public:
 private:
     bool EnsureDeviceSource();
     void ReleaseDeviceSource();
+    void ReleaseUnheardPcm();
     void ApplySettings();
     double Now() const;
     bool SilentPlaying() const;

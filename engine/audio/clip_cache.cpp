@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -54,17 +55,26 @@ std::filesystem::path ClipCache::PathFor(std::string_view name, std::uint64_t ke
     return folder_ / (std::string(name) + "-" + Hex(key) + EXTENSION);
 }
 
-AudioClipPtr ClipCache::Load(std::string_view name, std::uint64_t key) const {
-    const std::filesystem::path path = PathFor(name, key);
+namespace {
+
+struct ReadClip {
+    std::vector<std::int16_t> pcm;
+    int channels = 0;
+    int sampleRate = 0;
+};
+
+// The samples kept at `path` under `key`; nothing when there is no such file (quietly) or it
+// does not check out (removed, with a warning).
+std::optional<ReadClip> Read(const std::filesystem::path& path, std::uint64_t key) {
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (ec) {
-        return nullptr;  // not made yet
+        return std::nullopt;  // not made yet
     }
-    auto reject = [&](const char* why) -> AudioClipPtr {
+    auto reject = [&](const char* why) -> std::optional<ReadClip> {
         Log::Warning("the cached sound " + path.string() + " is " + why + "; making it again");
         std::filesystem::remove(path, ec);
-        return nullptr;
+        return std::nullopt;
     };
     std::ifstream in(path, std::ios::binary);
     Header h;
@@ -79,16 +89,44 @@ AudioClipPtr ClipCache::Load(std::string_view name, std::uint64_t key) const {
     if (size != sizeof(Header) + samples * sizeof(std::int16_t)) {
         return reject("cut short or too long");
     }
-    std::vector<std::int16_t> pcm(static_cast<std::size_t>(samples));
-    if (!in.read(reinterpret_cast<char*>(pcm.data()),
-                 static_cast<std::streamsize>(pcm.size() * sizeof(std::int16_t)))) {
+    ReadClip clip;
+    clip.pcm.resize(static_cast<std::size_t>(samples));
+    if (!in.read(reinterpret_cast<char*>(clip.pcm.data()),
+                 static_cast<std::streamsize>(clip.pcm.size() * sizeof(std::int16_t)))) {
         return reject("unreadable");
     }
-    if (Checksum(pcm) != h.checksum) {
+    if (Checksum(clip.pcm) != h.checksum) {
         return reject("damaged");
     }
-    return AudioClip::FromPcm16(std::move(pcm), static_cast<int>(h.channels),
-                                static_cast<int>(h.sampleRate), std::string(name));
+    clip.channels = static_cast<int>(h.channels);
+    clip.sampleRate = static_cast<int>(h.sampleRate);
+    return clip;
+}
+
+}  // namespace
+
+AudioClipPtr ClipCache::Load(std::string_view name, std::uint64_t key) const {
+    return Load(name, key, nullptr);
+}
+
+AudioClipPtr ClipCache::Load(std::string_view name, std::uint64_t key,
+                             std::function<AudioClipPtr()> make) const {
+    const std::filesystem::path path = PathFor(name, key);
+    std::optional<ReadClip> read = Read(path, key);
+    if (!read) {
+        return nullptr;
+    }
+    // Once the device has the samples they are read from the file again only if asked for,
+    // or made again if the file has gone since.
+    AudioClip::Reader again = [path, key, make = std::move(make)]() -> std::vector<std::int16_t> {
+        if (std::optional<ReadClip> r = Read(path, key)) {
+            return std::move(r->pcm);
+        }
+        const AudioClipPtr made = make ? make() : nullptr;
+        return made != nullptr ? made->Pcm16() : std::vector<std::int16_t>{};
+    };
+    return AudioClip::FromPcm16(std::move(read->pcm), read->channels, read->sampleRate,
+                                std::string(name), std::move(again));
 }
 
 bool ClipCache::Store(std::string_view name, std::uint64_t key, const AudioClip& clip) const {
@@ -127,7 +165,7 @@ bool ClipCache::Store(std::string_view name, std::uint64_t key, const AudioClip&
 
 AudioClipPtr ClipCache::LoadOrMake(std::string_view name, std::uint64_t key,
                                    const std::function<AudioClipPtr()>& make) const {
-    if (AudioClipPtr kept = Load(name, key)) {
+    if (AudioClipPtr kept = Load(name, key, make)) {
         return kept;
     }
     AudioClipPtr made = make();

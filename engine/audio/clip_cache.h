@@ -27,12 +27,16 @@ public:
     std::filesystem::path PathFor(std::string_view name, std::uint64_t key) const;
 
     // The clip kept under `name` and `key`; null when there is none or it does not check out
-    // (a damaged file is removed).
+    // (a damaged file is removed). Its samples may be released (AudioClip::ReleasePcm): they
+    // are read from the file again when next asked for, or made by `make` if it has gone.
     AudioClipPtr Load(std::string_view name, std::uint64_t key) const;
+    AudioClipPtr Load(std::string_view name, std::uint64_t key,
+                      std::function<AudioClipPtr()> make) const;
     // Keeps `clip` under `name` and `key`, replacing what other keys left under that name;
     // false (logged) when it cannot be written.
     bool Store(std::string_view name, std::uint64_t key, const AudioClip& clip) const;
-    // Load, or else `make` and Store.
+    // Load, or else `make` and Store (a clip just made keeps its samples). A clip read from
+    // the file keeps `make`, to make its samples again should the file go: it must stay good.
     AudioClipPtr LoadOrMake(std::string_view name, std::uint64_t key,
                             const std::function<AudioClipPtr()>& make) const;
 

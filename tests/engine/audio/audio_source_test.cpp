@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -225,6 +227,30 @@ TEST_F(SilentSourceTest, CopiesTakeTheSettingsButNotThePlayback) {
     EXPECT_TRUE(copied->IsPlaying()) << "the copy plays on its own";
     tw.StepSeconds(1.0 / 1.5);
     EXPECT_FALSE(copied->IsPlaying());
+}
+
+TEST_F(SilentSourceTest, ClipsThatCanBeReadAgainLetTheirSamplesGoWhileUnheard) {
+    int reads = 0;
+    auto rereadable = [&](const char* name) {
+        return AudioClip::FromPcm16(std::vector<std::int16_t>(2000, 5), 1, 1000, name, [&] {
+            ++reads;
+            return std::vector<std::int16_t>(2000, 5);
+        });
+    };
+    const AudioClipPtr clip = rereadable("on the source");
+    const AudioClipPtr waiting = rereadable("on no source yet");
+    const AudioClipPtr plain = ClipOf(2.0);
+    source->SetClip(clip);
+    EXPECT_FALSE(clip->HasPcm()) << "no device will play them";
+    EXPECT_TRUE(waiting->HasPcm());
+    source->Play();
+    EXPECT_FALSE(waiting->HasPcm()) << "let go once a sound found there is no device";
+    EXPECT_TRUE(plain->HasPcm()) << "one that cannot read them again keeps them";
+    tw.StepSeconds(1.5);
+    EXPECT_TRUE(source->IsPlaying());
+    tw.StepSeconds(1.0);
+    EXPECT_FALSE(source->IsPlaying()) << "timed by the length it keeps";
+    EXPECT_EQ(reads, 0);
 }
 
 TEST(AudioSystemTest, StaysSilentWhenTheDeviceIsTurnedOff) {

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -92,6 +93,34 @@ TEST_F(ClipCacheTest, ADamagedFileIsIgnoredAndMadeAgain) {
         return tone;
     });
     EXPECT_EQ(made, 0) << "a good copy is read, not made";
+}
+
+TEST_F(ClipCacheTest, AKeptClipLetsItsSamplesGoAndReadsThemBackWhenAsked) {
+    const AudioClipPtr tone = Tone(2);
+    ASSERT_TRUE(cache_.Store("tone", 3, *tone));
+    int made = 0;
+    const AudioClipPtr kept = cache_.LoadOrMake("tone", 3, [&] {
+        ++made;
+        return tone;
+    });
+    kept->ReleasePcm();
+    EXPECT_FALSE(kept->HasPcm());
+    EXPECT_EQ(kept->FrameCount(), tone->FrameCount()) << "its length stays known";
+    EXPECT_EQ(kept->Pcm16(), tone->Pcm16()) << "read from the file";
+    EXPECT_EQ(made, 0);
+
+    const AudioClipPtr plain = cache_.Load("tone", 3);
+    kept->ReleasePcm();
+    plain->ReleasePcm();
+    fs::remove(cache_.PathFor("tone", 3));
+    EXPECT_EQ(kept->Pcm16(), tone->Pcm16()) << "made again once the file has gone";
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(plain->Pcm16(), std::vector<std::int16_t>(tone->Pcm16().size(), 0))
+        << "with nothing to make it, the same length of silence";
+    EXPECT_TRUE(Log::Contains("could not be read again"));
+
+    tone->ReleasePcm();
+    EXPECT_TRUE(tone->HasPcm()) << "a clip that cannot read its samples again keeps them";
 }
 
 }  // namespace
