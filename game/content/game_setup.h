@@ -11,10 +11,11 @@ namespace hr {
 
 class World;
 
-// How the home music is made: at once while the first scene is built (builds without threads,
-// tests that listen for it), on a worker thread and started once ready (windowed play), or
-// not at all (headless runs, which have nothing to play it on).
-enum class MusicLoading { AtOnce, Background, None };
+// How the home music is made: at once while the first scene is built (tests that listen for
+// it), on a worker thread and started once ready (windowed play), a slice per frame and
+// started once whole (the browser, which has no threads), or not at all (headless runs,
+// which have nothing to play it on).
+enum class MusicLoading { AtOnce, Background, InSteps, None };
 
 // How the game was launched (from the command line).
 struct LaunchOptions {
@@ -41,6 +42,9 @@ struct RunReport {
 // Registers the scene builders of every build index and prepares the launch.
 void SetUpGame(World& world, const LaunchOptions& options);
 RunReport CollectRunReport(const World& world);
+// True while the home screen is up (the boot panel gone): the first frame it holds is the
+// start-up's end as a player sees it.
+bool HomeScreenShown(const World& world);
 // True once a headless run has nothing more to do (its run is over).
 bool RunFinished(const World& world);
 // The pictures the scene shows (scene materials, sprites, UI images, glyph atlases), for

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
@@ -58,6 +59,9 @@ public:
     // `background` (the frame goes on; the music starts when it arrives if it is wanted then).
     // May be called before Awake, while the scene is being built.
     void LoadHomeBGM(std::function<AudioClipPtr()> make, bool background);
+    // Gives the music its clip where there are no threads: `step` is called once a frame with
+    // a small budget of work until it returns the clip, so no frame waits for it.
+    void LoadHomeBGMInSteps(std::function<AudioClipPtr(std::chrono::microseconds)> step);
     // True once the music has its clip.
     bool HomeBGMReady() const;
     // Plays the music, or, while it is still being made, asks for it to start on arrival.
@@ -71,6 +75,9 @@ public:
 
 private:
     Routine AwaitHomeBGM();
+    Routine StepHomeBGM();
+    // Takes the clip once it is made.
+    void TakeHomeBGM(AudioClipPtr clip);
 
     Subscription mute_, volume_;
     // The music's own volume as the scene made it, taken the first time it is scaled.
@@ -79,6 +86,8 @@ private:
     bool started_ = false;  // Start ran, so routines may begin
     // The music being made on a worker; shared so a copy of the component stays copyable.
     std::shared_ptr<std::future<AudioClipPtr>> making_;
+    // The music being made a step per frame (builds without threads).
+    std::function<AudioClipPtr(std::chrono::microseconds)> stepping_;
 };
 
 }  // namespace hr
