@@ -16,8 +16,11 @@ class AudioSource;
 // The three drop sounds. Survives scene reloads and follows the sound switch.
 class SFXPlayer : public ComponentOf<SFXPlayer>, public Singleton<SFXPlayer> {
 public:
+    // The source of the perfect-drop chime.
     ObjectRef<AudioSource> PerfectSFX;
+    // The source of an ordinary drop.
     ObjectRef<AudioSource> NormalSFX;
+    // The source of the missed drop that ends a run.
     ObjectRef<AudioSource> FailedSFX;
 
     void Awake() override;
@@ -25,11 +28,15 @@ public:
 
     // Restarts at a pitch that rises with the combo: 1 + 0.1 × (combo mod 8).
     void PlayPerfectSFX();
+    // Restarts the ordinary drop sound.
     void PlayNormalSFX();
     // Heard once even when asked again while it still plays.
     void PlayFailedSFX();
+    // Mutes or unmutes the chime to match the sound switch; likewise the two below.
     void MuteSwitchPerfectSFX();
+    // Matches the ordinary drop sound to the sound switch.
     void MuteSwitchNormalSFX();
+    // Matches the failed drop sound to the sound switch.
     void MuteSwitchFailedSFX();
 
 private:
@@ -39,6 +46,7 @@ private:
 // The home-screen music. Survives scene reloads, so it plays on across a restart.
 class BGMPlayer : public ComponentOf<BGMPlayer>, public Singleton<BGMPlayer> {
 public:
+    // The looping source the music plays on.
     ObjectRef<AudioSource> HomeBGM;
 
     void Awake() override;
@@ -53,8 +61,11 @@ public:
     bool HomeBGMReady() const;
     // Plays the music, or, while it is still being made, asks for it to start on arrival.
     void PlayHomeBGM();
+    // Stops the music and drops a pending request to start it.
     void StopHomeBGM();
+    // Linear gain of the music, 0 to 1.
     void SetBGMVolume(float volume);
+    // Matches the music to the sound switch.
     void MuteHomeBGM();
 
 private:
