@@ -32,7 +32,9 @@ public:
     // question is asked again a second later.
     void UpdateTimer();
 
+    // The label the countdown writes to; null before it is enabled.
     Label* CooldownTimeText() const;
+    // What was left of the day at the last update.
     Duration RemainingTime() const { return remaining_; }
 
     // One day minus the local time of day of `now`: a whole day at midnight exactly.
