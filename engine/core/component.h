@@ -32,22 +32,35 @@ public:
     Component& operator=(const Component&) = delete;
     ~Component() override = default;
 
+    // The object this component is attached to; set before Awake.
     GameObject& gameObject() const { return *owner_; }
+    // The owning object's transform.
     Transform& transform() const;
 
+    // The component's own switch; it runs only when its object is active too.
     bool Enabled() const { return enabled_; }
+    // Flips the switch, running OnEnable or OnDisable when the object is active.
     void SetEnabled(bool enabled);
+    // Enabled and attached to an object active in the hierarchy.
     bool IsActiveAndEnabled() const;
     // Marked for removal at the end of the frame.
     bool IsDestroyed() const { return markedDestroyed_; }
 
+    // Once, when the component is first active (or when its batch ends).
     virtual void Awake() {}
+    // Each time it becomes active and enabled.
     virtual void OnEnable() {}
+    // Once, before its first Update.
     virtual void Start() {}
+    // Every frame while active and enabled.
     virtual void Update() {}
+    // Every frame after every Update and the routines.
     virtual void LateUpdate() {}
+    // Each time it stops being active and enabled, and before OnDestroy.
     virtual void OnDisable() {}
+    // Once, before removal, if Awake ran.
     virtual void OnDestroy() {}
+    // When a physics body of `other` starts touching this object's body.
     virtual void OnCollisionEnter(GameObject& /*other*/) {}
 
     // Deep copy for Instantiate (see ComponentOf).
@@ -57,7 +70,9 @@ public:
 
     // Starts a routine owned by this component; its first step runs before this returns.
     RoutineHandle StartRoutine(Routine routine);
+    // Ends one of this component's routines; a stale handle is ignored.
     void StopRoutine(RoutineHandle handle);
+    // Ends every routine this component started.
     void StopAllRoutines();
     // Calls `fn` after `delay` seconds and then every `interval` seconds (delay 0: at once).
     RoutineHandle InvokeRepeating(std::function<void()> fn, float delay, float interval);

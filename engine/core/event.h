@@ -29,7 +29,9 @@ void ReportHandlerException(const char* what, SubscriberId subscriber);
 // Instantiate subscribes again in its own Awake/Start instead of sharing the original's slot.
 class Subscription {
 public:
+    // An empty token that unsubscribes nothing.
     Subscription() = default;
+    // Made by Event::Subscribe.
     Subscription(std::weak_ptr<detail::EventCore> core, std::uint64_t id)
         : core_(std::move(core)), id_(id) {}
     Subscription(const Subscription&) : Subscription() {}
@@ -53,6 +55,7 @@ public:
     }
     ~Subscription() { Reset(); }
 
+    // Unsubscribes now; safe when the event is already gone.
     void Reset() {
         if (id_ != 0) {
             if (auto core = core_.lock()) {
@@ -62,6 +65,7 @@ public:
         }
         core_.reset();
     }
+    // Whether the handler is still subscribed to a living event.
     bool Active() const { return id_ != 0 && !core_.expired(); }
 
 private:
@@ -76,12 +80,14 @@ private:
 template <typename... Args>
 class Event {
 public:
+    // What a subscriber is called with when the event is raised.
     using Handler = std::function<void(Args...)>;
 
     Event() : core_(std::make_shared<Core>()) {}
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 
+    // Adds `handler`; it stays subscribed until the returned token is reset or destroyed.
     [[nodiscard]] Subscription Subscribe(Handler handler) {
         const std::uint64_t id = ++core_->nextId;
         core_->slots.push_back(std::make_unique<Slot>(
@@ -89,6 +95,7 @@ public:
         return Subscription(core_, id);
     }
 
+    // Calls every handler subscribed before this raise began, with `args`.
     void Raise(Args... args) {
         // Keep the core alive even if a handler destroys the object that owns this event.
         std::shared_ptr<Core> core = core_;
@@ -112,7 +119,9 @@ public:
         }
     }
 
+    // Whether any handler is subscribed.
     bool HasSubscribers() const { return SubscriberCount() > 0; }
+    // Handlers subscribed now.
     std::size_t SubscriberCount() const {
         std::size_t n = 0;
         for (const auto& s : core_->slots) {

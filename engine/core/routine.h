@@ -7,6 +7,7 @@
 
 namespace hr {
 
+// What a routine's current step waits for.
 enum class WaitKind { None, Seconds, NextFrame, EndOfFrame };
 
 // A routine is a coroutine started by a component (Component::StartRoutine). It runs at once
@@ -14,11 +15,14 @@ enum class WaitKind { None, Seconds, NextFrame, EndOfFrame };
 //   co_await WaitSeconds(2.0f);  co_await NextFrame();  co_await EndOfFrame();
 class Routine {
 public:
+    // The coroutine state: what the routine waits for and what it threw.
     struct promise_type {
+        // What the routine waits for now.
         WaitKind wait = WaitKind::None;
         double resumeAt = 0.0;        // game time, for WaitSeconds
         std::uint64_t waitFrame = 0;  // frame in which the wait began
         int waitPhase = 0;            // phase of that frame, see World
+        // What the routine threw, reported by the world when it ends.
         std::exception_ptr error;
 
         Routine get_return_object() {
@@ -29,10 +33,14 @@ public:
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
     };
+    // The coroutine handle the world resumes.
     using Handle = std::coroutine_handle<promise_type>;
 
+    // An empty routine (StartRoutine ignores it).
     Routine() = default;
+    // Takes ownership of `h`.
     explicit Routine(Handle h) : handle_(h) {}
+    // Moves the coroutine; `other` is left empty.
     Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
     Routine& operator=(Routine&& other) noexcept {
         if (this != &other) {
@@ -45,6 +53,7 @@ public:
     }
     Routine(const Routine&) = delete;
     Routine& operator=(const Routine&) = delete;
+    // Destroys a coroutine that was never handed over.
     ~Routine() {
         if (handle_) {
             handle_.destroy();
@@ -62,8 +71,10 @@ namespace detail {
 void BeginWait(Routine::promise_type& p, WaitKind kind, float seconds);
 }
 
+// Resumes once `seconds` of game time have passed.
 struct WaitSeconds {
     explicit WaitSeconds(float s) : seconds(s) {}
+    // How long to wait, in game seconds.
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const {
@@ -72,6 +83,7 @@ struct WaitSeconds {
     void await_resume() const noexcept {}
 };
 
+// Resumes in the routine phase of the next frame.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const {
@@ -91,7 +103,9 @@ struct EndOfFrame {
 
 // Identifies a started routine so it can be stopped; default-made means none.
 struct RoutineHandle {
+    // 0 for none; never reused within a world.
     std::uint64_t id = 0;
+    // Whether it names a routine (which may have ended since).
     explicit operator bool() const { return id != 0; }
 };
 
