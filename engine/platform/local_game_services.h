@@ -28,16 +28,24 @@ namespace hr {
 // file waits go out with it.
 class LocalGameServices final : public GameServicesPlatform {
 public:
+    // Ending of a saved-game version file.
     static constexpr std::string_view SAVE_EXTENSION = ".hrsave";
+    // The file of achievements, leaderboards and events in the data folder.
     static constexpr std::string_view STATE_FILE = "game_services.json";
+    // The file that keeps this computer's id in the data folder.
     static constexpr std::string_view DEVICE_ID_FILE = "device_id";
+    // Larger version files are not read (Damaged).
     static constexpr std::size_t MAX_SAVE_BYTES = 16 * 1024 * 1024;
+    // A larger state file is not read.
     static constexpr std::size_t MAX_STATE_BYTES = 8 * 1024 * 1024;
+    // Entries a board keeps; the lowest go first.
     static constexpr std::size_t MAX_LEADERBOARD_ENTRIES = 100;
+    // Put between a file's name and the date when it is set aside.
     static constexpr std::string_view SET_ASIDE_MARK = ".unreadable-";
 
     // One version file of a saved game as ParseSaveFile reads it.
     struct SaveFile {
+        // Whether the file can be used.
         enum class Status {
             Ok,
             // Unreadable: no header, a header that is not one, or too large.
@@ -46,9 +54,12 @@ public:
             // may still be copying it in, or a newer game wrote it.
             Incomplete,
         };
+        // What the file is.
         Status status = Status::Damaged;
         std::string problem;  // why, when not Ok
+        // The header's metadata, when Ok.
         SavedGameMetadata metadata;
+        // The saved bytes, when Ok.
         std::vector<std::uint8_t> data;
     };
     // The text of a version file: a JSON header line, then the bytes.
@@ -109,6 +120,7 @@ public:
     void DefineAchievement(const std::string& id, int totalSteps);
     // The local player's best on a board.
     std::optional<std::int64_t> BestScore(const std::string& boardId) const;
+    // The total of event `id`; 0 when never incremented.
     std::int64_t EventCount(const std::string& id) const;
     // Names this computer's saved-game versions; known after sign-in.
     const std::string& DeviceId() const;
