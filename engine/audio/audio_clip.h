@@ -29,11 +29,16 @@ public:
     static AudioClipPtr FromPcm16(std::vector<std::int16_t> pcm, int channels, int sampleRate,
                                   std::string name = {});
 
+    // Made through FromSamples or FromPcm16 only.
     AudioClip(Key, std::vector<std::int16_t> pcm, int channels, int sampleRate, std::string name);
 
+    // A label for logs and cache files; may be empty.
     const std::string& Name() const { return name_; }
+    // 1 (mono) or 2 (stereo).
     int Channels() const { return channels_; }
+    // Frames per second.
     int SampleRate() const { return sampleRate_; }
+    // Sample frames (one sample per channel each).
     std::size_t FrameCount() const { return pcm_.size() / static_cast<std::size_t>(channels_); }
     // Seconds at pitch 1.
     float Length() const;
