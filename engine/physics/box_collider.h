@@ -23,12 +23,17 @@ public:
     BoxCollider(const BoxCollider& other);
     ~BoxCollider() override;
 
+    // Full size of the box in local units.
     glm::vec3 Size() const { return size_; }
+    // Resizes the box; the simulation takes it at the next step.
     void SetSize(const glm::vec3& size);
+    // Centre of the box in local units.
     glm::vec3 Center() const { return center_; }
+    // Moves the box within the object.
     void SetCenter(const glm::vec3& center);
     // A trigger reports contacts but nothing bounces off it.
     bool IsTrigger() const { return isTrigger_; }
+    // Makes the box a trigger, or solid again.
     void SetIsTrigger(bool trigger);
 
     // Takes size and centre from the MeshFilter's mesh; false when there is none.
