@@ -11,7 +11,9 @@ public:
     MeshFilter() = default;
     explicit MeshFilter(MeshPtr mesh) : mesh_(std::move(mesh)) {}
 
+    // The mesh, shared; null when none is set.
     const MeshPtr& GetMesh() const { return mesh_; }
+    // Sets the mesh; null for none.
     void SetMesh(MeshPtr mesh) { mesh_ = std::move(mesh); }
 
 private:

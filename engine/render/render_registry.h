@@ -10,6 +10,7 @@ namespace hr {
 // that draw order and Camera::Main() stay stable.
 struct RendererRegistry {
     template <typename T>
+    // Adds `item` at the end, unless it is already listed.
     static void Add(std::vector<T*>& list, T& item) {
         if (item.registryIndex_ < list.size() && list[item.registryIndex_] == &item) {
             return;
@@ -18,6 +19,7 @@ struct RendererRegistry {
         list.push_back(&item);
     }
     template <typename T>
+    // Removes `item`, keeping the order of the rest.
     static void Remove(std::vector<T*>& list, T& item) {
         std::size_t i = item.registryIndex_;
         if (i >= list.size() || list[i] != &item) {
