@@ -14,7 +14,6 @@ namespace hr {
 
 // How a platform request ended.
 enum class ServiceStatus {
-    //
     Success,
     NotSignedIn,
     InvalidName,      // a saved-game, leaderboard or achievement name that is not a SafeName

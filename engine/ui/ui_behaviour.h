@@ -16,6 +16,7 @@ class ScrollView;
 // while walking the hierarchy. Subclasses that override Awake or OnDestroy call these first.
 class UiBehaviour : public Component {
 public:
+    // Joins its object's RectTransform on Awake.
     UiBehaviour() = default;
     UiBehaviour(const UiBehaviour& other) : Component(other) {}
 
@@ -31,9 +32,13 @@ public:
     virtual bool TakesPress() const { return false; }
 
     // Cheap type checks for the walk over the hierarchy.
+    // This as a Graphic, or null.
     virtual Graphic* AsGraphic() { return nullptr; }
+    // This as a Button, or null.
     virtual Button* AsButton() { return nullptr; }
+    // This as a ScrollView, or null.
     virtual ScrollView* AsScrollView() { return nullptr; }
+    // This as a Canvas, or null.
     virtual Canvas* AsCanvas() { return nullptr; }
 
 private:
