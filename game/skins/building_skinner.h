@@ -28,7 +28,9 @@ public:
     std::shared_ptr<Material> roofMaterial;
     // The three sky pictures.
     ObjectRef<SpriteRenderer> skyCenter;
+    // The sky picture left of the centre one.
     ObjectRef<SpriteRenderer> skyLeft;
+    // The sky picture right of the centre one.
     ObjectRef<SpriteRenderer> skyRight;
     // The catalogue; buildingSkins[i].SkinId is i.
     std::vector<BuildingSkin> buildingSkins;
