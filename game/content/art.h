@@ -19,10 +19,12 @@ struct Art {
     // need not paint the whole texture.
     static glm::u8vec4 FacadePixel(glm::u8vec4 wall, glm::u8vec4 trim, glm::u8vec4 glass, int x,
                                    int y);
+    // A roof texture: a faint checker of `top` inside a rim of `edge`.
     static TexturePtr Roof(glm::u8vec4 top, glm::u8vec4 edge);
     // The roof colour that goes with a facade's trim (the shop's previews show it too), and the
     // roof texture in that colour with a darker rim.
     static glm::u8vec4 RoofTint(glm::u8vec4 trim);
+    // RoofTint's roof with a darker rim.
     static TexturePtr SkinRoof(glm::u8vec4 trim);
     // A soft bright ring with a glowing centre, for the burst of a perfect drop.
     static TexturePtr BurstRing();
@@ -38,6 +40,7 @@ struct Art {
     static MeshPtr FloorFace(BoxFace face, float height);
     // A unit quad and a box, shared by every object that shows one.
     static MeshPtr Quad();
+    // A box of the given centre and size.
     static MeshPtr Box(const Bounds& box);
 };
 

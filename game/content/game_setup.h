@@ -25,16 +25,23 @@ struct LaunchOptions {
 
 // What a headless run reports at exit; fields without meaning yet stay empty (null).
 struct RunReport {
+    // The mode's keyword ("classic" ...).
     std::optional<std::string> mode;
+    // The state's keyword ("end_game" ...).
     std::optional<std::string> state;
+    // Floors placed in the last run.
     std::optional<int> score;
+    // The saved best of that mode.
     std::optional<int> best;
+    // Coins won in the run.
     std::optional<int> coins;
+    // The saved wallet.
     std::optional<int> balance;
 };
 
 // Registers the scene builders of every build index and prepares the launch.
 void SetUpGame(World& world, const LaunchOptions& options);
+// The report of the run now; all empty when there is no controller.
 RunReport CollectRunReport(const World& world);
 // True once a headless run has nothing more to do (its run is over).
 bool RunFinished(const World& world);

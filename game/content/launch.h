@@ -15,6 +15,7 @@ class StackEngine;
 // then removes itself.
 class ModeLauncher : public ComponentOf<ModeLauncher> {
 public:
+    // The GameMode (as int) to start.
     int mode = 0;
 
     void Awake() override;
@@ -24,8 +25,11 @@ public:
 // sliding floor is aligned (perfect) or at random moments (random).
 class Autoplayer : public ComponentOf<Autoplayer> {
 public:
+    // How the autoplayer picks its moments.
     enum class Style { Perfect, Random };
+    // Perfect taps or random ones.
     Style style = Style::Perfect;
+    // Random style: the chance of a tap in each frame.
     float tapChancePerFrame = 1.0f / 45.0f;
 
     void LateUpdate() override;
@@ -34,7 +38,9 @@ private:
     int waitFrames_ = 0;
 };
 
+// The engine of the current mode on the "Stack" object, or null when there is none.
 StackEngine* ActiveEngine();
+// The mode a keyword names; Classic for anything else.
 GameMode ModeFromKeyword(const std::string& keyword);
 
 }  // namespace hr

@@ -11,6 +11,7 @@ class World;
 // and the park parts every floor carries.
 class ParkProps {
 public:
+    // Park sets in the table; skins name them 0..PARK_COUNT-1.
     static constexpr int PARK_COUNT = 4;
 
     // The "ParkDatabase" object with the table; its templates are kept below it.
