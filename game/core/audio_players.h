@@ -23,7 +23,9 @@ public:
     // The source of the missed drop that ends a run.
     ObjectRef<AudioSource> FailedSFX;
 
+    // Claims the single player (a later copy removes itself) and follows the sound switch.
     void Awake() override;
+    // Stops following the switch and gives up the single player.
     void OnDestroy() override;
 
     // Restarts at a pitch that rises with the combo: 1 + 0.1 × (combo mod 8).
@@ -49,8 +51,11 @@ public:
     // The looping source the music plays on.
     ObjectRef<AudioSource> HomeBGM;
 
+    // Claims the single player (a later copy removes itself) and follows the sound switch.
     void Awake() override;
+    // From here on a clip made in the background is picked up when it arrives.
     void Start() override;
+    // Waits for music still being made, then gives up the single player.
     void OnDestroy() override;
 
     // Gives the music its clip, made by `make`: at once, or on a worker thread when

@@ -22,6 +22,7 @@ public:
 
     // The transform of FloorObject, or null when it is not set.
     Transform* FloorTransform() const { return FloorObject ? &FloorObject->transform() : nullptr; }
+    // Points the face references at the copy's own faces.
     void RemapRefs(RefRemapper& r) override;
 };
 
@@ -37,12 +38,14 @@ public:
     // The face along X on the +Z side.
     ObjectRef<MeshRenderer> BackRenderer;
 
+    // Points the face references at the copy's own faces.
     void RemapRefs(RefRemapper& r) override;
 };
 
 // On the catcher below the scene: whatever touches it is removed.
 class RemoveRuble : public ComponentOf<RemoveRuble> {
 public:
+    // Removes whatever touched the catcher.
     void OnCollisionEnter(GameObject& other) override;
 };
 

@@ -63,7 +63,9 @@ public:
     // handing out null. Where absence is expected (a scene being built), use Instance().
     static GameController& Get();
 
+    // Claims the single controller (a later copy removes itself) and answers the rewards.
     void Awake() override;
+    // Stops answering the rewards and gives up the single controller.
     void OnDestroy() override;
 
     // Preference "rated" (0 stored when missing) and "audioOn" (1 stored when missing).

@@ -27,6 +27,7 @@ public:
     // The granted second chance: the missed floor comes back square, over a top floor of the
     // same size, and slides on at once; a tap ends the restore.
     void GetSecondChance();
+    // Moves the ring on, clears the recycled floor's park and readies the next floor.
     void SpawnTile() override;
     // Readies the sliding floor: size, facade, park and the floor event.
     void UpdateTileInfo();

@@ -30,6 +30,7 @@ public:
     void StartGame();
     // Picks the sliding, top and second floors; Pro keeps their facades as loaded.
     void UpdateTileInfo();
+    // Moves the ring on and picks the next floors, keeping their looks.
     void SpawnTile() override;
 
 protected:

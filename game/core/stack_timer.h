@@ -24,6 +24,7 @@ public:
     void UpdateTileInfo();
     // The sliding floor takes over the top floor's facade.
     void UpdateMovingTile() { UpdateMovingTileTexture(); }
+    // Moves the ring on, clears the recycled floor's park and readies the next floor.
     void SpawnTile() override;
     // Ends the run; the clock calls it only while the state is InGame.
     void EndTime();
