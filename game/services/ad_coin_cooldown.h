@@ -24,7 +24,9 @@ public:
 
     static constexpr float UPDATE_INTERVAL = 1.0f;  // seconds
 
+    // Finds the label and starts counting down once the network time answers.
     void OnEnable() override;
+    // Stops the countdown and clears the label.
     void OnDisable() override;
 
     // Shows what is left of the day, counted on from the last network time answer; nothing

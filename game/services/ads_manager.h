@@ -45,6 +45,7 @@ public:
     // The kind of reward being granted: REWARD_BONUS_COINS, REWARD_SECOND_CHANCE, else none.
     int RewardCode = 0;
 
+    // Checks whether the bonus-coin period has run out (CheckResetTime).
     void Start() override;
     // A reward waiting for its time stops with the component.
     void OnDisable() override;

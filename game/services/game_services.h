@@ -56,8 +56,11 @@ public:
     SavedData MySavedData;
     std::uint64_t MySavedGame = 0;  // the open cloud saved game, 0 = none
 
+    // Claims the single service (a later copy removes itself) and listens for sign-in.
     void Awake() override;
+    // Loads the cloud copy when signed in; otherwise starts the sign-in.
     void Start() override;
+    // Stops listening for sign-in and gives up the single service.
     void OnDestroy() override;
 
     // ---- the local record

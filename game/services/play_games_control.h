@@ -43,7 +43,9 @@ public:
     // The text this channel stores in and loads from the cloud.
     std::string saveString;
 
+    // Claims the single instance (a later copy removes itself) and listens for sign-in.
     void Awake() override;
+    // Stops listening and gives up the single instance.
     void OnDestroy() override;
 
     // The platform id of the leaderboard its screen starts at (the setting).
