@@ -56,7 +56,9 @@ public:
     // True when this source is heard through the output device.
     bool UsesDevice() const { return source_ != 0; }
 
+    // Stops the sound.
     void OnDisable() override;
+    // Gives the device source back.
     void OnDestroy() override;
 
     // Slowest playback allowed.

@@ -86,7 +86,9 @@ public:
 // Runs first in every frame: asks the backend for the frame's input.
 class InputSystem final : public WorldSystem {
 public:
+    // Before every other system.
     int Order() const override { return -1000; }
+    // Carries held state over and asks the backend for the frame's news.
     void PreUpdate(World& world) override;
 
     // This frame's input, filled in PreUpdate.

@@ -30,6 +30,7 @@ public:
     // The player leaves (minimises, switches windows) or comes back, from the next frame on.
     void SetBackground(bool background);
 
+    // Delivers the queued actions due this frame: one pointer change a frame.
     void Poll(const InputState& previous, InputState& state) override;
 
 private:

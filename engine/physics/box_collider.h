@@ -43,8 +43,11 @@ public:
     // The Rigidbody moving this collider, or null for a static one.
     Rigidbody* AttachedRigidbody() const;
 
+    // Fits the box to the mesh unless it was set up by hand (or copied).
     void Awake() override;
+    // Joins the world's simulation.
     void OnEnable() override;
+    // Leaves the simulation.
     void OnDisable() override;
 
 private:

@@ -37,6 +37,7 @@ public:
     PhysicsSystem& operator=(const PhysicsSystem&) = delete;
     ~PhysicsSystem() override;
 
+    // Runs as many steps as `dt` calls for (at most MaxStepsPerFrame).
     void FixedUpdate(World& world, float dt) override;
 
     // Seconds of game time per simulation step.

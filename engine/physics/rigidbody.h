@@ -51,8 +51,11 @@ public:
     // The collider that gives the body its shape; null before Awake.
     BoxCollider* Collider() const;
 
+    // Adds a fitted BoxCollider when the object has none.
     void Awake() override;
+    // Puts the body into the world's simulation.
     void OnEnable() override;
+    // Takes the body out; the collider stays, static.
     void OnDisable() override;
 
 private:

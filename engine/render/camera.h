@@ -19,6 +19,7 @@ public:
     Camera();
     Camera(const Camera& other);
     ~Camera() override;
+    // Joins the cameras Main picks from.
     void Awake() override;
 
     // The first active, enabled camera whose object is tagged "MainCamera", else the first

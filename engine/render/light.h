@@ -18,6 +18,7 @@ public:
     DirectionalLight();
     DirectionalLight(const DirectionalLight& other);
     ~DirectionalLight() override;
+    // Joins the lights Main picks from.
     void Awake() override;
 
     // The first active, enabled light of the current world, or null.

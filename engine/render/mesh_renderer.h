@@ -20,6 +20,7 @@ public:
     // A copy shares the original's current material; its own GetMaterial copies again.
     MeshRenderer(const MeshRenderer& other);
     ~MeshRenderer() override;
+    // Joins the renderers that are drawn.
     void Awake() override;
 
     // The material, possibly shared with other renderers.

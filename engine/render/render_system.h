@@ -19,6 +19,7 @@ public:
 
     // Late in the phase, so systems that prepare drawing (the UI) run first.
     int Order() const override { return 1000; }
+    // Draws the frame through the window's renderer; nothing when headless.
     void Render(World& world) override;
 
     // The UI layer hands its draw list here; it is drawn over the scene each frame.

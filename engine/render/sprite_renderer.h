@@ -20,6 +20,7 @@ public:
     explicit SpriteRenderer(SpritePtr sprite);
     SpriteRenderer(const SpriteRenderer& other);
     ~SpriteRenderer() override;
+    // Joins the sprites that are drawn.
     void Awake() override;
 
     // The sprite drawn; null draws nothing.

@@ -48,10 +48,14 @@ public:
     // Sets the tint while not interactable.
     void SetDisabledTint(glm::vec4 tint);
 
+    // Shows the tint of its current state.
     void Start() override;
+    // Drops a press in progress, so it shows again unpressed.
     void OnDisable() override;
+    // Points the target graphic at the copy's own.
     void RemapRefs(RefRemapper& remap) override;
 
+    // Presses stop here while interactable.
     bool TakesPress() const override { return interactable_; }
     Button* AsButton() override { return this; }
 

@@ -48,9 +48,13 @@ public:
 
     Canvas* AsCanvas() override { return this; }
 
+    // Pins the root to the screen and hands the UI's draw list to the renderer.
     void Awake() override;
+    // Joins the canvases that are drawn and hit.
     void OnEnable() override;
+    // Leaves them.
     void OnDisable() override;
+    // Leaves the canvases and its RectTransform.
     void OnDestroy() override;
 
     // Keeps the root at the origin and its rectangle the size of the screen in canvas units.

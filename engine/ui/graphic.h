@@ -80,6 +80,7 @@ public:
     // inside it.
     void AppendTo(UiDrawList& list, const UiRect* clip);
 
+    // Presses stop here when it is a raycast target.
     bool TakesPress() const override { return raycastTarget_; }
     Graphic* AsGraphic() override { return this; }
 

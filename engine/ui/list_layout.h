@@ -56,6 +56,7 @@ public:
     // Height of the arranged content, padding included, as of the last layout pass.
     float ContentHeight() const { return contentHeight_; }
 
+    // Places the active children and, with FitHeight, sizes the list to them.
     void OnLayout(RectTransform& rect) override;
 
 private:

@@ -94,6 +94,7 @@ public:
     // The RectTransform of the parent object, or null at the root of a canvas.
     RectTransform* ParentRect() const;
 
+    // Places the Transform; a copy keeps the original's place unless moved since.
     void Awake() override;
 
     // Used by the UI system and UI components.

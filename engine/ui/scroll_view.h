@@ -35,8 +35,11 @@ public:
     // Whether a drag is scrolling the content now.
     bool IsDragging() const { return dragging_; }
 
+    // Keeps the content anchored to the top and the offset within range.
     void OnLayout(RectTransform& rect) override;
+    // Points the content at the copy's own.
     void RemapRefs(RefRemapper& remap) override;
+    // Every press inside the window stops here.
     bool TakesPress() const override { return true; }
     ScrollView* AsScrollView() override { return this; }
 

@@ -20,7 +20,9 @@ public:
     UiBehaviour() = default;
     UiBehaviour(const UiBehaviour& other) : Component(other) {}
 
+    // Registers with the object's RectTransform.
     void Awake() override;
+    // Leaves the RectTransform.
     void OnDestroy() override;
 
     // The rectangle of this object (added with this component when missing).

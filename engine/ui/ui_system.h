@@ -41,8 +41,11 @@ public:
     UiSystem();
     ~UiSystem() override;
 
+    // Right after input.
     int Order() const override { return ORDER; }
+    // Lays out, hit-tests the pointer and raises the button events.
     void PreUpdate(World& world) override;
+    // Lays out again and, when a window draws, rebuilds the draw list.
     void Render(World& world) override;
 
     // Hands the draw list to the world's RenderSystem (once; the first Canvas does it).
