@@ -50,6 +50,7 @@ public:
     void Awake() override;
     // After a reload (the boot is over) the list is built at once.
     void Start() override;
+    // Stops listening.
     void OnDestroy() override;
 
     // Builds the shop's list once and applies the stored skin ("latestSkin").
@@ -102,6 +103,7 @@ public:
 
     // Finds the skinner and listens to the entry's button.
     void OnEnable() override;
+    // Points the entry's parts at the copy's own.
     void RemapRefs(RefRemapper& r) override;
 
     // Shows `skin`: name, price, picture and marks.
