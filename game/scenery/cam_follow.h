@@ -45,6 +45,7 @@ public:
 
     // Listens to the Classic floors and to every engine's view.
     void Awake() override;
+    // Stops listening.
     void OnDestroy() override;
     // Frames again when the window changes shape; ends the placing of a restart.
     void LateUpdate() override;

@@ -29,7 +29,9 @@ public:
     // Every style, looked up by id.
     std::vector<CloudData> Clouds;
 
+    // Claims the shared table (a later copy removes itself).
     void Awake() override;
+    // Gives up the shared table.
     void OnDestroy() override;
 
     // The first style with that id, or none.

@@ -40,9 +40,13 @@ public:
     // A copy drifts on its own: it neither shares the original's drift nor its subscriptions.
     CloudTrail(const CloudTrail& other);
 
+    // Listens for pause, resume, cloud style changes and the end of the intro.
     void Awake() override;
+    // Takes its resting place from the transform; a home-view cloud starts drifting.
     void OnEnable() override;
+    // Stops the drift and goes back to the resting place.
     void OnDisable() override;
+    // Stops listening.
     void OnDestroy() override;
 
     // Starts the endless drift from the resting place, replacing one under way.

@@ -25,7 +25,9 @@ public:
     // Every park set, looked up by id.
     std::vector<ParkData> Parks;
 
+    // Claims the shared table (a later copy removes itself).
     void Awake() override;
+    // Gives up the shared table.
     void OnDestroy() override;
 
     // The first entry with that id; null when the table has none.

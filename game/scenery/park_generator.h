@@ -33,7 +33,7 @@ public:
     std::vector<ObjectRef<GameObject>> BigSizePark;
     // The skinner whose skin picks and colours the park; found by name when empty.
     ObjectRef<BuildingSkinner> skinController;
-    // The park table; empty means the shared one.
+    // The park table; found by name when empty.
     ObjectRef<ParkDatabase> parkDatabase;
     // x, y: the grown panel's world size along its own X and Y.
     glm::vec3 ParkSize{0.0f};
@@ -49,7 +49,9 @@ public:
     // No park when the top floor covers at least this share of the one below.
     static constexpr float NO_PARK_RATIO = 0.75f;
 
+    // Finds its panel, skinner and table, and answers the engines' park events for its floor.
     void Awake() override;
+    // Stops answering the park events.
     void OnDestroy() override;
 
     // Called on the second floor with the axis the next floor slides on (the last cut was
@@ -69,6 +71,7 @@ public:
     // Swaps a turned prop's X and Z scale so it still fits the strip, and sets its height.
     static void FixPropScale(Transform& prop);
 
+    // Points the panel, lawn and prop root at the copy's own.
     void RemapRefs(RefRemapper& r) override {
         r(Park);
         r(ParkLawn);

@@ -50,6 +50,7 @@ public:
     // The landing at the end of the flip: perfect, cut (then the next floor in 0.5 s) or
     // failed. True when the floor was placed.
     bool PlaceIt() override;
+    // Moves the ring on and hangs the next floor, turned to face its hinge.
     void SpawnTile() override;
     // The granted second chance: the missed floor and the top floor grow back square.
     void RestoreBlock();
