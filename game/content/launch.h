@@ -18,6 +18,7 @@ public:
     // The GameMode (as int) to start.
     int mode = 0;
 
+    // Marks the reload as a restart into `mode`, then removes itself.
     void Awake() override;
 };
 
@@ -32,6 +33,7 @@ public:
     // Random style: the chance of a tap in each frame.
     float tapChancePerFrame = 1.0f / 45.0f;
 
+    // Taps (through the scripted input) when the style says so, while a run is played.
     void LateUpdate() override;
 
 private:

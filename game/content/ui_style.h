@@ -188,7 +188,9 @@ public:
     ButtonAction() = default;
     ButtonAction(const ButtonAction& other);
 
+    // Binds to the button on its object.
     void Awake() override;
+    // Lets go of the button.
     void OnDestroy() override;
     // Subscribes to the button on this object if not done yet (the button may come later).
     void Bind();
@@ -208,6 +210,7 @@ public:
     BalancedLines() = default;
     BalancedLines(const BalancedLines& other) : ComponentOf(other), BoxWidth(other.BoxWidth) {}
 
+    // Narrows the label's box to balance its lines when its text or box changed.
     void OnLayout(RectTransform& rect) override;
 
 private:
@@ -229,6 +232,7 @@ public:
     // A copy keeps nothing: what it would hold belongs to the original.
     LayoutKeeper(const LayoutKeeper& other) : ComponentOf(other) {}
 
+    // Drops the subscriptions and runs the clean-ups.
     void OnDestroy() override;
 };
 
