@@ -66,16 +66,16 @@ public:
     // Whether its root was kept by DontDestroyOnLoad.
     bool SurvivesSceneLoad() const;
 
-    template <typename T, typename... Args>
     // Adds a new T, owned by this object; its Awake runs now (or when the open batch ends).
+    template <typename T, typename... Args>
     T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
         Attach(std::move(component));
         return ref;
     }
-    template <typename T>
     // The first component of type T (or derived) not marked destroyed, or null.
+    template <typename T>
     T* GetComponent() const {
         for (const auto& c : components_) {
             if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->IsDestroyed()) {
@@ -100,8 +100,8 @@ public:
         }
         return nullptr;
     }
-    template <typename T>
     // Every T on this object and its descendants, depth-first.
+    template <typename T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         CollectInChildren<T>(out, includeInactive);
@@ -152,8 +152,8 @@ private:
 // Maps objects of an original hierarchy to their copies while Instantiate runs.
 class RefRemapper {
 public:
-    template <typename T>
     // Points `ref` at the copy of what it names, when that was copied.
+    template <typename T>
     void operator()(ObjectRef<T>& ref) const {
         if (T* original = ref.Get()) {
             ref = ObjectRef<T>(static_cast<T*>(Map(original)));

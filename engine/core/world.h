@@ -144,8 +144,8 @@ public:
     // ---- systems
     // Adds a system, owned by the world, in its Order; returns it.
     WorldSystem& AddSystem(std::unique_ptr<WorldSystem> system);
-    template <typename T>
     // The first system of type T (or derived), or null.
+    template <typename T>
     T* GetSystem() const {
         for (const auto& s : systems_) {
             if (auto* t = dynamic_cast<T*>(s.get())) {
@@ -154,8 +154,8 @@ public:
         }
         return nullptr;
     }
-    template <typename T>
     // The system of type T, made with its default constructor when missing.
+    template <typename T>
     T& GetOrAddSystem() {
         if (T* t = GetSystem<T>()) {
             return *t;

@@ -99,7 +99,7 @@ public:
 
     // The parsed text; runs outside colour spans carry the label's colour.
     const std::vector<TextRun>& Runs() const;
-    // Lines after layout in the current rectangle.
+    // After layout in the current rectangle.
     int LineCount();
     // Width of the widest line and height of the text block, in canvas units.
     glm::vec2 TextSize();
