@@ -34,7 +34,7 @@ public:
     void PlayNormalSFX();
     // Heard once even when asked again while it still plays.
     void PlayFailedSFX();
-    // Mutes or unmutes the chime to match the sound switch; likewise the two below.
+    // Matches the chime to the sound switch.
     void MuteSwitchPerfectSFX();
     // Matches the ordinary drop sound to the sound switch.
     void MuteSwitchNormalSFX();

@@ -49,7 +49,7 @@ public:
     float TimerModeDuration = 30.0f;
     // Seconds a perfect Timer drop adds.
     float GameTimeBonus = 5.0f;
-    // How much faster the floor slides after each drop.
+    // Phase speed the slide gains with each placed floor.
     float TileSpeedStep = 0.02f;
     // Past this score the floor stops speeding up.
     int TileSpeedLevelBound = 60;
@@ -79,7 +79,7 @@ public:
 
     // Floors placed in this run.
     int CurrentScore() const { return scoreCount_; }
-    // Overwrites the run's score (used when a run is restored).
+    // Sets the run's score; the engines add one for each placed floor.
     void SetCurrentScore(int value) { scoreCount_ = value; }
     // Perfect drops in a row in this run.
     int CurrentCombo() const { return combo_; }

@@ -15,7 +15,7 @@ enum class GameState : int {
     SkinShop = 1,
     InGame = 2,
     InPause = 3,
-    // the failed floor is falling; the result comes next
+    // The missed floor is falling; the result comes next.
     EndingGame = 4,
     EndGame = 5,
     OnSecondChance = 6,  // declared; nothing enters it
