@@ -36,7 +36,7 @@ struct ServiceResult;
 // achievements and leaderboards. Survives scene reloads.
 class GameServices : public ComponentOf<GameServices>, public Singleton<GameServices> {
 public:
-    // Preference key of the local record (JSON text).
+    // Save-store key of the local record (JSON text).
     static constexpr std::string_view SAVE_KEY = "PlayerSavedData";
     // Name of the saved game that holds the cloud copy.
     static constexpr std::string_view CLOUD_SAVE_NAME = "stackgame02";
@@ -150,9 +150,9 @@ public:
     void UnlockRateAchievement();
     // Reports `score` to the leaderboard of mode `gameModeId` when signed in.
     void PostToLeaderboard(int score, int gameModeId);
-    // Opens the platform's view of a mode's leaderboard; asks to sign in first when needed.
+    // Asks the platform for a mode's leaderboard screen; when signed out, starts a sign-in instead.
     void ShowLeaderboard(int leaderboardId);
-    // Opens the platform's achievements view; asks to sign in first when needed.
+    // Asks the platform for the achievements screen; when signed out, starts a sign-in instead.
     void ShowAchievements();
     // The leaderboard's name for mode `gameModeId`.
     static const char* LeaderboardName(int gameModeId);  // null outside 0..3
