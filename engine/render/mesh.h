@@ -31,7 +31,7 @@ public:
     const std::vector<glm::vec3>& Normals() const { return normals_; }
     // One texture coordinate per vertex, or none.
     const std::vector<glm::vec2>& Uvs() const { return uvs_; }
-    // Three per triangle, counter-clockwise seen from the front.
+    // Three per triangle, into the vertex lists.
     const std::vector<std::uint32_t>& Indices() const { return indices_; }
     // Replaces the geometry; normals and uvs must be empty or match the positions.
     void SetData(std::vector<glm::vec3> positions, std::vector<glm::vec3> normals,

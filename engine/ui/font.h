@@ -60,9 +60,9 @@ public:
 
     // Metrics in bake pixels (y up, so Descent is negative). Ascent - Descent == BakeSize.
     float BakeSize() const { return bakeSize_; }
-    // Height of the tallest glyph above the baseline.
+    // The font's ascent above the baseline.
     float Ascent() const { return ascent_; }
-    // Depth of the lowest glyph below the baseline (negative).
+    // The font's descent below the baseline (negative).
     float Descent() const { return descent_; }
     // Extra space the font asks for between lines.
     float LineGap() const { return lineGap_; }

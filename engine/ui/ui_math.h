@@ -6,7 +6,7 @@ namespace hr {
 
 // The 2D part of a world matrix, as the UI uses it: canvas = (a x + c y + tx, b x + d y + ty).
 struct Affine2 {
-    // The linear part (a b; c d by columns) and the translation.
+    // (a, b) and (c, d): where the local X and Y axes go; (tx, ty): the translation.
     float a, b, c, d, tx, ty;
     // Takes the XY part of a world matrix.
     explicit Affine2(const glm::mat4& m)
