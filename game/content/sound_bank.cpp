@@ -223,6 +223,52 @@ AudioClipPtr MakeCrumble() {
     return AudioClip::FromSamples(std::move(samples), 1, SoundBank::SAMPLE_RATE, "failed_crumble");
 }
 
+AudioClipPtr MakeFanfare() {
+    // Four quick rising notes of C major, then its chord held with a slow swell of vibrato.
+    struct Note {
+        double start, length;
+        int midi;
+        double amplitude;
+    };
+    constexpr double STEP = 0.085;
+    constexpr Note NOTES[] = {
+        {0.0 * STEP, 0.12, 67, 0.55},        {1.0 * STEP, 0.12, 72, 0.6},
+        {2.0 * STEP, 0.12, 76, 0.65},        {3.0 * STEP, 0.78, 79, 0.8},
+        {3.0 * STEP, 0.78, 72, 0.35},        {3.0 * STEP, 0.78, 76, 0.35},
+        {3.0 * STEP + 0.01, 0.78, 84, 0.25},
+    };
+    // A brassy tone: odd and even harmonics, the upper ones fading faster than the body.
+    constexpr double HARMONICS[] = {1.0, 0.55, 0.35, 0.22, 0.12};
+    constexpr double LENGTH = 3.0 * STEP + 0.78 + 0.02;
+    std::vector<float> samples(Frames(LENGTH));
+    for (const Note& n : NOTES) {
+        const double hz = MidiToHz(n.midi);
+        const std::size_t first = Frames(n.start);
+        const std::size_t count = std::min(Frames(n.length), samples.size() - first);
+        double phase = 0.0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const double t = i / RATE;
+            const double vibrato =
+                1.0 + 0.005 * Ramp((t - 0.15) / 0.3) * std::sin(TWO_PI * 5.5 * t);
+            phase += TWO_PI * hz * vibrato / RATE;
+            const double bright = std::exp(-t / 0.25);
+            double v = 0.0;
+            for (std::size_t k = 0; k < std::size(HARMONICS); ++k) {
+                const double fade = k == 0 ? 1.0 : 0.35 + 0.65 * bright;
+                v += HARMONICS[k] * fade * std::sin(static_cast<double>(k + 1) * phase);
+            }
+            // A quick attack, a short fall to a held level, and a soft end.
+            const double envelope =
+                Ramp(t / 0.012) * (0.7 + 0.3 * std::exp(-t / 0.06)) * Ramp((n.length - t) / 0.06);
+            samples[first + i] += static_cast<float>(n.amplitude * envelope * v);
+        }
+    }
+    FadeEdges(samples, 0.002, 0.05);
+    Normalize(samples, 0.8f);
+    return AudioClip::FromSamples(std::move(samples), 1, SoundBank::SAMPLE_RATE,
+                                  "new_best_fanfare");
+}
+
 // ---------------------------------------------------------------- home music
 
 // Bumped whenever the way the music is made changes, so caches made by an older generator are
@@ -483,6 +529,11 @@ AudioClipPtr SoundBank::NormalKnock() {
 
 AudioClipPtr SoundBank::FailedCrumble() {
     static const AudioClipPtr clip = MakeCrumble();
+    return clip;
+}
+
+AudioClipPtr SoundBank::NewBestFanfare() {
+    static const AudioClipPtr clip = MakeFanfare();
     return clip;
 }
 

@@ -23,6 +23,9 @@ public:
     static AudioClipPtr NormalKnock();
     // A falling, crumbling sound for the missed drop that ends a run.
     static AudioClipPtr FailedCrumble();
+    // A short bright fanfare for a run that beats the mode's best: a rising arpeggio into a
+    // held major chord.
+    static AudioClipPtr NewBestFanfare();
     // The home screen's music: a stereo loop that repeats without a seam. The longest to
     // make, so it is kept in the user's cache folder (DataPaths::CacheDir) and read from there
     // by later starts; made once per process.

@@ -21,6 +21,7 @@ void BuildUi(World& world, UIController& ui) {
     BuildBootAndHome(world, ui, canvas);
     BuildDialogOverlay(world, ui, canvas);
     BuildPlatformScreens(world, ui, canvas);
+    BuildAchievementToast(world, ui, canvas);
 }
 
 }  // namespace hr

@@ -31,5 +31,7 @@ void BuildSecondChance(World& world, UIController& ui, Transform& canvas);
 void BuildDialogOverlay(World& world, UIController& ui, Transform& canvas);
 // The local platform's leaderboard and achievement screens, above everything else.
 void BuildPlatformScreens(World& world, UIController& ui, Transform& canvas);
+// The achievement card, over every screen; it waits while an overlay with buttons is up.
+void BuildAchievementToast(World& world, UIController& ui, Transform& canvas);
 
 }  // namespace hr

@@ -2,6 +2,7 @@
 // achievement screens.
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
@@ -31,6 +32,7 @@ constexpr glm::vec2 LEFT{0.0f, 0.5f};
 constexpr glm::vec2 RIGHT{1.0f, 0.5f};
 constexpr glm::vec4 BOOT_SKY{0.33f, 0.62f, 0.93f, 1.0f};
 constexpr glm::vec4 CLEAR{0.0f};
+constexpr glm::vec4 BADGE{0.92f, 0.22f, 0.27f, 1.0f};
 constexpr const char* TITLE_TEXT = "HIGH\n<color=#FFD23FFF>RISE</color>";
 
 // The game controller of the scene being built: a first build makes it in the same batch,
@@ -133,7 +135,17 @@ void BuildModeButtons(World& world, UIController& ui, Transform& home) {
         captionRect.SetAnchoredPosition({30.0f, 0.0f});
         GameObject& lock = UiStyle::Node(locked.object->transform(), "Lock",
                                          UiPlace{{42.0f, 0.0f}, {50.0f, 50.0f}, LEFT});
-        lock.AddComponent<Image>().SetSprite(UiStyle::LockIcon());
+        Image& lockImage = lock.AddComponent<Image>();
+        lockImage.SetSprite(UiStyle::LockIcon());
+        // A mode the balance can pay for wears its own colour and a gold lock; one out of
+        // reach stays grey.
+        ButtonLook& affordable = locked.object->AddComponent<ButtonLook>();
+        affordable.Face = locked.image;
+        affordable.Caption = locked.caption;
+        affordable.Icon = &lockImage;
+        affordable.On = {look.color, UiStyle::TEXT, UiStyle::COIN_TEXT};
+        affordable.Off = {UiStyle::MUTED, locked.caption->Color(), lockImage.Color()};
+        affordable.Set(false);
         // Locked until RefreshModeButtons finds the mode among the active ones.
         active.object->SetActive(false);
         switch (mode) {
@@ -151,6 +163,23 @@ void BuildModeButtons(World& world, UIController& ui, Transform& home) {
                 break;
         }
     }
+}
+
+// The rewards left in the period, on the corner of the free-coins button: red while there
+// are some, grey once they are used. Takes no presses, so the whole button stays tappable.
+void FreeCoinsBadge(UIController& ui, GameObject& button) {
+    Image& badge = UiStyle::Box(button.transform(), "Free Coins Badge",
+                                UiPlace{{-6.0f, -6.0f}, {46.0f, 46.0f}, TOP_RIGHT}, BADGE, false);
+    badge.SetSprite(UiStyle::Circle());
+    Label& left = UiStyle::Text(badge.transform(), "Free Coins Left", "", 30.0f,
+                                UiPlace{{0.0f, 1.0f}, {46.0f, 46.0f}});
+    left.SetWrap(false);
+    ButtonLook& look = left.gameObject().AddComponent<ButtonLook>();
+    look.Face = &badge;
+    look.Caption = &left;
+    look.On = {BADGE, UiStyle::TEXT, glm::vec4(1.0f)};
+    look.Off = {UiStyle::MUTED, UiStyle::TEXT, glm::vec4(1.0f)};
+    ui.Home.FreeCoinsLeft = &left;
 }
 
 void BuildHomeButtons(UIController& ui, Transform& home) {
@@ -176,8 +205,12 @@ void BuildHomeButtons(UIController& ui, Transform& home) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
         const float x = -255.0f + 170.0f * static_cast<float>(i);
-        UiStyle::IconButton(row.transform(), e.name, e.icon, UiPlace{{x, 25.0f}, {104.0f, 104.0f}},
-                            e.color, e.action);
+        StyledButton button =
+            UiStyle::IconButton(row.transform(), e.name, e.icon,
+                                UiPlace{{x, 25.0f}, {104.0f, 104.0f}}, e.color, e.action);
+        if (std::string_view(e.name) == "Free Coins") {
+            FreeCoinsBadge(ui, *button.object);
+        }
         Label& caption = UiStyle::Text(row.transform(), std::string(e.name) + " Caption", e.caption,
                                        26.0f, UiPlace{{x, -55.0f}, {160.0f, 36.0f}});
         caption.SetWrap(false);
@@ -210,6 +243,13 @@ void BuildHome(World& world, UIController& ui, Transform& canvas) {
     ui.Home.HomeTitle = &Title(t);
     UiStyle::Text(t, "Tagline", "STACK IT HIGH", 34.0f,
                   UiPlace{{0.0f, -440.0f}, {600.0f, 50.0f}, TOP});
+
+    // Shown from the first run on, with the mode played last.
+    Label& best = UiStyle::Text(t, "Home Best Score", "", 38.0f,
+                                UiPlace{{0.0f, -500.0f}, {600.0f, 52.0f}, TOP}, UiStyle::COIN_TEXT);
+    best.SetWrap(false);
+    best.gameObject().SetActive(false);
+    ui.Home.HomeBestScore = &best;
 
     BuildModeButtons(world, ui, t);
     BuildHomeButtons(ui, t);
@@ -289,13 +329,29 @@ void BuildPlatformScreens(World& /*world*/, UIController& ui, Transform& canvas)
          {GameMode::Timer, "TIMER"}}};
     float tabX = -232.5f;
     for (const auto& [mode, name] : tabModes) {
-        UiStyle::MakeButton(
+        StyledButton tab = UiStyle::MakeButton(
             tabs.transform(), std::string(name) + " Tab", name,
             UiPlace{{tabX, 0.0f}, {145.0f, 70.0f}}, UiStyle::PRIMARY,
             UiStyle::Call(ui, [mode = mode](UIController& u) { u.ShowLeaderboards(mode); }));
+        // The shown board's tab is filled; the others are pale.
+        ButtonLook& look = tab.object->AddComponent<ButtonLook>();
+        look.Face = tab.image;
+        look.Caption = tab.caption;
+        look.On = {UiStyle::PRIMARY, UiStyle::TEXT, glm::vec4(1.0f)};
+        look.Off = {UiStyle::PANEL_LINE, UiStyle::TEXT_SOFT, glm::vec4(1.0f)};
+        look.Set(false);
+        // Plain letters, which read on the pale face as on the filled one.
+        tab.caption->SetOutlineWidth(0.0f);
+        screen.TabLooks.emplace_back(&look);
         tabX += 155.0f;
     }
     screen.Tabs = &tabs;
+    Label& player = UiStyle::Text(
+        c, "Player", "", 26.0f, UiPlace{{0.0f, -212.0f}, {600.0f, 36.0f}, TOP}, UiStyle::TEXT_SOFT);
+    player.SetWrap(false);
+    player.SetAutoSize(18.0f, 26.0f);
+    player.gameObject().SetActive(false);
+    screen.Player = &player;
     Label& summary =
         UiStyle::Text(c, "Summary", "", 32.0f, UiPlace{{0.0f, -150.0f}, {600.0f, 60.0f}, TOP},
                       UiStyle::TEXT_SOFT);
@@ -303,7 +359,7 @@ void BuildPlatformScreens(World& /*world*/, UIController& ui, Transform& canvas)
     screen.Summary = &summary;
 
     GameObject& window =
-        UiStyle::Node(c, "List", UiPlace{{0.0f, -200.0f}, {620.0f, 870.0f}, TOP, {0.5f, 1.0f}});
+        UiStyle::Node(c, "List", UiPlace{{0.0f, -240.0f}, {620.0f, 830.0f}, TOP, {0.5f, 1.0f}});
     ScrollView& scroll = window.AddComponent<ScrollView>();
     GameObject& rows = UiStyle::Fill(window.transform(), "Rows");
     ListLayout& list = rows.AddComponent<ListLayout>();
@@ -329,15 +385,27 @@ void BuildPlatformScreens(World& /*world*/, UIController& ui, Transform& canvas)
         UiStyle::Text(row.transform(), "Below", "", 24.0f,
                       UiPlace{{22.0f, -26.0f}, {400.0f, 32.0f}, LEFT, LEFT}, UiStyle::TEXT_SOFT);
     Label& right =
-        UiStyle::Text(row.transform(), "Right", "", 34.0f,
-                      UiPlace{{-22.0f, 0.0f}, {190.0f, 56.0f}, RIGHT, RIGHT}, UiStyle::PRIMARY);
-    for (Label* l : {&left, &below, &right}) {
+        UiStyle::Text(row.transform(), "Right", "", 30.0f,
+                      UiPlace{{-22.0f, 16.0f}, {170.0f, 48.0f}, RIGHT, RIGHT}, UiStyle::PRIMARY);
+    Label& detail =
+        UiStyle::Text(row.transform(), "Detail", "", 24.0f,
+                      UiPlace{{-22.0f, -26.0f}, {170.0f, 32.0f}, RIGHT, RIGHT}, UiStyle::TEXT_SOFT);
+    for (Label* l : {&left, &below, &right, &detail}) {
         l->SetWrap(false);
-        l->SetAutoSize(18.0f, l->FontSize());
+        l->SetAutoSize(16.0f, l->FontSize());
     }
     left.SetAlignment(HorizontalAlign::Left, VerticalAlign::Middle);
     below.SetAlignment(HorizontalAlign::Left, VerticalAlign::Middle);
     right.SetAlignment(HorizontalAlign::Right, VerticalAlign::Middle);
+    detail.SetAlignment(HorizontalAlign::Right, VerticalAlign::Middle);
+    // Progress toward a count, along the row's foot.
+    const UiPlace barPlace{{0.0f, 7.0f}, {580.0f, 8.0f}, BOTTOM};
+    Image& track = UiStyle::Box(row.transform(), "Bar Track", barPlace, UiStyle::TEXT_SOFT);
+    track.SetColor(glm::vec4(glm::vec3(UiStyle::TEXT_SOFT), 0.25f));
+    Image& bar = UiStyle::Box(row.transform(), "Bar", barPlace, UiStyle::SUCCESS);
+    bar.SetFillMethod(FillMethod::Horizontal);
+    track.gameObject().SetActive(false);
+    bar.gameObject().SetActive(false);
     screen.RowTemplate = &row;
     overlay.SetActive(false);
 }

@@ -78,6 +78,24 @@ void BuildTimer(UIController& ui, Transform& hud) {
     root.SetActive(false);
 }
 
+// Over the middle of the first run, below the tower's top, until the first drop. Takes no
+// presses: the tap it asks for goes through it to the play area.
+void BuildFirstRunHint(UIController& ui, Transform& hud) {
+    GameObject& hint =
+        UiStyle::Node(hud, "First Run Hint", UiPlace{{0.0f, -330.0f}, {560.0f, 170.0f}});
+    Image& back = UiStyle::Box(hint.transform(), "Hint Back",
+                               UiPlace{{0.0f, 0.0f}, {560.0f, 170.0f}}, UiStyle::DARK);
+    (void)back;
+    Label& tap = UiStyle::Text(hint.transform(), "Hint Text", "TAP TO DROP", 64.0f,
+                               UiPlace{{0.0f, 28.0f}, {520.0f, 80.0f}});
+    tap.SetWrap(false);
+    Label& keys = UiStyle::Text(hint.transform(), "Hint Keys", "SPACE, ENTER OR CLICK", 30.0f,
+                                UiPlace{{0.0f, -44.0f}, {520.0f, 44.0f}}, UiStyle::COIN_TEXT);
+    keys.SetWrap(false);
+    hint.SetActive(false);
+    ui.InGame.FirstRunHint = &hint;
+}
+
 }  // namespace
 
 void BuildInGame(World& /*world*/, UIController& ui, Transform& canvas) {
@@ -110,6 +128,7 @@ void BuildInGame(World& /*world*/, UIController& ui, Transform& canvas) {
 
     BuildComboTemplate(ui, t);
     BuildTimer(ui, t);
+    BuildFirstRunHint(ui, t);
 
     // Under the clock, which keeps showing its "0".
     Image& timesUp = UiStyle::Banner(t, "Times Up", "TIME'S UP!",

@@ -1,10 +1,12 @@
 // The end of a run: the result screen and the second-chance offer.
+#include "engine/audio/audio_source.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/platform/settings.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "game/content/sound_bank.h"
 #include "game/content/ui_layout.h"
 #include "game/content/ui_style.h"
 #include "game/core/game_controller.h"
@@ -13,6 +15,7 @@
 #include "game/ui/popup_dialog_controller.h"
 #include "game/ui/screen_panel.h"
 #include "game/ui/ui_controller.h"
+#include "game/ui/widgets.h"
 
 namespace hr {
 
@@ -26,6 +29,44 @@ constexpr glm::vec2 LEFT_MIDDLE{0.0f, 0.5f};
 // A light veil: the finished tower stays in view behind the scores.
 constexpr glm::vec4 RESULT_VEIL{0.04f, 0.08f, 0.18f, 0.25f};
 constexpr glm::vec4 RING_TRACK{0.88f, 0.91f, 0.95f, 1.0f};
+// A new best: a gold ribbon and gold and white sparks.
+constexpr glm::vec4 NEW_BEST_GOLD{1.0f, 0.74f, 0.12f, 1.0f};
+constexpr int BURST_SPARKS = 16;
+constexpr float SPARK_SIZE = 64.0f;
+constexpr float FANFARE_VOLUME = 0.9f;
+
+constexpr UiPlace BANNER_PLACE{{0.0f, -230.0f}, {560.0f, 116.0f}, TOP};
+
+// Sparks that fly out from behind the banner, under everything else of the screen.
+void BuildNewBestBurst(UIController& ui, Transform& root) {
+    GameObject& burst = UiStyle::Node(root, "New Best Burst",
+                                      {BANNER_PLACE.position, {1.0f, 1.0f}, BANNER_PLACE.anchor});
+    BurstEffect& effect = burst.AddComponent<BurstEffect>();
+    effect.Radius = 330.0f;
+    for (int i = 0; i < BURST_SPARKS; ++i) {
+        Image& spark = UiStyle::Box(burst.transform(), "Spark " + std::to_string(i),
+                                    {{0.0f, 0.0f}, glm::vec2(SPARK_SIZE)},
+                                    i % 2 == 0 ? NEW_BEST_GOLD : UiStyle::TEXT, false);
+        spark.SetSprite(UiStyle::StarIcon());
+        spark.gameObject().SetActive(false);
+    }
+    ui.Result.NewBestBurst = &burst;
+}
+
+// Over the "GAME OVER" ribbon, so it pops with it; the fanfare plays as it lands.
+void BuildNewBest(UIController& ui, Transform& root, Image& banner) {
+    Image& best = UiStyle::Banner(banner.transform(), "New Best Banner", "NEW BEST!",
+                                  {{0.0f, 0.0f}, BANNER_PLACE.size}, NEW_BEST_GOLD);
+    best.gameObject().SetActive(false);
+    ui.Result.NewBestBanner = &best.gameObject();
+
+    GameObject& sound = UiStyle::Node(root, "New Best Fanfare", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    AudioSource& fanfare = sound.AddComponent<AudioSource>();
+    fanfare.SetClip(SoundBank::NewBestFanfare());
+    fanfare.SetVolume(FANFARE_VOLUME);
+    fanfare.SetLoop(false);
+    ui.Result.NewBestSound = &fanfare;
+}
 
 void BuildCoinRow(UIController& ui, Transform& root) {
     Image& chip =
@@ -130,11 +171,12 @@ void BuildResultScreens(World& /*world*/, UIController& ui, Transform& canvas) {
     GameObject& root = UiStyle::Fill(canvas, "Result UI");
     root.AddComponent<ScreenPanel>();
     UiStyle::Backdrop(root.transform(), "Result Veil", RESULT_VEIL);
-    Image& banner = UiStyle::Banner(root.transform(), "Result Banner", "GAME OVER",
-                                    {{0.0f, -230.0f}, {560.0f, 116.0f}, TOP});
+    BuildNewBestBurst(ui, root.transform());
+    Image& banner = UiStyle::Banner(root.transform(), "Result Banner", "GAME OVER", BANNER_PLACE);
     BuildCoinRow(ui, root.transform());
     ShareScreenshot& share = BuildSharing(ui, canvas);
     BuildMainBlock(ui, root.transform(), share);
+    BuildNewBest(ui, root.transform(), banner);
     ui.Result.ResultBanner = &banner.gameObject();
     ui.Result.ResultUIRoot = &root;
     root.SetActive(false);

@@ -1,5 +1,6 @@
 #include "game/services/game_services.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,28 +21,39 @@
 namespace hr {
 namespace {
 
-struct Rule {
-    int threshold;
-    const char* name;
+using Goal = AchievementGoal;
+constexpr AchievementRule ACHIEVEMENTS[] = {
+    {"Feels So Good", Goal::Combo, 3},
+    {"Eagle Eye", Goal::Combo, 6},
+    {"Combo Master", Goal::Combo, 9},
+    {"Classic Master I", Goal::ClassicBest, 35},
+    {"Classic Master II", Goal::ClassicBest, 50},
+    {"Classic Master III", Goal::ClassicBest, 80},
+    {"Classic Master IV", Goal::ClassicBest, 120},
+    {"Flip Master I", Goal::FlipBest, 20},
+    {"Flip Master II", Goal::FlipBest, 30},
+    {"Flip Master III", Goal::FlipBest, 50},
+    {"Flip Master IV", Goal::FlipBest, 60},
+    {"Pro Player I", Goal::ProBest, 10},
+    {"Pro Player II", Goal::ProBest, 15},
+    {"Pro Player III", Goal::ProBest, 20},
+    {"Pro Player IV", Goal::ProBest, 27},
+    {"Timer Master I", Goal::TimerBest, 35},
+    {"Timer Master II", Goal::TimerBest, 60},
+    {"Timer Master III", Goal::TimerBest, 80},
+    {"Timer Master IV", Goal::TimerBest, 120},
+    {"Coin Talks", Goal::Coins, 3000},
+    {"Get Rich", Goal::Coins, 10000},
+    {"Rich is New Superpower", Goal::Coins, 50000},
+    {"Money Rules The World", Goal::Coins, 80000},
+    {"Eye Candy", Goal::Skins, 5},
+    {"Art Lover", Goal::Skins, 12},
+    {"Wonder World", Goal::Skins, 21},
+    {"Perfectionist", Goal::Mode, 1},
+    {"Time Is Coin", Goal::Mode, 2},
+    {"More Experience", Goal::Mode, 3},
+    {"Thanks For Playing", Goal::Rate, 0},
 };
-constexpr Rule COMBO_RULES[] = {{3, "Feels So Good"}, {6, "Eagle Eye"}, {9, "Combo Master"}};
-constexpr Rule CLASSIC_RULES[] = {{35, "Classic Master I"},
-                                  {50, "Classic Master II"},
-                                  {80, "Classic Master III"},
-                                  {120, "Classic Master IV"}};
-constexpr Rule FLIP_RULES[] = {
-    {20, "Flip Master I"}, {30, "Flip Master II"}, {50, "Flip Master III"}, {60, "Flip Master IV"}};
-constexpr Rule PRO_RULES[] = {
-    {10, "Pro Player I"}, {15, "Pro Player II"}, {20, "Pro Player III"}, {27, "Pro Player IV"}};
-constexpr Rule TIMER_RULES[] = {{35, "Timer Master I"},
-                                {60, "Timer Master II"},
-                                {80, "Timer Master III"},
-                                {120, "Timer Master IV"}};
-constexpr Rule COIN_RULES[] = {{3000, "Coin Talks"},
-                               {10000, "Get Rich"},
-                               {50000, "Rich is New Superpower"},
-                               {80000, "Money Rules The World"}};
-constexpr Rule SKIN_RULES[] = {{5, "Eye Candy"}, {12, "Art Lover"}, {21, "Wonder World"}};
 
 constexpr const char* LEADERBOARDS[] = {"Top Classic Mode", "Top Flip Mode", "Top Pro Mode",
                                         "Top Timer Mode"};
@@ -573,61 +585,122 @@ void GameServices::WriteSavedGame(std::uint64_t savedGame, const std::vector<std
 
 // ---------------------------------------------------------------- achievements
 
-void GameServices::Unlock(std::string_view name) {
-    Platform().UnlockAchievement(GameEnvironment::Get().settings().PlatformId(name));
+std::span<const AchievementRule> GameServices::AchievementRules() {
+    return ACHIEVEMENTS;
 }
 
-namespace {
-template <std::size_t N>
-void Cascade(const Rule (&rules)[N], int value,
-             const std::function<void(std::string_view)>& unlock) {
-    for (const Rule& r : rules) {
-        if (value < r.threshold) {
-            break;
+void GameServices::Unlock(std::string_view name) {
+    GameServicesPlatform& p = Platform();
+    const std::string id = GameEnvironment::Get().settings().PlatformId(name);
+    // Every check sends its unlocks again; only the first that the platform confirms for an
+    // achievement it did not hold is news for the player.
+    const std::vector<AchievementState> held = p.Achievements();
+    const bool known =
+        announced_.contains(name) || std::ranges::any_of(held, [&](const AchievementState& a) {
+            return a.id == id && a.unlocked;
+        });
+    if (known) {
+        p.UnlockAchievement(id);
+        return;
+    }
+    p.UnlockAchievement(id, [self = ObjectRef<GameServices>(this),
+                             name = std::string(name)](const ServiceResult& r) {
+        if (GameServices* s = self.Get(); s != nullptr && r.Ok()) {
+            s->Announce(name);
         }
-        unlock(r.name);
+    });
+}
+
+void GameServices::Announce(const std::string& name) {
+    if (announced_.insert(name).second) {
+        Log::Info("achievement won: " + name);
+        achievementNews_.push_back(name);
     }
 }
-}  // namespace
+
+std::optional<std::string> GameServices::NextAchievementNews() const {
+    if (achievementNews_.empty()) {
+        return std::nullopt;
+    }
+    return achievementNews_.front();
+}
+
+void GameServices::DropAchievementNews(std::string_view name) {
+    if (const auto it = std::ranges::find(achievementNews_, name); it != achievementNews_.end()) {
+        achievementNews_.erase(it);
+    }
+}
+
+void GameServices::Cascade(AchievementGoal goal, int value) {
+    // Within a goal the table runs from the lowest threshold up: the first one missed ends it.
+    for (const AchievementRule& r : ACHIEVEMENTS) {
+        if (r.Goal != goal) {
+            continue;
+        }
+        if (value < r.Threshold) {
+            break;
+        }
+        Unlock(r.Name);
+    }
+}
 
 void GameServices::UnlockComboAchievements(int value) {
-    Cascade(COMBO_RULES, value, [this](std::string_view n) { Unlock(n); });
+    Cascade(Goal::Combo, value);
 }
 void GameServices::UnlockClassicAchievements(int score) {
-    Cascade(CLASSIC_RULES, score, [this](std::string_view n) { Unlock(n); });
+    Cascade(Goal::ClassicBest, score);
 }
 void GameServices::UnlockFlipAchievements(int score) {
-    Cascade(FLIP_RULES, score, [this](std::string_view n) { Unlock(n); });
+    Cascade(Goal::FlipBest, score);
 }
 void GameServices::UnlockProAchievements(int score) {
-    Cascade(PRO_RULES, score, [this](std::string_view n) { Unlock(n); });
+    Cascade(Goal::ProBest, score);
 }
 void GameServices::UnlockTimerAchievements(int score) {
-    Cascade(TIMER_RULES, score, [this](std::string_view n) { Unlock(n); });
+    Cascade(Goal::TimerBest, score);
 }
 void GameServices::UnlockCoinsAchievements(int amount) {
-    Cascade(COIN_RULES, amount, [this](std::string_view n) { Unlock(n); });
+    Cascade(Goal::Coins, amount);
 }
 void GameServices::UnlockSkinsAchievements(int skinCount) {
-    Cascade(SKIN_RULES, skinCount, [this](std::string_view n) { Unlock(n); });
+    Cascade(Goal::Skins, skinCount);
 }
 void GameServices::UnlockModeAchievements(int modeId) {
-    switch (modeId) {
-        case 1:
-            Unlock("Perfectionist");
-            break;
-        case 2:
-            Unlock("Time Is Coin");
-            break;
-        case 3:
-            Unlock("More Experience");
-            break;
-        default:
-            break;
+    for (const AchievementRule& r : ACHIEVEMENTS) {
+        if (r.Goal == Goal::Mode && r.Threshold == modeId) {
+            Unlock(r.Name);
+        }
     }
 }
 void GameServices::UnlockRateAchievement() {
-    Unlock("Thanks For Playing");
+    for (const AchievementRule& r : ACHIEVEMENTS) {
+        if (r.Goal == Goal::Rate) {
+            Unlock(r.Name);
+        }
+    }
+}
+
+std::optional<int> GameServices::GoalProgress(AchievementGoal goal) {
+    switch (goal) {
+        case Goal::ClassicBest:
+            return GetBestClassicScore();
+        case Goal::FlipBest:
+            return GetBestFlipScore();
+        case Goal::ProBest:
+            return GetBestProScore();
+        case Goal::TimerBest:
+            return GetBestTimerScore();
+        case Goal::Coins:
+            return GetUserCoins();
+        case Goal::Skins:
+            // As the skin checks count them: the default skin is one.
+            return LoadRecord() ? static_cast<int>(SplitIdList(MySavedData.SkinsOwned).size()) : 1;
+        case Goal::Combo:
+        case Goal::Mode:
+        case Goal::Rate:
+            break;
+    }
+    return std::nullopt;
 }
 
 const char* GameServices::LeaderboardName(int gameModeId) {

@@ -2,8 +2,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
+#include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +23,26 @@ class GameServicesPlatform;
 struct SavedGameOpened;
 struct SavedGameRead;
 struct ServiceResult;
+
+// What an achievement asks of the player: the value it tests.
+enum class AchievementGoal {
+    Combo,        // the combo of the run (every mode but Pro)
+    ClassicBest,  // the best score of each mode
+    FlipBest,
+    ProBest,
+    TimerBest,
+    Coins,  // the coin balance
+    Skins,  // owned skins, the default one included
+    Mode,   // the mode just unlocked: exactly Threshold
+    Rate,   // rating the game
+};
+
+// One achievement: won when its goal's value reaches Threshold (for Mode, equals it).
+struct AchievementRule {
+    std::string_view Name;
+    AchievementGoal Goal;
+    int Threshold;
+};
 
 // When the cloud copy replaces the local record (newer wins whole):
 // - the moments compared are instants: the cloud copy's from its saved-game header (else its
@@ -156,6 +179,16 @@ public:
     void ShowAchievements();
     // The leaderboard's name for mode `gameModeId`.
     static const char* LeaderboardName(int gameModeId);  // null outside 0..3
+    // Every achievement, grouped by goal, each group from its lowest threshold up.
+    static std::span<const AchievementRule> AchievementRules();
+    // The progress record's value that counts toward `goal`: a mode's best score, the balance
+    // or the number of owned skins; nothing for the goals the record does not count.
+    std::optional<int> GoalProgress(AchievementGoal goal);
+    // The oldest achievement newly unlocked on the platform in this run of the game that the
+    // screens have not shown yet; it stays first until DropAchievementNews.
+    std::optional<std::string> NextAchievementNews() const;
+    // The screens have shown it.
+    void DropAchievementNews(std::string_view name);
 
     // Key under which a local record that no longer parses is kept for inspection.
     static std::string DamagedCopyKey();
@@ -191,6 +224,9 @@ private:
     template <typename F>
     void Change(F&& change);
     void Unlock(std::string_view name);
+    void Cascade(AchievementGoal goal, int value);
+    // The platform confirmed the unlock of an achievement it did not hold before.
+    void Announce(const std::string& name);
     GameServicesPlatform& Platform();
 
     Subscription signedIn_;
@@ -199,6 +235,8 @@ private:
     std::chrono::system_clock::time_point cloudSavedAt_{};
     int setAsideThisLoad_ = 0;
     std::vector<std::string> notices_;
+    std::deque<std::string> achievementNews_;
+    std::set<std::string, std::less<>> announced_;
 };
 
 }  // namespace hr

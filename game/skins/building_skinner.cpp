@@ -226,23 +226,8 @@ void SkinItem::UpdateItemData(const BuildingSkin& skin) {
         name->SetOutlineColor(WHITE);
         name->SetText(skin.Name);
     }
-    if (Label* price = SkinPrice.Get()) {
-        if (!coinOutline_) {
-            coinOutline_ = price->OutlineColor();
-        }
-        if (skin.Price == 0) {
-            price->SetText("Free");
-            price->SetColor(WHITE);
-            price->SetOutlineColor(GREY_OUTLINE);
-        } else if (skin.SkinType == BuildingSkinType::Ruby) {
-            price->SetText("<sprite=1> " + std::to_string(skin.Price));
-            price->SetColor(RUBY_PRICE);
-            price->SetOutlineColor(RED_OUTLINE);
-        } else {
-            price->SetText("<sprite=0> " + std::to_string(skin.Price));
-            price->SetColor(COIN_PRICE);
-            price->SetOutlineColor(*coinOutline_);
-        }
+    if (Label* price = SkinPrice.Get(); price != nullptr && !coinOutline_) {
+        coinOutline_ = price->OutlineColor();
     }
     if (Image* preview = SkinPreview.Get(); preview != nullptr && skin.SkinPreview != nullptr) {
         preview->SetSprite(skin.SkinPreview);
@@ -250,9 +235,36 @@ void SkinItem::UpdateItemData(const BuildingSkin& skin) {
     UpdateSelectedSkinStatus();
 }
 
+void SkinItem::ShowPrice() {
+    Label* price = SkinPrice.Get();
+    if (price == nullptr || !buildingSkinData) {
+        return;
+    }
+    const BuildingSkin& skin = *buildingSkinData;
+    if (Unlocked) {
+        // Nothing left to pay.
+        price->SetText("OWNED");
+        price->SetColor(WHITE);
+        price->SetOutlineColor(GREY_OUTLINE);
+    } else if (skin.Price == 0) {
+        price->SetText("Free");
+        price->SetColor(WHITE);
+        price->SetOutlineColor(GREY_OUTLINE);
+    } else if (skin.SkinType == BuildingSkinType::Ruby) {
+        price->SetText("<sprite=1> " + std::to_string(skin.Price));
+        price->SetColor(RUBY_PRICE);
+        price->SetOutlineColor(RED_OUTLINE);
+    } else {
+        price->SetText("<sprite=0> " + std::to_string(skin.Price));
+        price->SetColor(COIN_PRICE);
+        price->SetOutlineColor(coinOutline_.value_or(price->OutlineColor()));
+    }
+}
+
 void SkinItem::UpdateSelectedSkinStatus() {
     GameServices* services = GameServices::Instance();
     Unlocked = services != nullptr && services->GetSkinsOwnedStatus(std::to_string(SkinId));
+    ShowPrice();
     Image* preview = SkinPreview.Get();
     GameObject* lock = SkinLockedMark.Get();
     if (!Unlocked) {

@@ -88,7 +88,7 @@ public:
     ObjectRef<Image> SkinPreviewBorder;
     // The skin's name.
     ObjectRef<Label> SkinName;
-    // The price: coins, a Ruby price or "Free".
+    // The price: coins, a Ruby price or "Free"; "OWNED" once the skin is the player's.
     ObjectRef<Label> SkinPrice;
     // This skin is the applied one.
     bool SkinSelected = false;
@@ -108,7 +108,7 @@ public:
 
     // Shows `skin`: name, price, picture and marks.
     void UpdateItemData(const BuildingSkin& skin);
-    // Refreshes the lock, the selected mark and the frame from the progress record.
+    // Refreshes the lock, the price, the selected mark and the frame from the progress record.
     void UpdateSelectedSkinStatus();
     // The entry's button: applies an owned skin, or asks the screens to confirm a purchase.
     void SelectSkin();
@@ -117,6 +117,9 @@ public:
     BuildingSkinner* SkinController() const { return skinController_.Get(); }
 
 private:
+    // The price label for the skin and whether it is owned.
+    void ShowPrice();
+
     ObjectRef<BuildingSkinner> skinController_;
     Subscription click_;
     // The coin price's outline as laid out, kept before a Ruby or free price replaces it.

@@ -12,23 +12,33 @@
 
 namespace hr {
 
+class ButtonLook;
 class Label;
+struct AchievementRule;
 
 // The local platform's own leaderboard and achievement screens. The platform only raises a
 // request (GameServicesPlatform::OnShowLeaderboardRequested / OnShowAchievementsRequested);
-// this overlay answers it with the board's best scores and their dates, or with every
-// achievement of the game and whether it is unlocked. It closes with its button or the back
-// key. Lives on an object that stays active; `Overlay` is the part shown while open.
+// this overlay answers it with the board's best scores and their dates (the player's own row
+// marked, the board's tab selected), or with every achievement of the game: its goal in words,
+// whether it is unlocked, and how far the progress record has come toward a count. It closes
+// with its button or the back key. Lives on an object that stays active; `Overlay` is the part
+// shown while open.
 class LeaderboardScreen : public ComponentOf<LeaderboardScreen> {
 public:
     static constexpr int MAX_ROWS = 20;
 
     ObjectRef<GameObject> Overlay;
     ObjectRef<Label> Title;
-    ObjectRef<GameObject> Tabs;         // the mode tabs, shown with the leaderboards only
-    ObjectRef<Label> Summary;           // in the tabs' place for the achievements: how many are won
-    ObjectRef<GameObject> Rows;         // the list the rows go into
-    ObjectRef<GameObject> RowTemplate;  // a row with child labels "Left", "Right" and "Below"
+    ObjectRef<GameObject> Tabs;  // the mode tabs, shown with the leaderboards only
+    ObjectRef<Label> Summary;    // in the tabs' place for the achievements: how many are won
+    ObjectRef<GameObject> Rows;  // the list the rows go into
+    // A row with child labels "Left", "Below" (under it), "Right" and "Detail" (under it), its
+    // background "Back" and a progress bar "Bar" along its foot.
+    ObjectRef<GameObject> RowTemplate;
+    // Whom the boards take the player for, with the leaderboards only.
+    ObjectRef<Label> Player;
+    // The tabs by mode id; the shown board's one is on.
+    std::vector<ObjectRef<ButtonLook>> TabLooks;
 
     static constexpr std::string_view OVERLAY_NAME = "Platform Screen";
 
@@ -49,15 +59,25 @@ public:
 
     // Every achievement name of the game, grouped as they are earned.
     static const std::vector<std::string_view>& AchievementNames();
+    // What an achievement asks, in the player's words ("Reach 35 floors in Classic").
+    static std::string GoalText(const AchievementRule& rule);
     // The leaderboard names by mode id (0 Classic .. 3 Timer).
     static const std::vector<std::string_view>& LeaderboardNames();
 
 private:
+    // What one row shows.
+    struct RowText {
+        std::string left, below, right, detail;
+        glm::vec4 rightColor{1.0f};
+        float progress = -1.0f;  // 0 to 1 fills the bar; below 0 shows none
+        bool own = false;        // the player's own score
+    };
+
     void Open(const std::string& title, const std::string& summary);
     void ClearRows();
-    void AddRow(const std::string& left, const std::string& right, const std::string& below,
-                glm::vec4 rightColor);
+    void AddRow(const RowText& text);
     void AddBoard(const std::string& boardId);
+    void SelectTab(const std::string& boardId);
 
     Subscription leaderboardRequested_;
     Subscription achievementsRequested_;

@@ -181,6 +181,12 @@ void UIController::Update() {
     if (Input::InBackground()) {
         PauseForBackground();
     }
+    // A first drop that misses ends the run without a floor added; the hint goes with it.
+    if (const GameController* gc = GameController::Instance();
+        gc != nullptr && gc->CurrentState == GameState::EndingGame &&
+        (gc->CurrentGameMode != GameMode::Timer || isTimerModeFailed_)) {
+        FirstDropMade();
+    }
     if (Input::BackKeyReleased()) {
         OnBackKey();
     } else if (Input::GetKeyDown(Key::Enter) || Input::GetKeyDown(Key::Space)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
@@ -8,6 +9,7 @@
 namespace hr {
 
 class AdsManager;
+class AudioSource;
 class CamFollow;
 class PopUpDialogController;
 class ScreenPanel;
@@ -57,6 +59,10 @@ struct HomeScreenParts {
     ObjectRef<GameObject> TimerModeInActiveButton;
     // Offers to unlock Flip.
     ObjectRef<GameObject> FlipModeInActiveButton;
+    // The best score of the mode played last ("CLASSIC BEST 23"); hidden before any run.
+    ObjectRef<Label> HomeBestScore;
+    // The badge on the free-coins button with the rewards left in the period.
+    ObjectRef<Label> FreeCoinsLeft;
 };
 
 // The skin shop screen (its list belongs to BuildingSkinner).
@@ -97,6 +103,8 @@ struct InGameScreenParts {
     ObjectRef<GameObject> IG_TimeBonusTemplate;
     // The banner shown when the Timer clock runs out.
     ObjectRef<GameObject> IG_TimesUpLabel;
+    // "TAP TO DROP" with the keys, over the first run of an install until the first drop.
+    ObjectRef<GameObject> FirstRunHint;
 };
 
 // The pause screen and its resume countdown.
@@ -127,6 +135,12 @@ struct ResultScreenParts {
     ObjectRef<GameObject> ResultBanner;
     // The card that slides in with the score.
     ObjectRef<GameObject> MainResult;
+    // In the banner's place when the run beat the mode's best.
+    ObjectRef<GameObject> NewBestBanner;
+    // Sparks behind the score of a new best (a BurstEffect).
+    ObjectRef<GameObject> NewBestBurst;
+    // The new best's fanfare.
+    ObjectRef<AudioSource> NewBestSound;
 };
 
 // The second-chance offer and its running-out bar.
@@ -167,6 +181,11 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+
+    // Preference keys: the mode of the last run started, and whether the first drop of the
+    // install has been made (the first-run hint is not shown again).
+    static constexpr std::string_view LAST_MODE_KEY = "lastMode";
+    static constexpr std::string_view FIRST_DROP_KEY = "firstDropMade";
 
     // The screen the player is on. Overlays opened from one screen (dialogs, the leaderboard
     // and achievement screens) close when another comes.
@@ -292,6 +311,11 @@ public:
     // Shows the unlocked modes' buttons, the sound switch and the balance.
     void RefreshModeButtons();
 
+    // A dialog, the second-chance offer or a leaderboard screen is up.
+    bool OverlayUp() const;
+    // The run that ended beat the mode's best (known from the result screen on).
+    bool IsNewBest() const { return newBest_; }
+
     // Whether this frame's press must not reach the play area: a key tap while a dialog or
     // another overlay is up, or any tap while a restored floor settles after a second chance.
     // Asked before any engine reads the press.
@@ -312,8 +336,6 @@ private:
     void EnterScreen(Screen next);
     // Closes the dialog overlay and the leaderboard and achievement screens at once.
     void CloseOverlays();
-    // A dialog, the offer or a leaderboard screen is up.
-    bool OverlayUp() const;
     // The panel of a screen part, when it has one.
     static ScreenPanel* PanelOf(const ObjectRef<GameObject>& root);
     // The part's panel is settled (a part without a panel is, when shown).
@@ -328,6 +350,13 @@ private:
     void PauseForBackground();
     // The pause screen's banner and buttons, popping in.
     void ShowPauseScreen();
+    // The home screen's hints: the last mode's best, the rewards left, and which locked modes
+    // the balance can unlock.
+    void RefreshHomeHints();
+    // The new best's burst and fanfare, as its banner lands.
+    void CelebrateNewBest();
+    // The first drop of the run: the first-run hint goes, for good.
+    void FirstDropMade();
     // The floor put back by a second chance is in place and play has resumed.
     bool RestoredFloorReady() const;
     void Slide(Transform& tr, bool vertical, float offset);
@@ -339,6 +368,9 @@ private:
     Screen screen_ = Screen::Home;
     GameMode selectedMode_{};
     bool isTimerModeFailed_ = false;
+    // The mode's best when the run started, and whether the run beat it.
+    int runStartBest_ = 0;
+    bool newBest_ = false;
     int dialogCloseActionId_ = 0;
     int coinsToAdd_ = 0;
     int totalCoins_ = 0;

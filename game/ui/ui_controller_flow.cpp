@@ -1,10 +1,13 @@
 // Screen flow: boot, home, starting, restarting and leaving a run, and the panel motions every
 // screen uses.
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/core/world.h"
 #include "engine/platform/application.h"
+#include "engine/store/preference_store.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
@@ -15,6 +18,8 @@
 #include "game/core/stack_timer.h"
 #include "game/scenery/cam_follow.h"
 #include "game/scenery/stack_flip.h"
+#include "game/services/ads_manager.h"
+#include "game/services/game_environment.h"
 #include "game/services/game_services.h"
 #include "game/ui/screen_panel.h"
 #include "game/ui/ui_controller.h"
@@ -34,6 +39,21 @@ constexpr float TITLE_POP_SECONDS = 1.0f;
 constexpr float SLIDE_SECONDS = 1.0f;
 constexpr float ZOOM_FROM = 0.001f;
 constexpr float ZOOM_SECONDS = 0.5f;
+
+// The mode's best score in the progress record.
+int BestOf(GameServices& services, GameMode mode) {
+    switch (mode) {
+        case GameMode::Flip:
+            return services.GetBestFlipScore();
+        case GameMode::Pro:
+            return services.GetBestProScore();
+        case GameMode::Timer:
+            return services.GetBestTimerScore();
+        case GameMode::Classic:
+            break;
+    }
+    return services.GetBestClassicScore();
+}
 
 // A mode id as the progress record keeps it ("0" to "3"); none for anything else.
 std::optional<GameMode> ModeOfId(const std::string& id) {
@@ -108,6 +128,7 @@ void UIController::RefreshModeButtons() {
     if (Label* coins = Home.HomeCoins.Get()) {
         coins->SetText("<sprite=0> " + std::to_string(gc.MyCoins()));
     }
+    RefreshHomeHints();
     GameServices* services = GameServices::Instance();
     if (services == nullptr) {
         return;
@@ -134,6 +155,50 @@ void UIController::RefreshModeButtons() {
                 break;
             case GameMode::Classic:
                 break;
+        }
+    }
+}
+
+void UIController::RefreshHomeHints() {
+    GameController& gc = GameController::Get();
+    GameServices* services = GameServices::Instance();
+    if (Label* best = Home.HomeBestScore.Get()) {
+        // The mode played last, once there has been a run; a stored value that is no mode
+        // shows nothing.
+        const PreferenceStore& prefs = GameEnvironment::Get().preferences();
+        const std::optional<GameMode> last =
+            prefs.HasKey(LAST_MODE_KEY) ? ModeOfId(std::to_string(prefs.GetInt(LAST_MODE_KEY, 0)))
+                                        : std::nullopt;
+        best->gameObject().SetActive(last.has_value() && services != nullptr);
+        if (last && services != nullptr) {
+            const std::optional<GameModeData> data = gc.GetModeData(static_cast<int>(*last));
+            const std::string name = data ? data->ModeName : ModeKeyword(*last);
+            best->SetText(name + " BEST " + std::to_string(BestOf(*services, *last)));
+        }
+    }
+    if (Label* left = Home.FreeCoinsLeft.Get()) {
+        if (AdsManager* ads = AdManager.Get()) {
+            // The count is the ordinal of the next reward; past the last one none is left.
+            const int remaining = std::clamp(AdsManager::USED_UP_COUNT - ads->AdCoinCount(), 0,
+                                             AdsManager::USED_UP_COUNT - 1);
+            left->SetText(std::to_string(remaining));
+            if (ButtonLook* look = left->gameObject().GetComponent<ButtonLook>()) {
+                look->Set(remaining > 0);
+            }
+        }
+    }
+    // A locked mode the balance can pay for looks ready to unlock.
+    const std::pair<GameMode, const ObjectRef<GameObject>*> locked[] = {
+        {GameMode::Flip, &Home.FlipModeInActiveButton},
+        {GameMode::Pro, &Home.ProModeInActiveButton},
+        {GameMode::Timer, &Home.TimerModeInActiveButton}};
+    const int coins = gc.MyCoins();
+    for (const auto& [mode, button] : locked) {
+        GameObject* go = button->Get();
+        ButtonLook* look = go != nullptr ? go->GetComponent<ButtonLook>() : nullptr;
+        if (look != nullptr) {
+            const std::optional<GameModeData> data = gc.GetModeData(static_cast<int>(mode));
+            look->Set(data.has_value() && coins >= data->ModeUnlockCost);
         }
     }
 }
@@ -198,6 +263,10 @@ void UIController::StartGameImmediately(GameMode mode) {
         classic->StartGame();
     }
     gc.CurrentGameMode = started;
+    // Home shows this mode's best from now on; the result screen compares with it.
+    GameEnvironment::Get().preferences().SetInt(LAST_MODE_KEY, static_cast<int>(started));
+    runStartBest_ = gc.CurrentBestScore();
+    newBest_ = false;
     ShowInGameUI();
 }
 

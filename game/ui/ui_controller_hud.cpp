@@ -5,11 +5,13 @@
 #include <string>
 
 #include "engine/core/world.h"
+#include "engine/store/preference_store.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "game/core/game_controller.h"
 #include "game/core/stack_timer.h"
+#include "game/services/game_environment.h"
 #include "game/ui/ui_controller.h"
 #include "game/ui/ui_refs.h"
 #include "game/ui/widgets.h"
@@ -28,6 +30,8 @@ constexpr int COUNTDOWN_FROM = 3;
 constexpr float COUNTDOWN_STEP_SECONDS = 1.0f;
 constexpr glm::vec3 COUNTDOWN_PUNCH{1.05f, 1.05f, 1.05f};
 constexpr float COUNTDOWN_PUNCH_SECONDS = 0.5f;
+constexpr float HINT_PULSE = 1.06f;
+constexpr float HINT_PULSE_SECONDS = 0.7f;
 
 // Seconds to one decimal place, halves to even, in their shortest form: 29.9, 30, 0.1.
 std::string TenthsText(float seconds) {
@@ -82,6 +86,19 @@ void UIController::ShowInGameUI() {
         MoveHorizontal(pause->transform(), true, LABEL_SLIDE);
     }
 
+    // Until the install's first drop, the run says how to play.
+    if (GameObject* hint = InGame.FirstRunHint.Get()) {
+        const bool firstRun = GameEnvironment::Get().preferences().GetInt(FIRST_DROP_KEY, 0) == 0;
+        hint->SetActive(firstRun);
+        Tweens::Kill(*hint);
+        hint->transform().SetLocalScale(glm::vec3(1.0f));
+        if (firstRun) {
+            Tweens::Scale(hint->transform(), HINT_PULSE, HINT_PULSE_SECONDS)
+                .SetEase(Ease::InOutQuad)
+                .SetLoops(-1, LoopType::Yoyo);
+        }
+    }
+
     const bool timer = gc.CurrentGameMode == GameMode::Timer;
     SetActive(InGame.InGameTimerRoot, timer);
     if (timer) {
@@ -89,7 +106,18 @@ void UIController::ShowInGameUI() {
     }
 }
 
+void UIController::FirstDropMade() {
+    // Shown only while the install's first drop is still to come.
+    GameObject* hint = InGame.FirstRunHint.Get();
+    if (hint == nullptr || !hint->ActiveSelf()) {
+        return;
+    }
+    hint->SetActive(false);
+    GameEnvironment::Get().preferences().SetInt(FIRST_DROP_KEY, 1);
+}
+
 void UIController::UpdateScore() {
+    FirstDropMade();
     GameController& gc = GameController::Get();
     SetText(InGame.InGameScore, std::to_string(gc.CurrentScore()));
     SetText(InGame.InGameCoins, "<sprite=0> " + std::to_string(gc.CurrentCoins));

@@ -2,6 +2,7 @@
 // prompt, the bonus-coin message and the restart through an ad break.
 #include <string>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
 #include "engine/core/world.h"
@@ -19,6 +20,7 @@
 #include "game/ui/screen_panel.h"
 #include "game/ui/ui_controller.h"
 #include "game/ui/ui_refs.h"
+#include "game/ui/widgets.h"
 
 namespace hr {
 
@@ -43,6 +45,13 @@ constexpr float SECOND_CHANCE_SECONDS = 5.0f;
 void UIController::ShowResult() {
     GameController& game = GameController::Get();
     EnterScreen(Screen::Result);
+    // A Timer run can also end on the clock, with no drop made.
+    if (game.CurrentGameMode != GameMode::Timer || isTimerModeFailed_) {
+        FirstDropMade();
+    }
+    // Against the best the mode had when the run began: the engines have already stored a
+    // beaten one, and a score that only equals the old best beats nothing.
+    newBest_ = game.CurrentScore() > runStartBest_ && game.CurrentScore() > 0;
 
     if (isTimerModeFailed_) {
         if (GameObject* banner = InGame.IG_TimesUpLabel.Get()) {
@@ -98,14 +107,35 @@ void UIController::ShowResult() {
         .SetDelay(COUNT_DELAY)
         .OnUpdate([this] { UpdateCoinsResult(); });
 
+    // A new best shows on the banner itself, so it pops with it.
+    SetActive(Result.NewBestBanner, newBest_);
     if (GameObject* banner = Result.ResultBanner.Get()) {
         banner->transform().SetLocalScale(glm::vec3(0.0f, 1.0f, 1.0f));
         Tweens::ScaleX(banner->transform(), 1.0f, BANNER_POP_TIME)
             .SetEase(Ease::OutBack)
             .SetOwner(*this)
-            .OnComplete([this] { ShowRateDialog(); });
+            .OnComplete([this] {
+                CelebrateNewBest();
+                ShowRateDialog();
+            });
     } else {
+        CelebrateNewBest();
         ShowRateDialog();
+    }
+}
+
+void UIController::CelebrateNewBest() {
+    if (!newBest_) {
+        return;
+    }
+    if (GameObject* burst = Result.NewBestBurst.Get()) {
+        if (BurstEffect* effect = burst->GetComponent<BurstEffect>()) {
+            effect->Play();
+        }
+    }
+    if (AudioSource* fanfare = Result.NewBestSound.Get()) {
+        fanfare->SetMute(!GameController::Get().IsAudioOn);
+        fanfare->Play();
     }
 }
 
@@ -159,6 +189,8 @@ void UIController::GetBonusCoins() {
         gameObject(), [this] { return totalCoins_; }, [this](int v) { totalCoins_ = v; },
         game.MyCoins(), HOME_COUNT_TIME)
         .OnUpdate([this] { UpdateHomeCoins(); });
+    // One reward fewer left, and maybe a mode the balance now pays for.
+    RefreshHomeHints();
 }
 
 void UIController::UpdateHomeCoins() {
@@ -166,6 +198,7 @@ void UIController::UpdateHomeCoins() {
 }
 
 void UIController::ShowSecondChanceDialog() {
+    FirstDropMade();
     EnterScreen(Screen::SecondChance);
     GameObject* root = SecondChance.SecondChanceUIRoot.Get();
     if (root != nullptr) {

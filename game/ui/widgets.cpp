@@ -1,12 +1,14 @@
 #include "game/ui/widgets.h"
 
 #include <charconv>
+#include <cmath>
 #include <string>
 
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/game_controller.h"
 
 namespace hr {
@@ -154,6 +156,82 @@ void TimeBonusEffect::OnEnable() {
 
 void TimeBonusEffect::DestroyMe() {
     Destroy(gameObject());
+}
+
+// ---------------------------------------------------------------- ButtonLook
+
+void ButtonLook::Set(bool on) {
+    isOn_ = on;
+    const Look& look = on ? On : Off;
+    if (Image* face = Face.Get()) {
+        face->SetColor(look.Face);
+    }
+    if (Label* caption = Caption.Get()) {
+        caption->SetColor(look.Caption);
+    }
+    if (Image* icon = Icon.Get()) {
+        icon->SetColor(look.Icon);
+    }
+    // A release puts the caption back in the colour it had before the press.
+    if (ButtonTextEffect* effect = gameObject().GetComponent<ButtonTextEffect>()) {
+        effect->ReleasedColor = look.Caption;
+    }
+}
+
+void ButtonLook::RemapRefs(RefRemapper& r) {
+    r(Face);
+    r(Caption);
+    r(Icon);
+}
+
+// ---------------------------------------------------------------- BurstEffect
+
+void BurstEffect::Play() {
+    tween_.Kill();
+    ObjectRef<BurstEffect> self(this);
+    Place(0.0f);
+    tween_ = Tweens::Float(
+                 gameObject(), [] { return 0.0f; },
+                 [self](float t) {
+                     if (BurstEffect* burst = self.Get()) {
+                         burst->Place(t);
+                     }
+                 },
+                 1.0f, Seconds)
+                 .SetEase(Ease::Linear);
+}
+
+bool BurstEffect::Playing() const {
+    return tween_.IsActive();
+}
+
+void BurstEffect::Place(float t) {
+    constexpr float TWO_PI = 6.2831853f;
+    const auto sparks = transform().Children();
+    const int count = static_cast<int>(sparks.size());
+    // Fast out, then a glide; every other spark a ring further in and turned half a step, so
+    // the burst reads as a star rather than a circle.
+    const float flight = 1.0f - (1.0f - t) * (1.0f - t) * (1.0f - t);
+    const float alpha = t < 0.55f ? 1.0f : std::max(0.0f, 1.0f - (t - 0.55f) / 0.45f);
+    const float size = 0.5f + 0.7f * std::sin(3.14159265f * std::min(1.0f, t * 1.6f));
+    for (int i = 0; i < count; ++i) {
+        GameObject& spark = sparks[static_cast<std::size_t>(i)]->gameObject();
+        spark.SetActive(t < 1.0f);
+        const bool inner = i % 2 == 1;
+        const float angle =
+            TWO_PI * (static_cast<float>(i) + (inner ? 0.5f : 0.0f)) / static_cast<float>(count);
+        const float r = Radius * (inner ? 0.65f : 1.0f) * flight;
+        if (RectTransform* rect = spark.GetComponent<RectTransform>()) {
+            rect->SetAnchoredPosition({std::cos(angle) * r, std::sin(angle) * r});
+        }
+        spark.transform().SetLocalScale(glm::vec3(size * (inner ? 0.75f : 1.0f)));
+        spark.transform().SetLocalEulerAngles({0.0f, 0.0f, 180.0f * t + 20.0f * i});
+        if (Image* image = spark.GetComponent<Image>()) {
+            glm::vec4 c = image->Color();
+            c.a = alpha;
+            image->SetColor(c);
+        }
+    }
 }
 
 }  // namespace hr

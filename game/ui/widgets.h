@@ -1,16 +1,19 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/render/texture.h"
+#include "engine/tween/tween.h"
 
 namespace hr {
 
 class Button;
+class Image;
 class Label;
 
 // A button that switches between two pictures (the sound switch).
@@ -71,6 +74,54 @@ public:
 
 private:
     ObjectRef<Label> timeBonusText_;
+};
+
+// One of two looks of a button, chosen by the screens: the selected tab of a row of tabs, or a
+// locked mode the player can afford to unlock against one they cannot.
+class ButtonLook : public ComponentOf<ButtonLook> {
+public:
+    // The colours of one look.
+    struct Look {
+        glm::vec4 Face{1.0f};
+        glm::vec4 Caption{1.0f};
+        glm::vec4 Icon{1.0f};
+    };
+    // The button's face, caption and icon; any may be left out.
+    ObjectRef<Image> Face;
+    ObjectRef<Label> Caption;
+    ObjectRef<Image> Icon;
+    // The look while on, and while off.
+    Look On;
+    Look Off;
+
+    // Shows the look (and keeps the caption in it after a press, see ButtonTextEffect).
+    void Set(bool on);
+    // Whether the on look is shown.
+    bool IsOn() const { return isOn_; }
+    void RemapRefs(RefRemapper& r) override;
+
+private:
+    bool isOn_ = false;
+};
+
+// Sparks that fly out from the middle of their object and fade (a new best). Its children are
+// the sparks, laid out at the middle and hidden until Play.
+class BurstEffect : public ComponentOf<BurstEffect> {
+public:
+    // How far the outer sparks fly, in canvas units.
+    float Radius = 300.0f;
+    // How long the burst lasts.
+    float Seconds = 1.1f;
+
+    // Starts the burst again from the middle.
+    void Play();
+    // A burst is under way.
+    bool Playing() const;
+
+private:
+    // Puts every spark where the burst is after `t` (0 to 1) of its time.
+    void Place(float t);
+    Tween tween_;
 };
 
 }  // namespace hr

@@ -20,6 +20,9 @@ GameWorld::GameWorld(const Options& options) {
                     {"Offline", options.online ? "false" : "true"},
                     {"PlayerName", "Tester"}};
     env.settings.insert(env.settings.end(), options.settings.begin(), options.settings.end());
+    if (options.prepareData) {
+        options.prepareData(dataDir());
+    }
     env_ = GameEnvironment::Create(env);
     LaunchOptions launch = options.launch;
     launch.startRuns = options.startRun;

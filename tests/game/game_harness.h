@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -27,6 +29,8 @@ public:
         bool startRun = false;  // leave the run starter in the scene
         // Settings on top of the test defaults, e.g. {"RateUrl", "https://..."}.
         std::vector<std::pair<std::string, std::string>> settings;
+        // Writes files into the fresh data directory before anything reads it.
+        std::function<void(const std::filesystem::path&)> prepareData;
     };
     GameWorld();
     explicit GameWorld(const Options& options);

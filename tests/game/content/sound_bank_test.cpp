@@ -29,6 +29,7 @@ TEST(SoundBankTest, EveryClipIsUnclippedAndStartsAndEndsAtRest) {
         {"chime", SoundBank::PerfectChime(), 0.3f, 0.4f},
         {"knock", SoundBank::NormalKnock(), 0.12f, 0.18f},
         {"crumble", SoundBank::FailedCrumble(), 1.1f, 1.3f},
+        {"fanfare", SoundBank::NewBestFanfare(), 0.8f, 1.3f},
         {"music", SoundBank::HomeMusic(), 20.0f, 60.0f},
     };
     for (const Case& c : cases) {
@@ -107,6 +108,25 @@ TEST(SoundBankTest, CrumbleFallsInPitchAndBreaksUpInBursts) {
     EXPECT_GE(onsets, 6);
     EXPECT_GE(lateOnsets, 2);
     EXPECT_LT(test::Rms(s, s.size() - At(0.2), s.size()), 0.25 * test::Rms(s, 0, At(0.2)));
+}
+
+TEST(SoundBankTest, FanfareClimbsToAHeldChordWellBelowClipping) {
+    const auto& s = SoundBank::NewBestFanfare()->Samples();
+    EXPECT_LE(test::Peak(s), 0.85f);
+    // G4, C5, E5, then G5 on top of the chord: each note's window sounds higher than the last.
+    constexpr double STEP = 0.085;
+    double previous = 0.0;
+    for (int note = 0; note < 4; ++note) {
+        const std::size_t from = At(note * STEP + 0.01);
+        const double hz = test::StrongestHz(s, RATE, from, from + At(0.06), 300.0, 900.0);
+        EXPECT_GT(hz, previous * 1.1) << "note " << note;
+        previous = hz;
+    }
+    EXPECT_NEAR(previous, 784.0, 25.0);
+    // The chord holds: still strong halfway through, then dies away to the end.
+    const double held = test::Rms(s, At(0.5), At(0.6));
+    EXPECT_GT(held, 0.5 * test::Rms(s, At(0.26), At(0.36)));
+    EXPECT_LT(test::Rms(s, s.size() - At(0.03), s.size()), 0.2 * held);
 }
 
 // How far the sound jumps where the loop wraps, against its usual sample-to-sample change.

@@ -113,9 +113,12 @@ void FakeGameServices::SetAsideSavedGame(SavedGameHandle handle,
     Later([done = std::move(done), out] { done(out); });
 }
 
-void FakeGameServices::UnlockAchievement(const std::string& id, Completion) {
+void FakeGameServices::UnlockAchievement(const std::string& id, Completion done) {
     calls.push_back("unlock " + id);
     unlocks.push_back(id);
+    if (done) {
+        Later([done = std::move(done), r = Result(signedIn_ ? "" : "not signed in")] { done(r); });
+    }
 }
 
 void FakeGameServices::IncrementAchievement(const std::string& id, int steps, Completion) {

@@ -26,6 +26,8 @@ public:
     std::string setAsideError;
     // The saved game's save time as the platform reports it at open; the epoch = none.
     std::chrono::system_clock::time_point cloudSavedAt{};
+    // What Achievements() reports: the achievements the platform already holds.
+    std::vector<AchievementState> held;
 
     // ---- what reached it: "init", "open <name>", "read", "commit", "set aside", "unlock <id>",
     // "score <board> <n>", "board <id>", "achievements", "finish"
@@ -73,7 +75,7 @@ public:
     void IncrementAchievement(const std::string& id, int steps, Completion done = {}) override;
     void ReportAchievementProgress(const std::string& id, double percent,
                                    Completion done = {}) override;
-    std::vector<AchievementState> Achievements() const override { return {}; }
+    std::vector<AchievementState> Achievements() const override { return held; }
 
     void ReportScore(const std::string& boardId, std::int64_t score, Completion done = {}) override;
     std::vector<LeaderboardEntry> Leaderboard(const std::string&) const override { return {}; }

@@ -246,6 +246,48 @@ TEST_F(GameServicesTest, ThresholdChecksCascadeFromTheLowestRow) {
     EXPECT_EQ(fake->unlocks, (Strings{"Feels So Good", "Eagle Eye", "Feels So Good", "Eagle Eye"}));
 }
 
+// The screens announce an achievement once: when the platform confirms an unlock it did not
+// hold, never for a repeat, an old one or one refused while signed out.
+TEST_F(GameServicesTest, OnlyAConfirmedFirstUnlockIsNews) {
+    FakeGameServices& platform = MakeEnvironment();
+    GameServices& gs = AddServices();
+    gs.UnlockComboAchievements(3);
+    Settle(2);
+    EXPECT_EQ(gs.NextAchievementNews(), std::nullopt) << "refused: nobody is signed in";
+
+    platform.SignInAtOnce();
+    platform.held.push_back({"Feels So Good", true});
+    gs.UnlockComboAchievements(9);
+    gs.UnlockComboAchievements(9);
+    EXPECT_EQ(gs.NextAchievementNews(), std::nullopt) << "news once the platform confirms";
+    Settle(2);
+    Strings news;
+    while (const std::optional<std::string> next = gs.NextAchievementNews()) {
+        news.push_back(*next);
+        EXPECT_EQ(gs.NextAchievementNews(), next) << "first until shown";
+        gs.DropAchievementNews(*next);
+    }
+    EXPECT_EQ(news, (Strings{"Eagle Eye", "Combo Master"}));
+    gs.UnlockComboAchievements(9);
+    Settle(2);
+    EXPECT_EQ(gs.NextAchievementNews(), std::nullopt) << "announced already";
+}
+
+// What counts toward each goal, from the progress record.
+TEST_F(GameServicesTest, GoalProgressComesFromTheRecord) {
+    MakeEnvironment();
+    Boot();
+    services->SetBestFlipScore(17);
+    services->SaveUserCoins(1200);
+    services->AddOwnedSkin("4", 200);
+    EXPECT_EQ(services->GoalProgress(AchievementGoal::FlipBest), 17);
+    EXPECT_EQ(services->GoalProgress(AchievementGoal::ClassicBest), 0);
+    EXPECT_EQ(services->GoalProgress(AchievementGoal::Coins), 1000);
+    EXPECT_EQ(services->GoalProgress(AchievementGoal::Skins), 2) << "the default skin counts";
+    EXPECT_EQ(services->GoalProgress(AchievementGoal::Combo), std::nullopt);
+    EXPECT_EQ(services->GoalProgress(AchievementGoal::Mode), std::nullopt);
+}
+
 TEST_F(GameServicesTest, AchievementsGoOutUnderTheirConfiguredPlatformIds) {
     MakeEnvironment({{"PlatformIds.Classic Master II", "ach_classic_2"},
                      {"PlatformIds.Top Classic Mode", "board_classic"}})

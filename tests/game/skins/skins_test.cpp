@@ -155,7 +155,8 @@ TEST_F(SkinsTest, PriceLabelsFollowPriceAndType) {
     SkinItem& entry = Item(1);
     const glm::vec4 laidOut = entry.SkinPrice->OutlineColor();
     const std::vector<Case> cases = {
-        {Catalogue()[0], "Free", WHITE, {0.5f, 0.5f, 0.5f, 1.0f}},
+        // Skin 0 is owned: nothing left to pay.
+        {Catalogue()[0], "OWNED", WHITE, {0.5f, 0.5f, 0.5f, 1.0f}},
         {Catalogue()[static_cast<std::size_t>(ruby)],
          "<sprite=1> 500",
          {1.0f, 0xA1 / 255.0f, 0xA1 / 255.0f, 1.0f},
@@ -241,6 +242,7 @@ TEST_F(SkinsTest, BuyingWithExactlyThePriceRestylesEverythingAtOnce) {
     EXPECT_EQ(clouds, std::vector<int>{skin.SkinCloudId});
     ExpectEntry(Item(id), true, true);
     ExpectEntry(Item(0), true, false);
+    EXPECT_EQ(TextOf(Item(id).SkinPrice), "OWNED") << "the price goes once it is paid";
 
     // The shop's label counts down from the old balance over half a second.
     w.StepSeconds(0.25);

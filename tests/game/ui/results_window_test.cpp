@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -229,6 +230,37 @@ TEST_F(ResultsWindowTest, TheSecondChanceOfferAndTheResultScreen) {
     const Rgba p = result->GetPixel(static_cast<int>(edge.x), static_cast<int>(edge.y));
     EXPECT_GT(p.r, 200);
     EXPECT_LT(p.b, 120) << "the banner's warm colour reaches its left end";
+}
+
+TEST_F(ResultsWindowTest, ANewBestEndsOnAGoldRibbonWithStarsAroundIt) {
+    w.StartRun(GameMode::Classic);
+    GameController& gc = w.controller();
+    gc.SetCurrentScore(6);
+    gc.SetCurrentBestScore(6);  // as the engine stores a beaten best before it reports
+    gc.CurrentState = GameState::EndGame;
+    gc.StackFailed();
+    ASSERT_TRUE(w.ui().IsNewBest());
+    TexturePtr shot = Shot("result_new_best", 0.5);  // the banner has landed, the stars fly
+    ASSERT_TRUE(shot);
+    const UiRect banner = w.ui().Result.ResultBanner->GetComponent<RectTransform>()->WorldRect();
+    const glm::vec2 edge = Canvas::CanvasToScreen({banner.min.x + 20.0f, banner.Center().y});
+    const Rgba p = shot->GetPixel(static_cast<int>(edge.x), static_cast<int>(edge.y));
+    EXPECT_GT(p.r, 220);
+    EXPECT_GT(p.g, 150);
+    EXPECT_LT(p.b, 90) << "gold, not the warm red of GAME OVER";
+    // Above the banner, between it and the top of the screen: stars over the scene.
+    const UiRect above{{banner.min.x, banner.Max().y}, {banner.size.x, 160.0f}};
+    int bright = 0;
+    const glm::vec2 lo = Canvas::CanvasToScreen(above.min);
+    const glm::vec2 hi = Canvas::CanvasToScreen(above.Max());
+    for (int y = static_cast<int>(std::min(lo.y, hi.y)); y < static_cast<int>(std::max(lo.y, hi.y));
+         ++y) {
+        for (int x = static_cast<int>(lo.x); x < static_cast<int>(hi.x); ++x) {
+            const Rgba q = shot->GetPixel(x, y);
+            bright += q.r > 230 && q.g > 160 && q.b < 110 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(bright, 200) << "gold stars above the ribbon";
 }
 
 }  // namespace

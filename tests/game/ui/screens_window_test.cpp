@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
+#include "engine/platform/settings.h"
 #include "engine/render/screen_capture.h"
 #include "engine/render/window.h"
 #include "engine/ui/canvas.h"
@@ -17,6 +18,7 @@
 #include "game/core/game_controller.h"
 #include "game/core/stack_engine.h"
 #include "game/scenery/cam_follow.h"
+#include "game/services/game_environment.h"
 #include "game/services/game_services.h"
 #include "game/ui/leaderboard_screen.h"
 #include "game/ui/ui_controller.h"
@@ -139,6 +141,39 @@ TEST_F(ScreensWindowTest, BootAndHome) {
     const UiRect rows = RectOf(platform.Rows->transform().Parent()->gameObject());  // the window
     EXPECT_GT(Count(*list, rows, ToRgba(UiStyle::TEXT_DARK), 30), 3000) << "the names";
     EXPECT_GT(Count(*list, rows, ToRgba(UiStyle::PANEL_LINE), 4), 20000) << "the row backs";
+
+    // A board with the player's own score: its tab filled, the row in its own tint.
+    platform.Close();
+    GameServices::Instance()->SetBestClassicScore(17);
+    Run(0.1);
+    platform.ShowLeaderboard(
+        GameEnvironment::Get().settings().PlatformId(LeaderboardScreen::LeaderboardNames()[0]));
+    Run(0.2);
+    TexturePtr board = Shoot("leaderboard");
+    ASSERT_TRUE(board);
+    ASSERT_EQ(platform.TabLooks.size(), 4u);
+    EXPECT_GT(
+        Count(*board, RectOf(platform.TabLooks[0]->gameObject()), ToRgba(UiStyle::PRIMARY), 10),
+        3000)
+        << "the selected tab";
+    EXPECT_LT(
+        Count(*board, RectOf(platform.TabLooks[2]->gameObject()), ToRgba(UiStyle::PRIMARY), 10),
+        300)
+        << "a tab not selected";
+    platform.Close();
+
+    // With coins for Flip: its button in its own colour, the others still grey.
+    w.controller().SetMyCoins(300);
+    ui.RefreshModeButtons();
+    TexturePtr ready = Shoot("home_affordable");
+    ASSERT_TRUE(ready);
+    ExpectFace(*ready, *ui.Home.FlipModeInActiveButton, UiStyle::SUCCESS);
+    ExpectFace(*ready, *ui.Home.ProModeInActiveButton, UiStyle::MUTED);
+
+    // The shop: the skin the player owns says so instead of a price.
+    ui.ShowSkinShop();
+    Run(1.5);
+    Shoot("shop");
 }
 
 TEST_F(ScreensWindowTest, InGameAndPause) {
