@@ -39,8 +39,11 @@ enum class AchievementGoal {
 
 // One achievement: won when its goal's value reaches Threshold (for Mode, equals it).
 struct AchievementRule {
+    // The achievement's name; the settings map it to a platform id.
     std::string_view Name;
+    // The value it tests.
     AchievementGoal Goal;
+    // The value that wins it.
     int Threshold;
 };
 
