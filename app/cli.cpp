@@ -4,6 +4,8 @@
 #include <charconv>
 #include <exception>
 
+#include "engine/platform/settings.h"
+
 namespace hr::app {
 namespace {
 template <typename T>
@@ -13,6 +15,15 @@ bool ParseNumber(const std::string& text, T& out) {
     }
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+// "TimeServerUrl, ..., PlatformIds, PlatformIds.<name>".
+std::string KnownSettings() {
+    std::string out;
+    for (std::string_view key : Settings::Keys()) {
+        out += std::string(key) + ", ";
+    }
+    return out + "PlatformIds.<name>";
 }
 }  // namespace
 
@@ -27,6 +38,7 @@ std::string Usage() {
            "  --seed S                  seed of the random generator\n"
            "  --data-dir DIR            where progress and settings data are kept\n"
            "  --set KEY=VALUE           override a setting for this run\n"
+           "  --verbose                 also print what the game does (info lines)\n"
            "  --frame-log FILE          a CSV line per frame: number, work time (us), reload\n"
            "  --help, --version\n";
 }
@@ -52,6 +64,8 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
             o.help = true;
         } else if (a == "--version") {
             o.version = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--frames") {
@@ -93,7 +107,15 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
             if (eq == std::string::npos || eq == 0) {
                 return fail("--set needs KEY=VALUE");
             }
-            o.settings.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+            std::string key = v.substr(0, eq);
+            std::string setting = v.substr(eq + 1);
+            if (!Settings::IsKey(key)) {
+                return fail("unknown setting " + key + "; the settings are " + KnownSettings());
+            }
+            if (const std::string problem = Settings::Check(key, setting); !problem.empty()) {
+                return fail("--set " + key + ": " + problem);
+            }
+            o.settings.emplace_back(std::move(key), std::move(setting));
         } else {
             return fail("unknown option: " + a);
         }

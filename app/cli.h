@@ -18,6 +18,7 @@ struct Options {
     bool help = false;
     // --version: print the version and stop.
     bool version = false;
+    bool verbose = false;  // --verbose: info lines too, not only warnings and errors
     // --frames N: frames a headless or screenshot run takes (600 and 1 when unset).
     std::optional<long> frames;
     // --seed S: the random generator's seed, so a run can be replayed.

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -9,20 +10,26 @@
 
 #include "app/cli.h"
 #include "app/frame_log.h"
+#include "app/scratch_dir.h"
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/input/scripted_input.h"
 #include "engine/platform/exit_signals.h"
+#include "engine/platform/settings.h"
 #include "engine/render/paint_ahead.h"
 #include "engine/render/window.h"
+#include "game/content/desktop.h"
 #include "game/content/game_setup.h"
 #include "game/services/game_environment.h"
 
 namespace {
 
 constexpr float FIXED_STEP = 1.0f / 60.0f;
+constexpr int WINDOW_ICON_SIZE = 64;
+// In the data folder: the window's size, place and full screen.
+constexpr const char* WINDOW_FILE = "window.json";
 
 // A field that has no meaning for the run prints null.
 template <typename T>
@@ -35,17 +42,35 @@ double Millis(double value) {
     return std::round(value * 1000.0) / 1000.0;
 }
 
-std::unique_ptr<hr::GameEnvironment> MakeEnvironment(const hr::app::Options& o) {
+// What a run plays on. Headless and autoplay runs without --data-dir get a fresh scratch
+// folder (with their cloud folder inside it), so they never touch the player's progress.
+struct RunData {
+    std::unique_ptr<hr::app::ScratchDir> scratch;  // removed after the environment closes
+    std::unique_ptr<hr::GameEnvironment> env;
+};
+
+RunData MakeEnvironment(const hr::app::Options& o) {
+    RunData data;
     hr::GameEnvironment::Options env;
     env.dataDir = o.dataDir;
-    env.settings = o.settings;
-    return hr::GameEnvironment::Create(env);
+    if (o.dataDir.empty() && (o.headless || !o.autoplay.empty())) {
+        std::string error;
+        data.scratch = hr::app::ScratchDir::Make(error);
+        if (!data.scratch) {
+            throw std::runtime_error(error);
+        }
+        env.dataDir = data.scratch->Path();
+        // Ahead of the command line's settings, so a --set CloudDir still has the last word.
+        env.settings.emplace_back("CloudDir", (data.scratch->Path() / "cloud").string());
+    }
+    env.settings.insert(env.settings.end(), o.settings.begin(), o.settings.end());
+    data.env = hr::GameEnvironment::Create(env);
+    return data;
 }
 
 int RunHeadless(const hr::app::Options& o, hr::app::FrameLog* log) {
     hr::Audio::SetDeviceEnabled(false);
-    hr::Log::SetEchoLevel(hr::LogLevel::Warning);
-    const std::unique_ptr<hr::GameEnvironment> env = MakeEnvironment(o);
+    const RunData data = MakeEnvironment(o);
     hr::World world;
     hr::Input::Install(world, std::make_unique<hr::ScriptedInput>());
     // Nothing to hear it on: the music is not made at all.
@@ -71,7 +96,7 @@ int RunHeadless(const hr::app::Options& o, hr::app::FrameLog* log) {
     const double wallMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     // Whatever ended the run, the saves under way land first.
-    env->FinishPendingWork();
+    data.env->FinishPendingWork();
     const hr::RunReport r = hr::CollectRunReport(world);
     nlohmann::ordered_json line;
     line["mode"] = OrNull(r.mode);
@@ -89,11 +114,19 @@ int RunHeadless(const hr::app::Options& o, hr::app::FrameLog* log) {
 
 // A real window: play, or render a number of frames and save the last one as PNG.
 int RunWindow(const hr::app::Options& o, hr::app::FrameLog* log) {
-    const std::unique_ptr<hr::GameEnvironment> env = MakeEnvironment(o);
+    const RunData data = MakeEnvironment(o);
     hr::World world;
     hr::WindowOptions wo;
     wo.screenshotPath = o.screenshot;
     wo.frames = static_cast<int>(o.frames.value_or(1));
+    // The first window fits the screen; the size and place the player gives it are kept for the
+    // next start (not by screenshot runs, which always show the first window).
+    wo.fitDisplay = true;
+    wo.minimumSize = hr::Desktop::MIN_WINDOW;
+    wo.icon = hr::Desktop::Icon(WINDOW_ICON_SIZE);
+    if (o.screenshot.empty()) {
+        wo.placementFile = data.env->settings().DataDir() / WINDOW_FILE;
+    }
     // Autoplay taps through a script of its own instead of the mouse.
     wo.useWindowInput = o.autoplay.empty();
     if (!wo.useWindowInput) {
@@ -113,13 +146,16 @@ int RunWindow(const hr::app::Options& o, hr::app::FrameLog* log) {
         }
     };
     // The music is made beside the first frames and starts once it is ready.
-    hr::SetUpGame(world, hr::LaunchOptions{o.mode, o.autoplay, true, hr::MusicLoading::Background});
+    hr::LaunchOptions launch{o.mode, o.autoplay, true, hr::MusicLoading::Background};
+    // A person plays on their own progress: a locked mode opens the home screen instead.
+    launch.modeNeedsUnlock = o.autoplay.empty();
+    hr::SetUpGame(world, launch);
     world.LoadSceneNow(0);
     // The scene's pictures are painted while the window opens.
     const hr::PaintAhead ahead(hr::SceneTextures(world));
     const int code = hr::RunWindowed(world, wo);
     // Closed, quit or signalled: the saves under way land before the world goes.
-    env->FinishPendingWork();
+    data.env->FinishPendingWork();
     return code;
 }
 
@@ -139,6 +175,10 @@ int Main(int argc, char** argv) {
         std::cout << "highrise " << HIGHRISE_VERSION << "\n";
         return 0;
     }
+    // Warnings and errors only unless asked for more; the libraries keep off the terminal.
+    hr::Log::SetEchoLevel(o.verbose ? hr::LogLevel::Info : hr::LogLevel::Warning);
+    hr::Audio::QuietLibraryMessages();
+    hr::Window::SetDesktopName(HIGHRISE_APP_ID);
     if (o.seed) {
         hr::Random::Seed(*o.seed);
     }

@@ -13,6 +13,10 @@ public:
     static bool DeviceEnabled();
     // True while an output device is open in this process.
     static bool DeviceOpen();
+    // Keeps the sound libraries off the terminal: ALSA's messages go to the log as info, and
+    // OpenAL-soft's own printing is off while the log shows no info. Call once, before any
+    // thread starts (it sets an environment variable) and before the device opens.
+    static void QuietLibraryMessages();
 };
 
 }  // namespace hr

@@ -1,5 +1,6 @@
 #include "engine/core/log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -37,8 +38,12 @@ void Log::Write(LogLevel level, std::string_view message) {
         s.captured.push_back({level, std::string(message)});
     }
     if (level >= s.echoLevel) {
-        std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()),
-                     message.data());
+        // One line a message on the terminal, whatever the text holds.
+        std::string line(message);
+        std::replace_if(
+            line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+        std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(line.size()),
+                     line.data());
     }
 }
 

@@ -19,9 +19,10 @@ struct LogEntry {
     std::string message;
 };
 
-// One process-wide log. Messages at or above the echo level go to stderr; when capture is on
-// (tests), every message is also kept so a test can read what the game said. Any thread may
-// write; reading what was captured is for the frame thread.
+// One process-wide log. Messages at or above the echo level go to stderr, one line each (line
+// breaks in a message print as blanks); when capture is on (tests), every message is also
+// kept so a test can read what the game said. Any thread may write; reading what was
+// captured is for the frame thread.
 class Log {
 public:
     // Detail for a developer; not echoed by default.

@@ -1,5 +1,6 @@
 #include "engine/platform/settings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -280,6 +281,17 @@ bool Settings::SetAssignment(std::string_view assignment) {
         return false;
     }
     return Set(assignment.substr(0, eq), assignment.substr(eq + 1));
+}
+
+std::string Settings::Check(std::string_view key, std::string_view value) {
+    Settings scratch;
+    std::string error;
+    return SettingsWriter::Apply(scratch, key, value, error) ? std::string() : error;
+}
+
+bool Settings::IsKey(std::string_view key) {
+    return key.starts_with(PLATFORM_ID_PREFIX) ||
+           std::find(std::begin(KEYS), std::end(KEYS), key) != std::end(KEYS);
 }
 
 std::span<const std::string_view> Settings::Keys() {

@@ -20,9 +20,9 @@ namespace hr {
 // Keys: TimeServerUrl ("" = use the device clock), TimeServerTimeoutMs (1000), StorePageLink
 // and RateUrl ("" = not configured), DataDir (after --data-dir and $HIGHRISE_DATA_DIR, see
 // DataPaths), CloudDir (<DataDir>/cloud; both folders are absolute paths given as text),
-// Offline (false), PlayerName ("" = the system user), DefaultLeaderboardId (""), PlatformIds
-// (a JSON object of achievement/leaderboard name -> platform id; an unmapped name is its own
-// id; "PlatformIds.<name>" sets one entry).
+// Offline (false), PlayerName ("" = the account's full name, else the login name),
+// DefaultLeaderboardId (""), PlatformIds (a JSON object of achievement/leaderboard name ->
+// platform id; an unmapped name is its own id; "PlatformIds.<name>" sets one entry).
 class Settings {
 public:
     using IdMap = std::map<std::string, std::string, std::less<>>;
@@ -48,6 +48,11 @@ public:
     bool Set(std::string_view key, std::string_view value);
     // "Key=value".
     bool SetAssignment(std::string_view assignment);
+    // Why `value` does not fit `key` (or "no such setting"), without changing or logging
+    // anything; empty when Set would take it.
+    static std::string Check(std::string_view key, std::string_view value);
+    // True for a key Set knows, "PlatformIds.<name>" included.
+    static bool IsKey(std::string_view key);
     // Applies the text of a settings file; `source` names it in the warnings.
     void LoadJson(std::string_view text, const std::string& source);
 
@@ -70,7 +75,8 @@ public:
     std::filesystem::path CloudDir() const;
     // When true, sign-in fails and the game plays on its local record.
     bool Offline() const { return offline_; }
-    // The configured name, else the system user's name.
+    // The configured name, else the account's full name, else the login name (what
+    // UserDirs::SystemUserName gives).
     std::string PlayerName() const;
     // The board the leaderboard screen opens at; "" for all.
     const std::string& DefaultLeaderboardId() const { return defaultLeaderboardId_; }

@@ -117,12 +117,25 @@ std::string UserDirs::SystemUserName() {
     passwd* found = nullptr;
     if (getpwuid_r(getuid(), &pw, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
         found->pw_name != nullptr && *found->pw_name != '\0') {
-        return found->pw_name;
+        return FullNameOr(found->pw_gecos != nullptr ? found->pw_gecos : "", found->pw_name);
     }
     if (const char* user = std::getenv("USER"); user != nullptr && *user != '\0') {
         return user;
     }
     return "Player";
+}
+
+std::string UserDirs::FullNameOr(std::string_view gecos, std::string_view login) {
+    // The rest of the field is office, phones and other notes.
+    std::string_view name = gecos.substr(0, gecos.find(','));
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!name.empty() && blank(name.front())) {
+        name.remove_prefix(1);
+    }
+    while (!name.empty() && blank(name.back())) {
+        name.remove_suffix(1);
+    }
+    return std::string(name.empty() ? login : name);
 }
 
 }  // namespace hr

@@ -5,17 +5,23 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include "engine/core/full_screen.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/sdl_input.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screen_capture.h"
+#include "engine/render/texture.h"
 
 namespace hr {
 namespace {
@@ -88,6 +94,89 @@ bool StartVideo(std::string& error) {
     error = "no display available (set DISPLAY, or SDL_VIDEODRIVER=offscreen to draw unseen)";
     return false;
 }
+
+// The displays there are now, the primary one first.
+std::vector<DisplayArea> Displays() {
+    std::vector<DisplayArea> out;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect all;
+        SDL_Rect free;
+        if (SDL_GetDisplayBounds(i, &all) != 0 || all.w <= 0 || all.h <= 0) {
+            continue;
+        }
+        if (SDL_GetDisplayUsableBounds(i, &free) != 0 || free.w <= 0 || free.h <= 0) {
+            free = all;
+        }
+        out.push_back({{{all.x, all.y}, {all.w, all.h}}, {{free.x, free.y}, {free.w, free.h}}});
+    }
+    return out;
+}
+
+// Where the window opens and how small it may go.
+struct WindowPlan {
+    ScreenRect rect;
+    bool placed = false;  // false: centred
+    glm::ivec2 minimum{0};
+    bool fullscreen = false;
+    bool maximized = false;
+};
+
+WindowPlan PlanWindow(const WindowOptions& o) {
+    WindowPlan plan;
+    plan.rect.size = glm::max(glm::ivec2(o.width, o.height), glm::ivec2(1));
+    const std::vector<DisplayArea> displays = Displays();
+    if (displays.empty()) {
+        return plan;
+    }
+    const ScreenRect& usable = displays.front().usable;
+    if (o.minimumSize.x > 0 || o.minimumSize.y > 0) {
+        plan.minimum = WindowFit::Minimum(usable.size, o.minimumSize);
+    }
+    if (o.fitDisplay) {
+        plan.rect = WindowFit::FirstPlace(usable, o.minimumSize);
+        plan.placed = true;
+    }
+    const std::optional<WindowPlacement> saved =
+        o.placementFile.empty() ? std::nullopt : ReadWindowPlacement(o.placementFile);
+    if (!saved) {
+        return plan;
+    }
+    plan.fullscreen = saved->fullscreen;
+    plan.maximized = saved->maximized;
+    if (const auto back = WindowFit::Restore(saved->rect, displays, o.minimumSize)) {
+        plan.rect = *back;
+    } else {
+        // Off every display there is now: its size, centred on the primary one.
+        const ScreenRect centred{usable.position + (usable.size - saved->rect.size) / 2,
+                                 saved->rect.size};
+        plan.rect = WindowFit::Restore(centred, displays, o.minimumSize).value_or(plan.rect);
+    }
+    plan.placed = true;
+    return plan;
+}
+
+void SetIcon(SDL_Window* window, const Texture2D& icon) {
+    // Textures keep their rows bottom first; SDL wants them top first.
+    const int w = icon.Width();
+    const int h = icon.Height();
+    const std::vector<std::uint8_t>& pixels = icon.Pixels();
+    if (icon.BytesPerPixel() != 4 || pixels.size() != static_cast<std::size_t>(w) * h * 4) {
+        return;
+    }
+    std::vector<std::uint8_t> upright(pixels.size());
+    const std::size_t row = static_cast<std::size_t>(w) * 4;
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(&upright[static_cast<std::size_t>(y) * row],
+                    &pixels[static_cast<std::size_t>(h - 1 - y) * row], row);
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        upright.data(), w, h, 32, static_cast<int>(row), SDL_PIXELFORMAT_RGBA32);
+    if (surface != nullptr) {
+        SDL_SetWindowIcon(window, surface);
+        SDL_FreeSurface(surface);
+    }
+}
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
@@ -102,12 +191,34 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    w->window_ =
-        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         std::max(options.width, 1), std::max(options.height, 1), flags);
+    const WindowPlan plan = PlanWindow(options);
+    w->window_ = SDL_CreateWindow(options.title.c_str(),
+                                  plan.placed ? plan.rect.position.x : SDL_WINDOWPOS_CENTERED,
+                                  plan.placed ? plan.rect.position.y : SDL_WINDOWPOS_CENTERED,
+                                  plan.rect.size.x, plan.rect.size.y, flags);
     if (w->window_ == nullptr) {
         error = std::string("could not open a window with OpenGL (") + SDL_GetError() + ")";
         return nullptr;
+    }
+    if (plan.placed) {
+        // Again now that it is shown: SDL then knows the desktop's frame around it and counts
+        // it in, so a remembered window does not creep down by its title bar at every start.
+        SDL_SetWindowPosition(w->window_, plan.rect.position.x, plan.rect.position.y);
+    }
+    if (plan.minimum.x > 0) {
+        SDL_SetWindowMinimumSize(w->window_, plan.minimum.x, plan.minimum.y);
+    }
+    if (options.icon) {
+        SetIcon(w->window_, *options.icon);
+    }
+    w->placementFile_ = options.placementFile;
+    w->NoteNormalPlace();
+    if (plan.maximized) {
+        SDL_MaximizeWindow(w->window_);
+    }
+    if (plan.fullscreen &&
+        SDL_SetWindowFullscreen(w->window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        Log::Warning(std::string("full screen is not available: ") + SDL_GetError());
     }
     KeepGlDriversLoaded();  // the window's visual already started the driver
     w->context_ = SDL_GL_CreateContext(w->window_);
@@ -140,6 +251,12 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     return w;
 }
 
+void Window::SetDesktopName(const std::string& name) {
+    // The window class on X11 and the application id on Wayland.
+    setenv("SDL_VIDEO_X11_WMCLASS", name.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", name.c_str(), 0);
+}
+
 Window::~Window() {
     Detach();
     if (context_ != nullptr) {
@@ -157,6 +274,10 @@ void Window::Attach(World& world) {
     Detach();
     world_ = &world;
     world.GetOrAddSystem<RenderSystem>().SetRenderer(renderer_.get());
+    // The game may switch full screen too; the switch is made between frames.
+    FullScreenSwitch& fullScreen = world.GetOrAddSystem<FullScreenSwitch>();
+    fullScreen.IsOn = [this] { return Fullscreen(); };
+    fullScreen.Set = [this](bool on) { askedFullscreen_ = on; };
     if (useWindowInput_) {
         auto input = std::make_unique<SdlInput>();
         const Uint32 flags = SDL_GetWindowFlags(window_);
@@ -176,6 +297,12 @@ void Window::Detach() {
         system != nullptr && system->GetRenderer() == renderer_.get()) {
         system->SetRenderer(nullptr);
     }
+    if (auto* fullScreen = world_->GetSystem<FullScreenSwitch>()) {
+        fullScreen->IsOn = nullptr;
+        fullScreen->Set = nullptr;
+        fullScreen->Settle();
+    }
+    askedFullscreen_.reset();
     world_ = nullptr;
 }
 
@@ -210,6 +337,7 @@ bool Window::Fullscreen() const {
 }
 
 void Window::ToggleFullscreen() {
+    NoteNormalPlace();
     if (SDL_SetWindowFullscreen(window_, Fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         Log::Warning(std::string("full screen is not available: ") + SDL_GetError());
     }
@@ -219,6 +347,28 @@ void Window::ToggleFullscreen() {
 void Window::SetSize(int width, int height) {
     SDL_SetWindowSize(window_, std::max(width, 1), std::max(height, 1));
     RefreshSizes();
+}
+
+void Window::NoteNormalPlace() {
+    constexpr Uint32 NOT_NORMAL = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP |
+                                  SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN;
+    if ((SDL_GetWindowFlags(window_) & NOT_NORMAL) != 0) {
+        return;
+    }
+    SDL_GetWindowPosition(window_, &normalPlace_.position.x, &normalPlace_.position.y);
+    normalPlace_.size = WindowSize();
+}
+
+WindowPlacement Window::Placement() const {
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    return {normalPlace_, (flags & SDL_WINDOW_FULLSCREEN) != 0,
+            (flags & SDL_WINDOW_MAXIMIZED) != 0};
+}
+
+void Window::RememberPlacement() const {
+    if (!placementFile_.empty()) {
+        WriteWindowPlacement(placementFile_, Placement());
+    }
 }
 
 void Window::RefreshSizes() {
@@ -245,6 +395,10 @@ bool Window::PumpEvents() {
                 } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     RefreshSizes();
                 }
+                if (event.window.event == SDL_WINDOWEVENT_MOVED ||
+                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    NoteNormalPlace();
+                }
                 break;
             case SDL_KEYDOWN:
                 if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) {
@@ -256,6 +410,16 @@ bool Window::PumpEvents() {
         }
         if (SdlInput* input = WindowInput()) {
             input->Feed(event);
+        }
+    }
+    if (const std::optional<bool> asked = std::exchange(askedFullscreen_, std::nullopt)) {
+        if (*asked != Fullscreen()) {
+            ToggleFullscreen();
+        }
+        if (world_ != nullptr) {
+            if (auto* fullScreen = world_->GetSystem<FullScreenSwitch>()) {
+                fullScreen->Settle();
+            }
         }
     }
     minimized_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
@@ -352,6 +516,7 @@ int RunWindowed(World& world, const WindowOptions& options) {
             window->Present();
         }
     }
+    window->RememberPlacement();
     window->Detach();
     return 0;
 }

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <glm/glm.hpp>
+
+#include "engine/render/window_placement.h"
 
 struct SDL_Window;
 
@@ -13,6 +17,7 @@ namespace hr {
 
 class Renderer;
 class SdlInput;
+class Texture2D;
 class World;
 
 // How to open the window and how RunWindowed runs it.
@@ -37,6 +42,16 @@ struct WindowOptions {
     std::function<void(World&)> beforeFrame;
     // Runs after every frame's step, before it is shown (frame logs).
     std::function<void(World&)> afterFrame;
+    // Sizes the first window from the primary display's usable area (WindowFit) instead of
+    // width x height.
+    bool fitDisplay = false;
+    // The smallest the player can make the window (shrunk to fit a small display); 0 = any.
+    glm::ivec2 minimumSize{0};
+    // Where size, place and full screen are remembered between starts; empty = nowhere. What
+    // is remembered wins over the sizes above while it still fits a display of now.
+    std::filesystem::path placementFile;
+    // The window's icon (RGBA); none leaves the desktop's own.
+    std::shared_ptr<const Texture2D> icon;
 };
 
 // A resizable SDL window with an OpenGL 3.3 core context and the renderer that draws into it.
@@ -44,6 +59,10 @@ class Window {
 public:
     // Null, with the reason in `error`, when there is no display or no GL 3.3 core context.
     static std::unique_ptr<Window> Open(const WindowOptions& options, std::string& error);
+    // Names the program to the desktop (the name of its .desktop file), so its windows find
+    // their menu entry and icon. Call before any thread starts: it sets the environment SDL
+    // reads; a name the player set there wins.
+    static void SetDesktopName(const std::string& name);
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
     ~Window();
@@ -73,6 +92,10 @@ public:
     void ToggleFullscreen();
     // Resizes the window, in window coordinates.
     void SetSize(int width, int height);
+    // The window's size and place out of full screen and maximised, and whether it is either.
+    WindowPlacement Placement() const;
+    // Writes Placement() to the options' placement file, when there is one.
+    void RememberPlacement() const;
     // Whether vsync was granted.
     bool VsyncActive() const { return vsync_; }
     // Whether Present holds frames to 60 fps itself, vsync not doing it.
@@ -89,15 +112,21 @@ public:
 private:
     Window() = default;
     void RefreshSizes();
+    // Keeps the size and place of now as the one to remember, unless full, maximised or hidden.
+    void NoteNormalPlace();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     World* world_ = nullptr;
+    std::filesystem::path placementFile_;
+    ScreenRect normalPlace_;
 
     bool useWindowInput_ = true;
     bool closed_ = false;
     bool minimized_ = false;
+    // Full screen asked for by the game (FullScreenSwitch), made at the next PumpEvents.
+    std::optional<bool> askedFullscreen_;
     bool vsyncWanted_ = false;
     bool vsync_ = false;
     bool capFrames_ = false;

@@ -5,6 +5,15 @@
 
 namespace hr {
 
+// The colours of the scene's own look (skin 0), which the game's icon shows too.
+struct ClassicLook {
+    static constexpr glm::u8vec4 WALL{236, 226, 208, 255};
+    static constexpr glm::u8vec4 TRIM{120, 132, 150, 255};
+    static constexpr glm::u8vec4 GLASS{88, 150, 205, 255};
+    static constexpr glm::u8vec4 SKY_TOP{92, 160, 230, 255};
+    static constexpr glm::u8vec4 SKY_BOTTOM{214, 236, 250, 255};
+};
+
 // Pictures and shapes drawn by code, so the game ships no binary assets. Each is made once per
 // set of colours, painted when first shown and kept by the world's content cache.
 struct Art {

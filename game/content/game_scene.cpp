@@ -43,10 +43,7 @@
 namespace hr {
 namespace {
 
-// Colours of the default look.
-constexpr glm::u8vec4 WALL{236, 226, 208, 255};
-constexpr glm::u8vec4 TRIM{120, 132, 150, 255};
-constexpr glm::u8vec4 GLASS{88, 150, 205, 255};
+// The default look's clear colour (ClassicLook, art.h, holds the rest).
 constexpr glm::vec4 SKY_COLOR{0.62f, 0.80f, 0.95f, 1.0f};
 
 // Where the camera watches the tower from: front right, above, looking down at the top, far
@@ -57,8 +54,6 @@ constexpr float CAMERA_FOV = 42.0f;
 // Before a run the camera looks at the tower from higher up and further away.
 constexpr glm::vec3 TITLE_CAMERA_POSITION{19.0f, 24.0f, -19.0f};
 constexpr float SKY_DISTANCE = 80.0f;
-constexpr glm::u8vec4 SKY_TOP{92, 160, 230, 255};
-constexpr glm::u8vec4 SKY_BOTTOM{214, 236, 250, 255};
 
 struct SharedLook {
     MaterialPtr facade;
@@ -75,14 +70,14 @@ struct SharedLook {
 
 SharedLook MakeLook() {
     SharedLook look;
-    TexturePtr facade = Art::Facade(WALL, TRIM, GLASS);
+    TexturePtr facade = Art::Facade(ClassicLook::WALL, ClassicLook::TRIM, ClassicLook::GLASS);
     look.facade = std::make_shared<Material>();
     look.facade->SetMainTexture(facade);
     look.leftFacade = std::make_shared<Material>(*look.facade);
     look.backFacade = std::make_shared<Material>(*look.facade);
     // The roof that goes with the facade's trim, as skin 0 wears it.
     look.roof = std::make_shared<Material>();
-    look.roof->SetMainTexture(Art::SkinRoof(TRIM));
+    look.roof->SetMainTexture(Art::SkinRoof(ClassicLook::TRIM));
     look.rubble = std::make_shared<Material>();
     look.rubble->SetMainTexture(facade);
     look.burst = std::make_shared<Material>();
@@ -308,7 +303,8 @@ void BuildGameScene(World& world, MusicLoading music) {
     const glm::vec3 forward = view * glm::vec3(0, 0, 1);
     sky.transform().SetRotation(view);
     sky.transform().SetPosition(TITLE_CAMERA_POSITION + forward * SKY_DISTANCE);
-    SpritePtr skySprite = Sprite::Whole(Art::Sky(SKY_TOP, SKY_BOTTOM), 1.0f);
+    SpritePtr skySprite =
+        Sprite::Whole(Art::Sky(ClassicLook::SKY_TOP, ClassicLook::SKY_BOTTOM), 1.0f);
     const char* skyNames[] = {"Sky Left", "Sky Center", "Sky Right"};
     for (int i = 0; i < 3; ++i) {
         GameObject& part = world.CreateObject(skyNames[i], &sky.transform());

@@ -19,14 +19,17 @@ namespace hr {
 void SetUpGame(World& world, const LaunchOptions& options) {
     world.RegisterScene(0, [options](World& w) {
         const bool firstBuild = GameController::Instance() == nullptr;
+        // Only the launch's first scene starts a run by itself; later loads are the screens'.
+        // The launcher comes first, to start (and hear the boot load) before the screens.
+        if (options.startRuns && firstBuild &&
+            (!options.mode.empty() || !options.autoplay.empty())) {
+            auto& launcher = w.CreateObject("Launch Mode").AddComponent<ModeLauncher>();
+            launcher.mode = static_cast<int>(ModeFromKeyword(options.mode));
+            launcher.needsUnlock = options.modeNeedsUnlock;
+        }
         BuildGameScene(w, options.music);
         if (!options.startRuns) {
             return;
-        }
-        // Only the launch's first scene starts a run by itself; later loads are the screens'.
-        if (firstBuild && (!options.mode.empty() || !options.autoplay.empty())) {
-            w.CreateObject("Launch Mode").AddComponent<ModeLauncher>().mode =
-                static_cast<int>(ModeFromKeyword(options.mode));
         }
         if (!options.autoplay.empty()) {
             w.CreateObject("Autoplay").AddComponent<Autoplayer>().style =

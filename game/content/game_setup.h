@@ -21,6 +21,8 @@ struct LaunchOptions {
     std::string autoplay;   // perfect, random; empty = a person plays
     bool startRuns = true;  // false: tests start runs themselves
     MusicLoading music = MusicLoading::AtOnce;  // how the home music is made
+    // A person plays on their own progress: `mode` starts only when it is unlocked.
+    bool modeNeedsUnlock = false;
 };
 
 // What a headless run reports at exit; fields without meaning yet stay empty (null).

@@ -1,5 +1,8 @@
 #include "game/content/launch.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/input/scripted_input.h"
@@ -8,6 +11,7 @@
 #include "game/core/stack_pro.h"
 #include "game/core/stack_timer.h"
 #include "game/scenery/stack_flip.h"
+#include "game/services/game_services.h"
 
 namespace hr {
 
@@ -42,10 +46,61 @@ StackEngine* ActiveEngine() {
 }
 
 void ModeLauncher::Awake() {
+    if (needsUnlock) {
+        bootData_ = GameServices::OnBootDataLoaded.Subscribe([this] { OnBootData(); });
+    }
+}
+
+void ModeLauncher::Start() {
+    GameController::Get().GetAudioStatus();
+    if (!needsUnlock || Unlocked()) {
+        StartRun();
+    }
+    // Otherwise the boot load decides, on the merged progress.
+}
+
+void ModeLauncher::OnDestroy() {
+    bootData_.Reset();
+}
+
+std::string ModeLauncher::LockedMessage(const GameModeData& mode) {
+    return mode.ModeName + " IS LOCKED\nUNLOCK IT FOR <sprite=0>" +
+           std::to_string(mode.ModeUnlockCost);
+}
+
+bool ModeLauncher::Unlocked() const {
+    if (mode == static_cast<int>(GameMode::Classic)) {
+        return true;
+    }
+    GameServices* services = GameServices::Instance();
+    if (services == nullptr) {
+        return false;
+    }
+    const std::vector<std::string> modes = services->GetActiveModes();
+    return std::find(modes.begin(), modes.end(), std::to_string(mode)) != modes.end();
+}
+
+void ModeLauncher::StartRun() {
     GameController& gc = GameController::Get();
     gc.IsRestartingGame = true;
     gc.RestartGameID = mode;
+    bootData_.Reset();
+    Destroy(gameObject());
+}
 
+void ModeLauncher::OnBootData() {
+    if (Unlocked()) {
+        // Unlocked by the cloud copy just merged: start it the way a restart does.
+        StartRun();
+        gameObject().world().LoadScene(0);
+        return;
+    }
+    const std::optional<GameModeData> data = GameController::Get().GetModeData(mode);
+    if (GameServices* services = GameServices::Instance(); services != nullptr && data) {
+        // Heard before the screens: the home screen about to show says it.
+        services->Tell(LockedMessage(*data));
+    }
+    bootData_.Reset();
     Destroy(gameObject());
 }
 

@@ -27,7 +27,8 @@ void BuildPause(World& world, UIController& ui, Transform& canvas);
 void BuildResultScreens(World& world, UIController& ui, Transform& canvas);
 // The second-chance panel with its countdown ring.
 void BuildSecondChance(World& world, UIController& ui, Transform& canvas);
-// The dialog overlay: a blocking backdrop, its nine panels and the PopUpDialogController.
+// The dialog overlay: a blocking backdrop, its panels (the settings among them) and the
+// PopUpDialogController.
 void BuildDialogOverlay(World& world, UIController& ui, Transform& canvas);
 // The local platform's leaderboard and achievement screens, above everything else.
 void BuildPlatformScreens(World& world, UIController& ui, Transform& canvas);

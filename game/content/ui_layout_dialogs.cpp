@@ -1,4 +1,4 @@
-// The dialog overlay: a backdrop that blocks the screen below, the nine panels and the
+// The dialog overlay: a backdrop that blocks the screen below, its panels and the
 // controller that switches them.
 #include <functional>
 #include <string>
@@ -10,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "game/content/ui_layout.h"
+#include "game/content/ui_layout_dialogs.h"
 #include "game/content/ui_style.h"
 #include "game/services/ad_coin_cooldown.h"
 #include "game/ui/popup_dialog_controller.h"
@@ -26,19 +27,16 @@ constexpr glm::vec2 PANEL_SIZE{620.0f, 560.0f};
 
 constexpr float MESSAGE_WIDTH = 540.0f;
 
-struct Panel {
-    GameObject* object = nullptr;
-    Label* message = nullptr;
-    Transform* card = nullptr;
-};
+using Panel = DialogPanel;
 
-// A card with a title, a message and one or two buttons along the bottom: the confirm button
-// on the right, the close button on the left (alone in the middle when there is no confirm).
-Panel MakePanel(UIController& ui, Transform& root, std::string name, std::string_view title,
-                std::string_view message, std::string_view closeCaption,
-                std::string_view confirmCaption = {}, glm::vec4 confirmColor = UiStyle::PRIMARY,
-                std::function<void()> onConfirm = {}) {
-    Panel p;
+}  // namespace
+
+DialogPanel MakeDialogPanel(UIController& ui, Transform& root, std::string name,
+                            std::string_view title, std::string_view message,
+                            std::string_view closeCaption, std::string_view confirmCaption,
+                            glm::vec4 confirmColor, std::function<void()> onConfirm,
+                            std::function<void()> onClose) {
+    DialogPanel p;
     GameObject& panel = UiStyle::Fill(root, name);
     Image& card = UiStyle::Card(panel.transform(), name + " Card", {{0.0f, 0.0f}, PANEL_SIZE});
     Transform& c = card.transform();
@@ -53,10 +51,10 @@ Panel MakePanel(UIController& ui, Transform& root, std::string name, std::string
     const bool twoButtons = static_cast<bool>(onConfirm);
     const glm::vec2 buttonSize{250.0f, UiStyle::SMALL_BUTTON.y};
     const float closeX = twoButtons ? -140.0f : 0.0f;
-    StyledButton close =
-        UiStyle::MakeButton(c, name + " Close", closeCaption, {{closeX, 90.0f}, buttonSize, BOTTOM},
-                            twoButtons ? UiStyle::MUTED : UiStyle::PRIMARY,
-                            UiStyle::Call(ui, [](UIController& u) { u.CloseDialog(); }));
+    StyledButton close = UiStyle::MakeButton(
+        c, name + " Close", closeCaption, {{closeX, 90.0f}, buttonSize, BOTTOM},
+        twoButtons ? UiStyle::MUTED : UiStyle::PRIMARY,
+        onClose ? std::move(onClose) : UiStyle::Call(ui, [](UIController& u) { u.CloseDialog(); }));
     // Escape leaves without acting; Enter and Space confirm, or close a message.
     DialogButtons& keys = panel.AddComponent<DialogButtons>();
     keys.CancelButton = close.button;
@@ -74,8 +72,6 @@ Panel MakePanel(UIController& ui, Transform& root, std::string name, std::string
     return p;
 }
 
-}  // namespace
-
 void BuildDialogOverlay(World& /*world*/, UIController& ui, Transform& canvas) {
     GameObject& root = UiStyle::Fill(canvas, "PopUp Dialog");
     // The backdrop covers the screen from the moment the overlay opens; the panels pop in.
@@ -88,38 +84,40 @@ void BuildDialogOverlay(World& /*world*/, UIController& ui, Transform& canvas) {
 
     // Confirmations that leave nothing to read afterwards also close the overlay; buying and
     // unlocking put their outcome into the same overlay instead.
-    Panel abandon = MakePanel(ui, r, "Abandon Dialog", "LEAVE THIS RUN?",
-                              "Your score in this run will be lost.", "STAY", "LEAVE",
-                              UiStyle::DANGER, UiStyle::Call(ui, [](UIController& u) {
-                                  u.CloseDialog();
-                                  u.OpenScene(0);
-                              }));
-    Panel restart =
-        MakePanel(ui, r, "Restart Dialog", "RESTART?", "Start this run over from the ground floor.",
-                  "CANCEL", "RESTART", UiStyle::PRIMARY, UiStyle::Call(ui, [](UIController& u) {
-                      u.CloseDialog();
-                      u.ShowInterstitialAd();
-                  }));
-    Panel ad = MakePanel(ui, r, "Ad Dialog", "FREE COINS", "WATCH AN AD TO EARN COINS?", "LATER",
-                         "GET", UiStyle::SUCCESS,
-                         UiStyle::Call(ui, [](UIController& u) { u.ShowDialog(DialogId::Ad); }));
-    Panel rate = MakePanel(ui, r, "Rate Dialog", "ENJOYING HIGHRISE?",
-                           "Tell others what you think: rate the game in the store.", "LATER",
-                           "RATE", UiStyle::WARNING, UiStyle::Call(ui, [](UIController& u) {
-                               u.RateUs();
-                               u.CloseDialog();
-                           }));
-    Panel generic = MakePanel(ui, r, "Generic Dialog", "HIGHRISE", "", "OK");
-    Panel buy = MakePanel(ui, r, "Buy Dialog", "NEW SKIN", "", "CANCEL", "BUY", UiStyle::WARNING,
-                          UiStyle::Call(ui, [](UIController& u) { u.BuySkin(); }));
+    Panel abandon = MakeDialogPanel(ui, r, "Abandon Dialog", "LEAVE THIS RUN?",
+                                    "Your score in this run will be lost.", "STAY", "LEAVE",
+                                    UiStyle::DANGER, UiStyle::Call(ui, [](UIController& u) {
+                                        u.CloseDialog();
+                                        u.OpenScene(0);
+                                    }));
+    Panel restart = MakeDialogPanel(
+        ui, r, "Restart Dialog", "RESTART?", "Start this run over from the ground floor.", "CANCEL",
+        "RESTART", UiStyle::PRIMARY, UiStyle::Call(ui, [](UIController& u) {
+            u.CloseDialog();
+            u.ShowInterstitialAd();
+        }));
+    Panel ad = MakeDialogPanel(
+        ui, r, "Ad Dialog", "FREE COINS", "WATCH AN AD TO EARN COINS?", "LATER", "GET",
+        UiStyle::SUCCESS, UiStyle::Call(ui, [](UIController& u) { u.ShowDialog(DialogId::Ad); }));
+    Panel rate = MakeDialogPanel(ui, r, "Rate Dialog", "ENJOYING HIGHRISE?",
+                                 "Tell others what you think: rate the game in the store.", "LATER",
+                                 "RATE", UiStyle::WARNING, UiStyle::Call(ui, [](UIController& u) {
+                                     u.RateUs();
+                                     u.CloseDialog();
+                                 }));
+    Panel generic = MakeDialogPanel(ui, r, "Generic Dialog", "HIGHRISE", "", "OK");
+    Panel buy =
+        MakeDialogPanel(ui, r, "Buy Dialog", "NEW SKIN", "", "CANCEL", "BUY", UiStyle::WARNING,
+                        UiStyle::Call(ui, [](UIController& u) { u.BuySkin(); }));
     Panel quit =
-        MakePanel(ui, r, "Quit Dialog", "QUIT GAME?", "Your tower will wait for you.", "CANCEL",
-                  "QUIT", UiStyle::DANGER, UiStyle::Call(ui, [](UIController& u) {
-                      u.CloseDialog();
-                      u.QuitGame();
-                  }));
-    Panel chancesUsed = MakePanel(ui, r, "Chances Used Dialog", "NO COINS LEFT",
-                                  "All three coin rewards of today are used. New ones in:", "OK");
+        MakeDialogPanel(ui, r, "Quit Dialog", "QUIT GAME?", "Your tower will wait for you.",
+                        "CANCEL", "QUIT", UiStyle::DANGER, UiStyle::Call(ui, [](UIController& u) {
+                            u.CloseDialog();
+                            u.QuitGame();
+                        }));
+    Panel chancesUsed =
+        MakeDialogPanel(ui, r, "Chances Used Dialog", "NO COINS LEFT",
+                        "All three coin rewards of today are used. New ones in:", "OK");
     // The message moves up to make room for the countdown to the next day's rewards.
     chancesUsed.message->rectTransform().SetAnchoredPosition({0.0f, 60.0f});
     chancesUsed.message->rectTransform().SetSizeDelta({540.0f, 150.0f});
@@ -127,9 +125,9 @@ void BuildDialogOverlay(World& /*world*/, UIController& ui, Transform& canvas) {
                                      UiStyle::HEADING_SIZE * 0.75f,
                                      {{0.0f, -70.0f}, {400.0f, 70.0f}}, UiStyle::PRIMARY);
     countdown.gameObject().AddComponent<AdCoinCooldown>();
-    Panel unlock =
-        MakePanel(ui, r, "Unlock Mode Dialog", "NEW MODE", "", "CANCEL", "UNLOCK", UiStyle::SUCCESS,
-                  UiStyle::Call(ui, [](UIController& u) { u.UnlockMode(); }));
+    Panel unlock = MakeDialogPanel(ui, r, "Unlock Mode Dialog", "NEW MODE", "", "CANCEL", "UNLOCK",
+                                   UiStyle::SUCCESS,
+                                   UiStyle::Call(ui, [](UIController& u) { u.UnlockMode(); }));
 
     // The questions with a price stay on one line, shrinking for long names.
     for (Label* question : {buy.message, unlock.message}) {
@@ -154,6 +152,7 @@ void BuildDialogOverlay(World& /*world*/, UIController& ui, Transform& canvas) {
     dialogs.BuyDialogMessage = buy.message;
     dialogs.AdDialogMessage = ad.message;
     dialogs.UnlockModeDialogMessage = unlock.message;
+    BuildSettingsPanels(ui, dialogs, r);
 
     ui.PopUpDialogRoot = &root;
     root.SetActive(false);

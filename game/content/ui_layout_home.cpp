@@ -12,6 +12,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
 #include "game/content/ui_layout.h"
+#include "game/content/ui_layout_dialogs.h"
 #include "game/content/ui_style.h"
 #include "game/core/game_controller.h"
 #include "game/ui/leaderboard_screen.h"
@@ -239,6 +240,7 @@ void BuildHome(World& world, UIController& ui, Transform& canvas) {
                       }
                   }));
     ui.Home.HomeAudioToggle = &toggle;
+    BuildSettingsButton(ui, t, UiPlace{{-128.0f, -18.0f}, {92.0f, 92.0f}, TOP_RIGHT, TOP_RIGHT});
 
     ui.Home.HomeTitle = &Title(t);
     UiStyle::Text(t, "Tagline", "STACK IT HIGH", 34.0f,

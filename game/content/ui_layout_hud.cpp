@@ -160,6 +160,9 @@ void BuildPause(World& /*world*/, UIController& ui, Transform& canvas) {
     UiStyle::MakeButton(
         a, "Home", "HOME", UiPlace{{0.0f, -135.0f}, UiStyle::BUTTON}, UiStyle::VIOLET,
         UiStyle::Call(ui, [](UIController& u) { u.ShowDialog(DialogId::Abandon); }));
+    UiStyle::MakeButton(
+        a, "Pause Settings", "SETTINGS", UiPlace{{0.0f, -270.0f}, UiStyle::BUTTON}, UiStyle::DARK,
+        UiStyle::Call(ui, [](UIController& u) { u.ShowDialog(DialogId::Settings); }));
     ui.Pause.PauseAction = &action;
 
     Label& digits =

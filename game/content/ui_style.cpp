@@ -49,6 +49,7 @@ enum class Pic {
     Shop,
     Share,
     Close,
+    Gear,
     Count
 };
 
@@ -298,6 +299,20 @@ void PaintAll(std::vector<std::uint8_t>& pixels, int width) {
         return InCapsule(p, {0.25f, 0.25f}, {0.75f, 0.75f}, 0.07f) ||
                InCapsule(p, {0.25f, 0.75f}, {0.75f, 0.25f}, 0.07f);
     });
+    // Eight teeth round a ring with a hole.
+    pt.Paint(cell(Pic::Gear), WHITE, [&](Pt p) {
+        const Pt d = p - mid;
+        const float r = glm::length(d);
+        if (r < 0.13f || r > 0.42f) {
+            return false;
+        }
+        if (r <= 0.31f) {
+            return true;
+        }
+        const float a = std::atan2(d.y, d.x) * 57.29578f + 360.0f;
+        const float fromTooth = std::fmod(a + 22.5f, 45.0f) - 22.5f;  // degrees off its middle
+        return std::abs(fromTooth) * r < 3.6f;                        // teeth of even width
+    });
 }
 
 // Painted when first shown, kept by the world's content cache across reloads.
@@ -403,6 +418,9 @@ SpritePtr UiStyle::ShareIcon() {
 }
 SpritePtr UiStyle::CloseIcon() {
     return Cell(Pic::Close);
+}
+SpritePtr UiStyle::GearIcon() {
+    return Cell(Pic::Gear);
 }
 
 void UiStyle::InstallIconSheet(GameObject& owner) {

@@ -128,6 +128,8 @@ public:
     static SpritePtr ShareIcon();
     // Closes a dialog.
     static SpritePtr CloseIcon();
+    // A gear, for the settings.
+    static SpritePtr GearIcon();
     // Puts the coin (<sprite=0>) and the ruby (<sprite=1>) into the icon sheet of every label;
     // the sheet is dropped again when `owner` goes.
     static void InstallIconSheet(GameObject& owner);

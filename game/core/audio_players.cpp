@@ -4,12 +4,24 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
+#include "game/core/audio_volumes.h"
 #include "game/core/game_controller.h"
 
 namespace hr {
 namespace {
 bool SoundOn() {
     return GameController::Get().IsAudioOn;
+}
+
+// Sets `source` to its authored volume (kept in `authored` the first time) times `percent`.
+void Scale(AudioSource* source, std::optional<float>& authored, int percent) {
+    if (source == nullptr) {
+        return;
+    }
+    if (!authored) {
+        authored = source->Volume();
+    }
+    source->SetVolume(*authored * AudioVolumes::Gain(percent));
 }
 }  // namespace
 
@@ -20,13 +32,29 @@ void SFXPlayer::Awake() {
     mutePerfect_ = GameController::OnMuteAudio.Subscribe([this] { MuteSwitchPerfectSFX(); });
     muteNormal_ = GameController::OnMuteAudio.Subscribe([this] { MuteSwitchNormalSFX(); });
     muteFailed_ = GameController::OnMuteAudio.Subscribe([this] { MuteSwitchFailedSFX(); });
+    volume_ = GameController::OnVolumeChanged.Subscribe([this] { ApplySoundVolume(); });
+}
+
+void SFXPlayer::Start() {
+    // The scene hands the sources over after Awake.
+    if (Instance() == this) {
+        ApplySoundVolume();
+    }
 }
 
 void SFXPlayer::OnDestroy() {
     mutePerfect_.Reset();
     muteNormal_.Reset();
     muteFailed_.Reset();
+    volume_.Reset();
     ReleaseInstance(*this);
+}
+
+void SFXPlayer::ApplySoundVolume() {
+    const int percent = AudioVolumes::Sound();
+    Scale(PerfectSFX.Get(), authored_[0], percent);
+    Scale(NormalSFX.Get(), authored_[1], percent);
+    Scale(FailedSFX.Get(), authored_[2], percent);
 }
 
 void SFXPlayer::PlayPerfectSFX() {
@@ -80,10 +108,12 @@ void BGMPlayer::Awake() {
         return;
     }
     mute_ = GameController::OnMuteAudio.Subscribe([this] { MuteHomeBGM(); });
+    volume_ = GameController::OnVolumeChanged.Subscribe([this] { ApplyMusicVolume(); });
 }
 
 void BGMPlayer::OnDestroy() {
     mute_.Reset();
+    volume_.Reset();
     if (making_ != nullptr && making_->valid() && Instance() == this) {
         making_->wait();  // the worker may not outlive the game
     }
@@ -109,6 +139,9 @@ void BGMPlayer::LoadHomeBGM(std::function<AudioClipPtr()> make, bool background)
 }
 
 void BGMPlayer::Start() {
+    if (Instance() == this) {
+        ApplyMusicVolume();  // the scene hands the source over after Awake
+    }
     started_ = true;
     if (making_ != nullptr) {
         StartRoutine(AwaitHomeBGM());
@@ -166,6 +199,10 @@ void BGMPlayer::SetBGMVolume(float volume) {
     if (AudioSource* s = HomeBGM.Get()) {
         s->SetVolume(volume);
     }
+}
+
+void BGMPlayer::ApplyMusicVolume() {
+    Scale(HomeBGM.Get(), authored_, AudioVolumes::Music());
 }
 
 void BGMPlayer::MuteHomeBGM() {

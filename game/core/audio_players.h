@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/event.h"
@@ -13,7 +15,8 @@ namespace hr {
 
 class AudioSource;
 
-// The three drop sounds. Survives scene reloads and follows the sound switch.
+// The three drop sounds. Survives scene reloads and follows the sound switch and the sound
+// volume of the settings.
 class SFXPlayer : public ComponentOf<SFXPlayer>, public Singleton<SFXPlayer> {
 public:
     // The source of the perfect-drop chime.
@@ -25,6 +28,8 @@ public:
 
     // Claims the single player (a later copy removes itself) and follows the sound switch.
     void Awake() override;
+    // Sets the sources to the stored sound volume, once the scene has handed them over.
+    void Start() override;
     // Stops following the switch and gives up the single player.
     void OnDestroy() override;
 
@@ -40,12 +45,17 @@ public:
     void MuteSwitchNormalSFX();
     // Matches the failed drop sound to the sound switch.
     void MuteSwitchFailedSFX();
+    // Plays each sound at its authored volume times the stored sound volume.
+    void ApplySoundVolume();
 
 private:
-    Subscription mutePerfect_, muteNormal_, muteFailed_;
+    Subscription mutePerfect_, muteNormal_, muteFailed_, volume_;
+    // Each source's own volume as the scene made it, taken the first time it is scaled.
+    std::array<std::optional<float>, 3> authored_;
 };
 
-// The home-screen music. Survives scene reloads, so it plays on across a restart.
+// The home-screen music. Survives scene reloads, so it plays on across a restart. Follows the
+// sound switch and the music volume of the settings.
 class BGMPlayer : public ComponentOf<BGMPlayer>, public Singleton<BGMPlayer> {
 public:
     // The looping source the music plays on.
@@ -68,15 +78,19 @@ public:
     void PlayHomeBGM();
     // Stops the music and drops a pending request to start it.
     void StopHomeBGM();
-    // Linear gain of the music, 0 to 1.
+    // Sets the music's volume, 0..1.
     void SetBGMVolume(float volume);
     // Matches the music to the sound switch.
     void MuteHomeBGM();
+    // Plays the music at its authored volume times the stored music volume.
+    void ApplyMusicVolume();
 
 private:
     Routine AwaitHomeBGM();
 
-    Subscription mute_;
+    Subscription mute_, volume_;
+    // The music's own volume as the scene made it, taken the first time it is scaled.
+    std::optional<float> authored_;
     bool wanted_ = false;   // asked to play while there was no clip yet
     bool started_ = false;  // Start ran, so routines may begin
     // The music being made on a worker; shared so a copy of the component stays copyable.

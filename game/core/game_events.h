@@ -34,6 +34,8 @@ struct GameEvents {
     static inline Event<> OnTimerModeEnd;
     // The sound switch was read or changed (GetAudioStatus, MuteAudio, UnMuteAudio).
     static inline Event<> OnMuteAudio;
+    // The music or the sound volume of the settings changed (AudioVolumes).
+    static inline Event<> OnVolumeChanged;
 };
 
 }  // namespace hr

@@ -151,6 +151,10 @@ std::string GameServices::ReplacedCopyKey() {
     return std::string(SAVE_KEY) + ".replaced-" + GetCurrentTimeStamp();
 }
 
+std::string GameServices::ResetCopyKey() {
+    return std::string(SAVE_KEY) + ".reset-" + GetCurrentTimeStamp();
+}
+
 std::string GameServices::KeepCopy(const std::string& base, const std::string& text) {
     SaveStore& saves = GameEnvironment::Get().saves();
     // An earlier copy from the same moment is not written over either.
@@ -234,9 +238,8 @@ void GameServices::CheckLocalData() {
     CreateInitialData();
 }
 
-void GameServices::CreateInitialData() {
+SavedData GameServices::FreshRecord() {
     SavedData d;
-    d.TimeStamp = GetCurrentTimeStamp();
     d.GameVersion = std::string(Application::Version());
     d.UserId = std::string(LOCAL_USER_ID);
     d.UserCoins = 0;
@@ -244,10 +247,34 @@ void GameServices::CreateInitialData() {
     d.BestClassicScore = d.BestFlipScore = d.BestProScore = d.BestTimerScore = 0;
     d.SkinsOwned = "0";
     d.ActiveGameModes = "0";
+    return d;
+}
+
+void GameServices::CreateInitialData() {
+    SavedData d = FreshRecord();
+    d.TimeStamp = GetCurrentTimeStamp();
     MySavedData = d;
     Store(d, Application::Now());
     AttemptCloudSave();
     OnBootDataLoaded.Raise();
+}
+
+std::optional<std::string> GameServices::ResetProgress() {
+    std::string kept;
+    if (const std::optional<std::string> text = StoredText()) {
+        kept = KeepCopy(ResetCopyKey(), *text);
+        if (GameEnvironment::Get().saves().LoadAsText(kept) != text) {
+            Log::Warning("the progress was not reset: its record could not be kept aside");
+            return std::nullopt;
+        }
+        Log::Info("the progress starts over; the record it replaced is kept as \"" + kept + "\"");
+    }
+    SavedData d = FreshRecord();
+    d.TimeStamp = GetCurrentTimeStamp();
+    MySavedData = d;
+    Store(d, Application::Now());
+    AttemptCloudSave();
+    return kept;
 }
 
 template <typename F>
@@ -257,11 +284,7 @@ void GameServices::Change(F&& change) {
             SetDamagedRecordAside(*text, "it no longer parses");
         }
         Log::Warning("no readable progress record to change; starting from a fresh one");
-        MySavedData = SavedData{};
-        MySavedData.GameVersion = std::string(Application::Version());
-        MySavedData.UserId = std::string(LOCAL_USER_ID);
-        MySavedData.ActiveGameModes = "0";
-        MySavedData.SkinsOwned = "0";
+        MySavedData = FreshRecord();
     }
     MySavedData.TimeStamp = GetCurrentTimeStamp();
     change(MySavedData);

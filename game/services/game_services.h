@@ -198,12 +198,24 @@ public:
     // Key under which a local record replaced by a newer cloud copy is kept, when it held
     // something the copy lacks.
     static std::string ReplacedCopyKey();
+    // Key under which the record that a reset of the progress replaced is kept.
+    static std::string ResetCopyKey();
+
+    // Starts the progress over, as the player asked in the settings: the stored record is kept
+    // under ResetCopyKey(), a fresh record takes its place and replaces the cloud copy (when
+    // signed in). Returns the key of the kept copy (empty when there was no record to keep), or
+    // nothing when the copy could not be written, and then nothing has changed.
+    std::optional<std::string> ResetProgress();
 
     // What the player must be told once (a copy kept aside, progress replaced), oldest first;
     // taking them empties the list. The home screen shows them.
     std::vector<std::string> TakeNotices();
+    // Adds a notice for the home screen to show.
+    void Tell(std::string notice);
 
 private:
+    // A record with no progress: Classic and the first skin, no coins, no scores.
+    static SavedData FreshRecord();
     void OpenSavedGameCallback(const SavedGameOpened& opened);
     void ReadCompleted(const SavedGameRead& read);
     void WriteSaveGameCallback(const SavedGameOpened& opened);
@@ -223,7 +235,6 @@ private:
     std::string KeepCopy(const std::string& base, const std::string& text);
     // Keeps a copy of a stored record that no longer parses, so nothing is lost silently.
     void SetDamagedRecordAside(const std::string& text, const std::string& why);
-    void Tell(std::string notice);
     template <typename F>
     void Change(F&& change);
     void Unlock(std::string_view name);

@@ -75,6 +75,9 @@ void PopUpDialogController::DisableDialog() {
     Hide(QuitDialog);
     Hide(ChancesUsedDialog);
     Hide(UnlockModeDialog);
+    Hide(SettingsDialog);
+    Hide(ResetProgressDialog);
+    Hide(ResetProgressAgainDialog);
 }
 
 void PopUpDialogController::ShowDialog(DialogId dialogId) {
@@ -104,6 +107,15 @@ void PopUpDialogController::ShowDialog(DialogId dialogId) {
         case DialogId::UnlockMode:
             Show(UnlockModeDialog);
             break;
+        case DialogId::Settings:
+            Show(SettingsDialog);
+            break;
+        case DialogId::ResetProgress:
+            Show(ResetProgressDialog);
+            break;
+        case DialogId::ResetProgressAgain:
+            Show(ResetProgressAgainDialog);
+            break;
         default:
             break;  // an unknown id leaves the overlay empty
     }
@@ -120,9 +132,10 @@ void PopUpDialogController::ShowGenericDialog(const std::string& message, Messag
 }
 
 DialogButtons* PopUpDialogController::ShownButtons() const {
-    const std::array<const ObjectRef<GameObject>*, 9> panels = {
-        &AdDialog,  &RateDialog, &RestartDialog,     &AbandonDialog,   &GenericDialog,
-        &BuyDialog, &QuitDialog, &ChancesUsedDialog, &UnlockModeDialog};
+    const std::array<const ObjectRef<GameObject>*, 12> panels = {
+        &AdDialog,         &RateDialog,     &RestartDialog,       &AbandonDialog,
+        &GenericDialog,    &BuyDialog,      &QuitDialog,          &ChancesUsedDialog,
+        &UnlockModeDialog, &SettingsDialog, &ResetProgressDialog, &ResetProgressAgainDialog};
     for (const ObjectRef<GameObject>* panel : panels) {
         if (GameObject* go = panel->Get(); go != nullptr && go->ActiveSelf()) {
             return go->GetComponent<DialogButtons>();

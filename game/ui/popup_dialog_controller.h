@@ -22,6 +22,9 @@ enum class DialogId : int {
     Quit = 5,
     ChancesUsed = 6,
     UnlockMode = 7,
+    Settings = 8,             // volumes, sound, full screen and the reset of the progress
+    ResetProgress = 9,        // the first question before the progress starts over
+    ResetProgressAgain = 10,  // the second
 };
 
 // The two buttons of a dialog that keys (and later, focus) reach without the pointer: Enter
@@ -50,7 +53,7 @@ std::string Tight(std::string_view text);
 std::string Capitals(std::string_view text);
 }  // namespace DialogText
 
-// Switches the nine panels of the dialog overlay; the overlay itself (showing, animating,
+// Switches the panels of the dialog overlay; the overlay itself (showing, animating,
 // closing) belongs to UIController.
 class PopUpDialogController : public ComponentOf<PopUpDialogController> {
 public:
@@ -72,6 +75,12 @@ public:
     ObjectRef<GameObject> ChancesUsedDialog;
     // Confirms unlocking a mode.
     ObjectRef<GameObject> UnlockModeDialog;
+    // The settings (a SettingsPanel).
+    ObjectRef<GameObject> SettingsDialog;
+    // Asks whether the progress is to start over.
+    ObjectRef<GameObject> ResetProgressDialog;
+    // Asks once more, the last step before the progress starts over.
+    ObjectRef<GameObject> ResetProgressAgainDialog;
     // The text of GenericDialog.
     ObjectRef<Label> GenericDialogMessage;
     // The text of BuyDialog.
@@ -81,7 +90,7 @@ public:
     // The text of UnlockModeDialog.
     ObjectRef<Label> UnlockModeDialogMessage;
 
-    // Hides all nine panels.
+    // Hides every panel.
     void DisableDialog();
     // Shows the panel of `dialogId` alone; any other id shows no panel.
     void ShowDialog(DialogId dialogId);

@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <stdexcept>
+#include <string>
 
 namespace hr::app {
 namespace {
@@ -29,6 +30,43 @@ TEST(RunGuardedTest, AnythingThrownEndsTheRunWithOneLineAndCodeOne) {
         std::ostringstream err;
         EXPECT_EQ(RunGuarded(c.body, err), c.code) << c.what;
         EXPECT_EQ(err.str(), c.said) << c.what;
+    }
+}
+
+// --set is checked as it is read: an unknown key or a value that does not fit is a bad
+// command line (exit 2), and an unknown key's error names the keys there are.
+TEST(ParseArgumentsTest, SetTakesOnlyKnownKeysWithValuesThatFit) {
+    struct Case {
+        const char* assignment;
+        const char* error;  // a part of the error; null when it is taken
+    };
+    const Case cases[] = {
+        {"Offline=true", nullptr},
+        {"PlayerName=", nullptr},
+        {"PlatformIds.Top Pro Mode=pro-board", nullptr},
+        {"TimeServerUrl=http://127.0.0.1:8080/", nullptr},
+        {"Ofline=true", "unknown setting Ofline; the settings are TimeServerUrl, "},
+        {"offline=true", "unknown setting offline"},
+        {"TimeServerTimeoutMs=soon", "--set TimeServerTimeoutMs: expected milliseconds"},
+        {"DataDir=relative/folder", "--set DataDir: expected an absolute folder path"},
+        {"PlatformIds.=x", "--set PlatformIds.: a platform id needs a name"},
+        {"=true", "--set needs KEY=VALUE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.assignment);
+        const ParseResult r = ParseArguments({"--headless", "--set", c.assignment});
+        if (c.error == nullptr) {
+            EXPECT_EQ(r.error, "");
+            ASSERT_EQ(r.options.settings.size(), 1u);
+            const std::string a = c.assignment;
+            EXPECT_EQ(r.options.settings[0].first + "=" + r.options.settings[0].second, a);
+        } else {
+            EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+        }
+    }
+    const std::string error = ParseArguments({"--set", "Ofline=true"}).error;
+    for (const char* key : {"Offline", "PlayerName", "PlatformIds, PlatformIds.<name>"}) {
+        EXPECT_NE(error.find(key), std::string::npos) << key << " in " << error;
     }
 }
 

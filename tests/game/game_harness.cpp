@@ -24,6 +24,9 @@ GameWorld::GameWorld(const Options& options) {
         options.prepareData(dataDir());
     }
     env_ = GameEnvironment::Create(env);
+    if (options.prepare) {
+        options.prepare(*env_);
+    }
     LaunchOptions launch = options.launch;
     launch.startRuns = options.startRun;
     SetUpGame(world(), launch);

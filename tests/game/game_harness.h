@@ -27,6 +27,8 @@ public:
         LaunchOptions launch;
         bool online = false;
         bool startRun = false;  // leave the run starter in the scene
+        // Runs once the environment is made, before the scene (stored progress, cloud copies).
+        std::function<void(GameEnvironment&)> prepare;
         // Settings on top of the test defaults, e.g. {"RateUrl", "https://..."}.
         std::vector<std::pair<std::string, std::string>> settings;
         // Writes files into the fresh data directory before anything reads it.

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #define STB_IMAGE_STATIC
@@ -25,6 +26,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/ui_draw_list.h"
 #include "engine/render/window.h"
+#include "engine/render/window_placement.h"
 #include "tests/support/harness.h"
 
 namespace hr {
@@ -401,6 +403,57 @@ TEST(FramePacingTest, VsyncOrTheCapHoldsSixtyFramesASecond) {
     // A lower bound only: a busy machine can make frames slower, never faster.
     EXPECT_GE(seconds, 11.5 / 60.0)
         << "vsync " << window->VsyncActive() << " cap " << window->FrameCapActive();
+}
+
+// What the player made of the window comes back at the next start: its size, place and full
+// screen; and it never goes below its minimum.
+TEST(WindowPlacementTest, TheWindowOpensAsItWasLeftAndNeverBelowItsMinimum) {
+    const test::TempDir dir("highrise-window");
+    WindowOptions options;
+    options.vsync = false;
+    options.useWindowInput = false;
+    options.fitDisplay = true;
+    options.minimumSize = {360, 640};
+    options.placementFile = dir / "window.json";
+    std::string error;
+
+    std::unique_ptr<Window> window = Window::Open(options, error);
+    ASSERT_TRUE(window) << error;
+    SDL_Rect usable;
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+    EXPECT_EQ(window->WindowSize(), WindowFit::FirstSize({usable.w, usable.h}, {360, 640}))
+        << "nothing kept yet: the first window fits the display";
+    window.reset();
+
+    ASSERT_TRUE(WriteWindowPlacement(options.placementFile, {{{40, 60}, {400, 700}}}));
+    window = Window::Open(options, error);
+    ASSERT_TRUE(window) << error;
+    glm::ivec2 at{0};
+    SDL_GetWindowPosition(window->Handle(), &at.x, &at.y);
+    EXPECT_EQ(at, glm::ivec2(40, 60));
+    EXPECT_EQ(window->WindowSize(), glm::ivec2(400, 700));
+
+    window->SetSize(200, 300);
+    window->PumpEvents();
+    EXPECT_EQ(window->WindowSize(), glm::ivec2(360, 640)) << "held at the minimum";
+    window->SetSize(420, 760);
+    window->PumpEvents();
+    window->ToggleFullscreen();
+    window->PumpEvents();
+    ASSERT_TRUE(window->Fullscreen());
+    window->RememberPlacement();
+    window.reset();
+    const std::optional<WindowPlacement> kept = ReadWindowPlacement(options.placementFile);
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->fullscreen);
+    EXPECT_EQ(kept->rect.size, glm::ivec2(420, 760)) << "the size to come back to";
+
+    window = Window::Open(options, error);
+    ASSERT_TRUE(window) << error;
+    EXPECT_TRUE(window->Fullscreen());
+    // (Leaving full screen for the kept size is the desktop's work: Xvfb has no window manager
+    // to do it.)
+    EXPECT_EQ(window->Placement().rect.size, glm::ivec2(420, 760)) << "kept for the way back";
 }
 
 TEST(OldDriverTest, WindowWithoutGl33SaysSo) {
