@@ -7,10 +7,15 @@ namespace hr {
 
 // The colours of the scene's own look (skin 0), which the game's icon shows too.
 struct ClassicLook {
+    // The facade's wall.
     static constexpr glm::u8vec4 WALL{236, 226, 208, 255};
+    // Ledges and pilasters; the roof's tint comes from it.
     static constexpr glm::u8vec4 TRIM{120, 132, 150, 255};
+    // The windows.
     static constexpr glm::u8vec4 GLASS{88, 150, 205, 255};
+    // The sky at the top of the screen.
     static constexpr glm::u8vec4 SKY_TOP{92, 160, 230, 255};
+    // The sky at the horizon.
     static constexpr glm::u8vec4 SKY_BOTTOM{214, 236, 250, 255};
 };
 

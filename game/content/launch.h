@@ -23,11 +23,14 @@ class ModeLauncher : public ComponentOf<ModeLauncher> {
 public:
     // The GameMode (as int) to start.
     int mode = 0;
+    // A person plays on their own progress: a locked mode must not start.
     bool needsUnlock = false;
 
-    // Marks the reload as a restart into `mode`, then removes itself.
+    // With `needsUnlock`, waits for the boot load to decide on the merged progress.
     void Awake() override;
+    // Reads the sound switch and starts the run now unless the boot load must decide.
     void Start() override;
+    // Stops waiting for the boot load.
     void OnDestroy() override;
 
     // What the home screen says when the mode asked for is locked.
