@@ -8,6 +8,9 @@
 
 namespace hr::app {
 namespace {
+// Past any display there is (and past what a GL drawable may be).
+constexpr int MAX_WINDOW_SIDE = 16384;
+
 template <typename T>
 bool ParseNumber(const std::string& text, T& out) {
     if (text.empty()) {
@@ -39,6 +42,7 @@ std::string Usage() {
            "  --data-dir DIR            where progress and settings data are kept\n"
            "  --set KEY=VALUE           override a setting for this run\n"
            "  --verbose                 also print what the game does (info lines)\n"
+           "  --window WxH              open the window at that size, e.g. 1920x1080\n"
            "  --frame-log FILE          a CSV line per frame: number, work time (us), reload\n"
            "  --help, --version\n";
 }
@@ -102,6 +106,16 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
                 return fail("--autoplay must be perfect or random");
             }
             o.autoplay = v;
+        } else if (a == "--window") {
+            const auto x = value(v) ? v.find('x') : std::string::npos;
+            int w = 0;
+            int h = 0;
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) ||
+                !ParseNumber(v.substr(x + 1), h) || w < 1 || h < 1 || w > MAX_WINDOW_SIDE ||
+                h > MAX_WINDOW_SIDE) {
+                return fail("--window needs WIDTHxHEIGHT in pixels, e.g. 1920x1080");
+            }
+            o.windowSize = std::make_pair(w, h);
         } else if (a == "--set") {
             const auto eq = value(v) ? v.find('=') : std::string::npos;
             if (eq == std::string::npos || eq == 0) {

@@ -30,6 +30,7 @@ struct Options {
     std::string frameLog;  // --frame-log FILE: one CSV line per frame
     std::string mode;      // classic, flip, pro, timer; empty = the home screen
     std::string autoplay;  // perfect, random; empty = none
+    std::optional<std::pair<int, int>> windowSize;  // --window WxH: the first window's size
     std::vector<std::pair<std::string, std::string>> settings;  // --set key=value
 };
 

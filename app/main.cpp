@@ -119,13 +119,19 @@ int RunWindow(const hr::app::Options& o, hr::app::FrameLog* log) {
     hr::WindowOptions wo;
     wo.screenshotPath = o.screenshot;
     wo.frames = static_cast<int>(o.frames.value_or(1));
-    // The first window fits the screen; the size and place the player gives it are kept for the
-    // next start (not by screenshot runs, which always show the first window).
-    wo.fitDisplay = true;
     wo.minimumSize = hr::Desktop::MIN_WINDOW;
     wo.icon = hr::Desktop::Icon(WINDOW_ICON_SIZE);
-    if (o.screenshot.empty()) {
-        wo.placementFile = data.env->settings().DataDir() / WINDOW_FILE;
+    if (o.windowSize) {
+        // A size asked for on the command line is taken as it is, and not remembered.
+        wo.width = o.windowSize->first;
+        wo.height = o.windowSize->second;
+    } else {
+        // The first window fits the screen; the size and place the player gives it are kept for
+        // the next start (not by screenshot runs, which always show the first window).
+        wo.fitDisplay = true;
+        if (o.screenshot.empty()) {
+            wo.placementFile = data.env->settings().DataDir() / WINDOW_FILE;
+        }
     }
     // Autoplay taps through a script of its own instead of the mouse.
     wo.useWindowInput = o.autoplay.empty();

@@ -28,7 +28,7 @@ _highrise() {
             COMPREPLY=($(compgen -f -- "$cur"))
             return
             ;;
-        --frames | --seed)
+        --frames | --seed | --window)
             return
             ;;
         --set)
@@ -40,6 +40,6 @@ _highrise() {
             ;;
     esac
     COMPREPLY=($(compgen -W '--mode --headless --frames --autoplay --seed --data-dir --set
-        --screenshot --frame-log --verbose --help --version' -- "$cur"))
+        --screenshot --frame-log --window --verbose --help --version' -- "$cur"))
 }
 complete -F _highrise highrise

@@ -1,5 +1,7 @@
 #include "engine/render/camera.h"
 
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.h"
@@ -74,6 +76,11 @@ glm::vec2 Camera::ScreenSize() const {
 float Camera::Aspect() const {
     const glm::vec2 s = ScreenSize();
     return s.x / s.y;
+}
+
+glm::vec2 Camera::ViewSizeAt(float distance) const {
+    const float h = 2.0f * distance * std::tan(glm::radians(fieldOfView_) * 0.5f);
+    return {h * Aspect(), h};
 }
 
 glm::mat4 Camera::ViewMatrix() const {

@@ -38,6 +38,8 @@ public:
     float FieldOfView() const { return fieldOfView_; }
     // Sets the vertical field of view in degrees (perspective only).
     void SetFieldOfView(float degrees) { fieldOfView_ = degrees; }
+    // Width and height of what the camera sees at `distance` along its view (perspective).
+    glm::vec2 ViewSizeAt(float distance) const;
     // Half the view height in world units.
     float OrthographicSize() const { return orthographicSize_; }
     // Sets half the view height in world units (orthographic only).

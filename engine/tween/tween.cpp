@@ -418,6 +418,16 @@ float Tween::Duration() const {
     TweenData* d = Data();
     return d != nullptr ? static_cast<float>(d->TotalLength()) : 0.0f;
 }
+float Tween::Elapsed() const {
+    TweenData* d = Data();
+    return d != nullptr ? static_cast<float>(d->elapsed) : 0.0f;
+}
+Tween& Tween::Goto(float seconds) {
+    if (TweenData* d = Data(); d != nullptr && !d->inSequence && d->Alive()) {
+        system_->SafeEvaluate(*d, std::max(0.0, static_cast<double>(seconds)));
+    }
+    return *this;
+}
 
 // ---------------------------------------------------------------- Sequence
 

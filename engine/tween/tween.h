@@ -54,6 +54,11 @@ public:
     bool IsPlaying() const;
     // Length of one play including the delay.
     float Duration() const;
+    // Seconds it has run, its delay included (0 once it has ended).
+    float Elapsed() const;
+    // Jumps a tween of its own (not one in a sequence) to `seconds` into its run, its delay
+    // included, and applies it at once: a looping tween carries on from there.
+    Tween& Goto(float seconds);
     // The tween's id in its system; 0 for none.
     std::uint64_t Id() const { return id_; }
 

@@ -1,5 +1,6 @@
 #include "game/content/game_scene.h"
 
+#include <cmath>
 #include <span>
 #include <string>
 
@@ -31,6 +32,7 @@
 #include "game/scenery/cloud_database.h"
 #include "game/scenery/cloud_trail.h"
 #include "game/scenery/park_database.h"
+#include "game/scenery/sky_fit.h"
 #include "game/scenery/stack_flip.h"
 #include "game/scenery/tower_foot.h"
 #include "game/services/ads_manager.h"
@@ -243,6 +245,8 @@ constexpr CloudPlace PLAY_CLOUDS[] = {
     {{-4.0f, -6.0f, -34.0f}, 1.4f, 22.0f, 65.0f, 4.0f, CloudTrail::Size::Medium},
 };
 constexpr int CLOUD_SORTING_ORDER = -90;  // over the sky (-100), under everything else
+// The clouds' places above were chosen for a 9:16 portrait window; wider ones spread them.
+constexpr float CLOUD_DESIGN_ASPECT = 9.0f / 16.0f;
 
 // The cloud table and the clouds, in front of the sky and behind the tower. Each view's clouds
 // hang from a still root placed where that view's sky is, facing the camera; they are not
@@ -261,6 +265,8 @@ void MakeClouds(World& world, glm::quat view, glm::vec3 forward) {
         GameObject& root = world.CreateObject(name);
         root.transform().SetPosition(skyPosition);
         root.transform().SetRotation(view);
+        root.AddComponent<CloudSpread>().DesignViewWidth =
+            2.0f * std::tan(glm::radians(CAMERA_FOV) * 0.5f) * CLOUD_DESIGN_ASPECT;
         int n = 0;
         for (const CloudPlace& c : places) {
             GameObject& cloud =
@@ -312,6 +318,8 @@ void BuildGameScene(World& world, MusicLoading music) {
         part.transform().SetLocalScale({4.0f, 0.25f, 1.0f});
         part.AddComponent<SpriteRenderer>(skySprite).SetSortingOrder(-100);
     }
+    // The three side by side, as scaled above; any window's view is filled from them.
+    sky.AddComponent<SkyFit>().BaseSize = skySprite->Size() * glm::vec2(3 * 4.0f, 0.25f);
     MakeClouds(world, view, forward);
     CamFollow& rig = cameraObj.AddComponent<CamFollow>();
     rig.defaultPositionCam = CAMERA_POSITION;

@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/screen_column.h"
 #include "game/content/ui_style.h"
 #include "game/ui/ui_controller.h"
 
@@ -11,7 +12,11 @@ void BuildUi(World& world, UIController& ui) {
     GameObject& canvasObject = world.CreateObject("Canvas");
     canvasObject.AddComponent<Canvas>();
     UiStyle::InstallIconSheet(canvasObject);
-    Transform& canvas = canvasObject.transform();
+    // The screens stand in a portrait column in the middle of the window, as wide as the
+    // window up to 3:4; their backdrops still cover it all (UiStyle::Backdrop).
+    GameObject& column = UiStyle::Fill(canvasObject.transform(), "Screens");
+    column.AddComponent<ScreenColumn>().SetMaxAspect(UiStyle::COLUMN_ASPECT);
+    Transform& canvas = column.transform();
 
     // Bottom to top: each screen is drawn over the ones made before it.
     BuildInGame(world, ui, canvas);

@@ -14,6 +14,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/screen_column.h"
 #include "game/ui/screen_panel.h"
 #include "game/ui/widgets.h"
 
@@ -471,6 +472,8 @@ Image& UiStyle::Box(Transform& parent, std::string name, const UiPlace& place, g
 
 Image& UiStyle::Backdrop(Transform& parent, std::string name, glm::vec4 color) {
     GameObject& go = Fill(parent, std::move(name));
+    // From edge to edge of the window, past the screens' column.
+    go.AddComponent<ScreenCover>();
     Image& image = go.AddComponent<Image>();
     image.SetColor(color);
     image.SetRaycastTarget(true);

@@ -95,6 +95,8 @@ public:
     static constexpr glm::vec2 SMALL_BUTTON{260.0f, 96.0f};
     static constexpr float ICON_BUTTON = 112.0f;  // square picture buttons
     static constexpr float RADIUS = 34.0f;        // corner radius of buttons and cards
+    // The widest the screens' column gets in a wide window, as width over height.
+    static constexpr float COLUMN_ASPECT = 0.75f;
 
     // ---- pictures, drawn once and shared while anything shows them
     static SpritePtr Rounded();  // white rounded rectangle, nine-sliced
@@ -142,7 +144,8 @@ public:
     // A coloured rectangle, rounded unless asked otherwise.
     static Image& Box(Transform& parent, std::string name, const UiPlace& place, glm::vec4 color,
                       bool rounded = true);
-    // A full-screen tint that takes every press, so nothing under it can be tapped.
+    // A full-screen tint that takes every press, so nothing under it can be tapped; it covers
+    // the whole window even inside the screens' column.
     static Image& Backdrop(Transform& parent, std::string name, glm::vec4 color = BACKDROP);
     // A label with the outline used over the scene (none when `color` is dark).
     static Label& Text(Transform& parent, std::string name, std::string_view text, float fontSize,

@@ -11,6 +11,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/audio_players.h"
 #include "game/core/game_controller.h"
 #include "game/core/stack_original.h"
@@ -39,6 +40,12 @@ constexpr float TITLE_POP_SECONDS = 1.0f;
 constexpr float SLIDE_SECONDS = 1.0f;
 constexpr float ZOOM_FROM = 0.001f;
 constexpr float ZOOM_SECONDS = 0.5f;
+
+// Where the home panel's middle goes as it leaves: as far past the window's right edge as in
+// the portrait window the distance was chosen for, so a wide window sees it go too.
+float HomeExitX(float screenHeight) {
+    return screenHeight * HOME_EXIT_HEIGHTS + Canvas::Width() - Canvas::REFERENCE_WIDTH;
+}
 
 // The mode's best score in the progress record.
 int BestOf(GameServices& services, GameMode mode) {
@@ -216,11 +223,10 @@ void UIController::StartNewGame(GameMode mode) {
         }
         PanelRest& rest = PanelRest::Of(*home);
         rest.Settle();
-        rest.Track(
-            Tweens::MoveX(home->transform(), ScreenHeight() * HOME_EXIT_HEIGHTS, HOME_EXIT_SECONDS)
-                .SetEase(Ease::OutFlash)
-                .SetOwner(*this)
-                .OnStart([this] { StartCameraIntro(); }));
+        rest.Track(Tweens::MoveX(home->transform(), HomeExitX(ScreenHeight()), HOME_EXIT_SECONDS)
+                       .SetEase(Ease::OutFlash)
+                       .SetOwner(*this)
+                       .OnStart([this] { StartCameraIntro(); }));
     } else {
         StartCameraIntro();
     }
@@ -307,6 +313,25 @@ void UIController::Slide(Transform& tr, bool vertical, float offset) {
     // Always from the rest place, so a slide that cuts off another still ends in place.
     PanelRest& rest = PanelRest::Of(tr.gameObject());
     rest.Settle();
+    if (RectTransform* rt = tr.gameObject().GetComponent<RectTransform>()) {
+        // A UI element slides in its anchored place, so a window resized mid-slide still
+        // brings it to rest at its anchors. The tween dies with the element, as `rt` does.
+        const int axis = vertical ? 1 : 0;
+        glm::vec2 a = rt->AnchoredPosition();
+        const float end = a[axis];
+        a[axis] = end + offset;
+        rt->SetAnchoredPosition(a);
+        Tween slide = Tweens::Float(
+            tr.gameObject(), [rt, axis] { return rt->AnchoredPosition()[axis]; },
+            [rt, axis](float v) {
+                glm::vec2 at = rt->AnchoredPosition();
+                at[axis] = v;
+                rt->SetAnchoredPosition(at);
+            },
+            end, SLIDE_SECONDS);
+        rest.Track(slide.SetEase(Ease::OutExpo));
+        return;
+    }
     glm::vec3 p = tr.Position();
     const float end = vertical ? p.y : p.x;
     (vertical ? p.y : p.x) = end + offset;

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace hr::app {
 namespace {
@@ -68,6 +69,33 @@ TEST(ParseArgumentsTest, SetTakesOnlyKnownKeysWithValuesThatFit) {
     for (const char* key : {"Offline", "PlayerName", "PlatformIds, PlatformIds.<name>"}) {
         EXPECT_NE(error.find(key), std::string::npos) << key << " in " << error;
     }
+}
+
+// --window gives the first window's size in pixels; anything but two positive whole numbers
+// joined by an x is a bad command line.
+TEST(ParseArgumentsTest, WindowTakesWidthByHeight) {
+    struct Case {
+        const char* value;
+        int w, h;  // 0 when refused
+    };
+    const Case cases[] = {
+        {"1920x1080", 1920, 1080}, {"540x960", 540, 960}, {"1x1", 1, 1},     {"1920", 0, 0},
+        {"1920x", 0, 0},           {"x1080", 0, 0},       {"0x1080", 0, 0},  {"-5x10", 0, 0},
+        {"1920X1080", 0, 0},       {"99999x10", 0, 0},    {"12.5x10", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const ParseResult r = ParseArguments({"--window", c.value});
+        if (c.w == 0) {
+            EXPECT_NE(r.error.find("--window needs WIDTHxHEIGHT"), std::string::npos) << r.error;
+        } else {
+            EXPECT_EQ(r.error, "");
+            ASSERT_TRUE(r.options.windowSize.has_value());
+            EXPECT_EQ(*r.options.windowSize, std::make_pair(c.w, c.h));
+        }
+    }
+    EXPECT_NE(ParseArguments({"--window"}).error, "") << "a value is needed";
+    EXPECT_FALSE(ParseArguments({}).options.windowSize.has_value()) << "none unless asked";
 }
 
 }  // namespace

@@ -82,6 +82,10 @@ TEST_F(CameraTest, LeftHandedScreenDirections) {
     tw.world().SetScreenSize(1000, 500);
     EXPECT_FLOAT_EQ(cam.Aspect(), 2.0f);
     EXPECT_NEAR(cam.WorldToScreenPoint({20, 0, 0}).x, 1000.0f, 0.1f);
+    // The view's size at a distance reaches the screen's edges there.
+    const glm::vec2 view = cam.ViewSizeAt(10.0f);
+    EXPECT_NEAR(cam.WorldToScreenPoint({view.x * 0.5f, 0, 0}).x, 1000.0f, 0.1f);
+    EXPECT_NEAR(cam.WorldToScreenPoint({0, -view.y * 0.5f, 0}).y, 0.0f, 0.1f);
     // A ray through the centre looks straight ahead.
     const Ray ray = cam.ScreenPointToRay({500, 250});
     EXPECT_NEAR(ray.direction.z, 1.0f, 1e-5f);

@@ -86,6 +86,33 @@ TEST_F(TweenTest, SequenceOutlivesAChildThatEndsFirst) {
     EXPECT_EQ(Tweens::ActiveCount(), 0);
 }
 
+// Goto puts a tween where it would be after that long, at once, and it runs on from there.
+TEST_F(TweenTest, GotoJumpsIntoARunAndItCarriesOn) {
+    Tween loop = Tweens::LocalMoveX(obj.transform(), 10.0f, 2.0f)
+                     .SetEase(Ease::Linear)
+                     .SetDelay(1.0f)
+                     .SetLoops(-1, LoopType::Restart);
+    loop.Goto(0.5f);
+    EXPECT_FLOAT_EQ(obj.transform().LocalPosition().x, 0.0f) << "still in its delay";
+    loop.Goto(2.0f);
+    EXPECT_NEAR(obj.transform().LocalPosition().x, 5.0f, 1e-4f) << "applied at once";
+    EXPECT_FLOAT_EQ(loop.Elapsed(), 2.0f);
+    tw.Step(30);
+    EXPECT_NEAR(obj.transform().LocalPosition().x, 7.5f, 1e-3f);
+    EXPECT_NEAR(loop.Elapsed(), 2.5f, 1e-3f);
+    loop.Goto(6.5f);  // the third loop, three quarters in: loops start again from the start
+    EXPECT_NEAR(obj.transform().LocalPosition().x, 7.5f, 1e-3f);
+
+    GameObject& other = tw.world().CreateObject("Other");
+    int completed = 0;
+    Tween once = Tweens::ScaleX(other.transform(), 3.0f, 1.0f).OnComplete([&] { ++completed; });
+    once.Goto(5.0f);
+    EXPECT_FLOAT_EQ(other.transform().LocalScale().x, 3.0f);
+    EXPECT_EQ(completed, 1) << "past its end it ends";
+    EXPECT_FALSE(once.IsActive());
+    EXPECT_FLOAT_EQ(once.Elapsed(), 0.0f);
+}
+
 TEST_F(TweenTest, YoyoLoopsGoBackAndForthAndSingleYoyoStaysAtEnd) {
     Tweens::ScaleX(obj.transform(), 3.0f, 1.0f).SetEase(Ease::Linear).SetLoops(2, LoopType::Yoyo);
     tw.Step(60);

@@ -2,6 +2,7 @@
 
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
+#include "engine/ui/screen_column.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace hr::test {
@@ -63,6 +64,54 @@ TEST(RectLayout, AnchoredRectsKeepTheirPlaceOnWideAndTallWindows) {
         // The Transform sits on the pivot, in canvas units.
         EXPECT_NEAR(corner.transform().Position().x, 20.0f, 0.01f);
         EXPECT_NEAR(corner.transform().Position().y, H - 20.0f, 0.01f);
+    }
+}
+
+TEST(ScreenColumnLayout, ScreensStandInAPortraitColumnAndBackdropsCoverTheWindow) {
+    UiWorld w;
+    GameObject& column = w.Make("Column", {0.0f, 0.0f}, {0.0f, 0.0f});
+    ScreenColumn& fit = column.AddComponent<ScreenColumn>();
+    fit.SetMaxAspect(0.75f);
+    RectTransform& corner = *w.Make("Corner", {-24.0f, -24.0f}, {96.0f, 96.0f}, &column.transform())
+                                 .GetComponent<RectTransform>();
+    corner.SetAnchors({1.0f, 1.0f}, {1.0f, 1.0f});
+    corner.SetPivot({1.0f, 1.0f});
+    GameObject& panel = w.Make("Panel", {0.0f, 0.0f}, {0.0f, 0.0f}, &column.transform());
+    panel.GetComponent<RectTransform>()->Stretch();
+    GameObject& backdrop = w.Make("Backdrop", {0.0f, 0.0f}, {0.0f, 0.0f}, &panel.transform());
+    backdrop.GetComponent<RectTransform>()->Stretch();
+    backdrop.AddComponent<ScreenCover>();
+    Image& tint = backdrop.AddComponent<Image>();
+    tint.SetRaycastTarget(true);
+
+    struct Case {
+        int w, h;
+        float columnWidth;  // canvas units
+    };
+    // Wide and back to narrow: a resize lays the column and the cover out afresh.
+    const Case cases[] = {
+        {540, 960, 720.0f},   {2560, 1080, 960.0f}, {1366, 768, 960.0f},
+        {1080, 1920, 720.0f}, {1200, 1280, 960.0f},  // wider than 3:4: the column stops at 3:4
+        {850, 1280, 850.0f},                         // between 9:16 and 3:4: the whole width
+        {540, 1400, 720.0f},
+    };
+    for (const Case& c : cases) {
+        w.world().SetScreenSize(c.w, c.h);
+        w.Step();
+        const glm::vec2 canvas = Canvas::Size();
+        const std::string shape = std::to_string(c.w) + "x" + std::to_string(c.h);
+        ExpectRect(column.GetComponent<RectTransform>()->LaidOutWorldRect(),
+                   {(canvas.x - c.columnWidth) / 2, 0.0f}, {c.columnWidth, canvas.y},
+                   shape.c_str());
+        // The corner item keeps to the column's corner, inside the window.
+        ExpectRect(corner.LaidOutWorldRect(),
+                   {(canvas.x + c.columnWidth) / 2 - 120.0f, canvas.y - 120.0f}, {96.0f, 96.0f},
+                   shape.c_str());
+        ExpectRect(backdrop.GetComponent<RectTransform>()->LaidOutWorldRect(), {0.0f, 0.0f}, canvas,
+                   shape.c_str());
+        // A press at the window's far edge lands on the backdrop, past the column.
+        EXPECT_EQ(w.ui().HitTest({1.0f, 1.0f}), &tint) << shape;
+        EXPECT_EQ(w.ui().HitTest(canvas - 1.0f), &tint) << shape;
     }
 }
 
