@@ -85,8 +85,8 @@ glm::vec2 Camera::ViewSizeAt(float distance) const {
 
 glm::mat4 Camera::ViewMatrix() const {
     const Transform& t = transform();
-    const glm::vec3 eye = t.Position();
     const glm::quat r = t.Rotation();
+    const glm::vec3 eye = t.Position() + r * viewOffset_;
     return glm::lookAtLH(eye, eye + r * glm::vec3(0, 0, 1), r * glm::vec3(0, 1, 0));
 }
 

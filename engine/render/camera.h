@@ -56,6 +56,10 @@ public:
     glm::vec4 ClearColor() const { return clearColor_; }
     // Sets the clear colour.
     void SetClearColor(glm::vec4 color) { clearColor_ = color; }
+    // A shift of the eye in the camera's own axes (x right, y up, z forward) on top of its
+    // transform, for effects such as a shake that must not move the object itself.
+    glm::vec3 ViewOffset() const { return viewOffset_; }
+    void SetViewOffset(glm::vec3 offset) { viewOffset_ = offset; }
 
     // Width over height of the world's screen.
     float Aspect() const;
@@ -75,6 +79,7 @@ public:
 
 private:
     glm::vec4 clearColor_{0.19f, 0.30f, 0.47f, 1.0f};
+    glm::vec3 viewOffset_{0.0f};
     float fieldOfView_ = 60.0f;
     float orthographicSize_ = 5.0f;
     float nearClip_ = 0.3f;

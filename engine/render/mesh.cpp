@@ -41,7 +41,9 @@ Mesh::Mesh(const Mesh& other)
       normals_(other.normals_),
       uvs_(other.uvs_),
       indices_(other.indices_),
-      bounds_(other.bounds_) {}
+      bounds_(other.bounds_),
+      lo_(other.lo_),
+      hi_(other.hi_) {}
 
 Mesh::~Mesh() {
     QueueGpuRelease(GpuObjectKind::VertexArray, gpuVertexArray, gpuContext);
@@ -87,7 +89,8 @@ void Mesh::AddFace(BoxFace face, const Bounds& box) {
     for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) {
         indices_.push_back(base + i);
     }
-    RecalculateBounds();
+    // Only the new corners: a prop of many boxes is built face by face.
+    ExtendBounds(base);
     ++revision_;
 }
 
@@ -96,13 +99,23 @@ void Mesh::RecalculateBounds() {
         bounds_ = Bounds{};
         return;
     }
-    glm::vec3 lo(std::numeric_limits<float>::max());
-    glm::vec3 hi(std::numeric_limits<float>::lowest());
-    for (const glm::vec3& p : positions_) {
-        lo = glm::min(lo, p);
-        hi = glm::max(hi, p);
+    ExtendBounds(0);
+}
+
+void Mesh::ExtendBounds(std::size_t first) {
+    if (positions_.empty()) {
+        bounds_ = Bounds{};
+        return;
     }
-    bounds_ = Bounds{(lo + hi) * 0.5f, hi - lo};
+    if (first == 0) {
+        lo_ = glm::vec3(std::numeric_limits<float>::max());
+        hi_ = glm::vec3(std::numeric_limits<float>::lowest());
+    }
+    for (std::size_t i = first; i < positions_.size(); ++i) {
+        lo_ = glm::min(lo_, positions_[i]);
+        hi_ = glm::max(hi_, positions_[i]);
+    }
+    bounds_ = Bounds{(lo_ + hi_) * 0.5f, hi_ - lo_};
 }
 
 std::shared_ptr<Mesh> Mesh::Box() {

@@ -70,12 +70,18 @@ public:
 
 private:
     void RecalculateBounds();
+    // Grows the bounds by the positions from `first` on (a face just added).
+    void ExtendBounds(std::size_t first);
 
     std::vector<glm::vec3> positions_;
     std::vector<glm::vec3> normals_;
     std::vector<glm::vec2> uvs_;
     std::vector<std::uint32_t> indices_;
     Bounds bounds_;
+    // The corners the bounds were made from, so that adding faces one by one gives exactly
+    // the bounds a full recalculation would.
+    glm::vec3 lo_{0.0f};
+    glm::vec3 hi_{0.0f};
     std::uint64_t revision_ = 1;
 };
 

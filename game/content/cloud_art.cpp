@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <span>
+#include <utility>
+#include <vector>
 
 namespace hr {
 namespace {
@@ -60,7 +62,23 @@ float SmoothStep(float edge0, float edge1, float x) {
     return t * t * (3.0f - 2.0f * t);
 }
 
-SpritePtr DrawCloud(int width, std::span<const Lobe> lobes, const Tint& tint) {
+// A style's outline: the puffs as drawn, or pressed flat into a long low bank.
+enum class Shape { Puffy, Flat };
+
+std::vector<Lobe> Shaped(std::span<const Lobe> lobes, Shape shape) {
+    std::vector<Lobe> out(lobes.begin(), lobes.end());
+    if (shape == Shape::Flat) {
+        for (Lobe& l : out) {
+            l.y = BASE_Y + (l.y - BASE_Y) * 0.55f;
+            l.r *= 0.62f;
+        }
+    }
+    return out;
+}
+
+SpritePtr DrawCloud(int width, std::span<const Lobe> shapeLobes, const Tint& tint, Shape shape) {
+    // The painter keeps its own copy: it runs when the cloud is first shown.
+    std::vector<Lobe> lobes = Shaped(shapeLobes, shape);
     float top = 0.0f;
     for (const Lobe& l : lobes) {
         top = std::max(top, l.y + l.r);
@@ -68,7 +86,7 @@ SpritePtr DrawCloud(int width, std::span<const Lobe> lobes, const Tint& tint) {
     const float w = static_cast<float>(width);
     const int height = static_cast<int>(std::ceil((top + TOP_MARGIN) * w));
     // Painted when first shown: a style no skin wears is never drawn.
-    auto paint = [width, height, lobes, tint, top, w](Texture2D& tex) {
+    auto paint = [width, height, lobes = std::move(lobes), tint, top, w](Texture2D& tex) {
         std::vector<std::uint8_t>& pixels = tex.MutablePixels();
         const float feather = 2.0f / w;  // two pixels of soft edge
         const float base = BASE_Y;
@@ -118,12 +136,12 @@ SpritePtr DrawCloud(int width, std::span<const Lobe> lobes, const Tint& tint) {
     return Sprite::Whole(tex, CloudArt::PIXELS_PER_UNIT);
 }
 
-CloudData MakeStyle(int id, const Tint& tint, bool flip) {
+CloudData MakeStyle(int id, const Tint& tint, bool flip, Shape shape = Shape::Puffy) {
     CloudData c;
     c.CloudId = id;
-    c.SmallCloudSprite = DrawCloud(96, SMALL_LOBES, tint);
-    c.MedCloudSprite = DrawCloud(144, MEDIUM_LOBES, tint);
-    c.BigCloudSprite = DrawCloud(192, BIG_LOBES, tint);
+    c.SmallCloudSprite = DrawCloud(96, SMALL_LOBES, tint, shape);
+    c.MedCloudSprite = DrawCloud(144, MEDIUM_LOBES, tint, shape);
+    c.BigCloudSprite = DrawCloud(192, BIG_LOBES, tint, shape);
     c.FlipCloud = flip;
     return c;
 }
@@ -134,7 +152,19 @@ std::vector<CloudData> CloudArt::Styles() {
     const Tint day{{1.0f, 1.0f, 1.0f}, {0.80f, 0.86f, 0.93f}, 0.92f};
     const Tint dusk{{1.0f, 0.93f, 0.86f}, {0.90f, 0.62f, 0.64f}, 0.90f};
     const Tint storm{{0.74f, 0.76f, 0.80f}, {0.44f, 0.47f, 0.53f}, 0.95f};
-    return {MakeStyle(0, day, false), MakeStyle(1, dusk, true), MakeStyle(2, storm, false)};
+    const Tint golden{{1.0f, 0.95f, 0.72f}, {0.96f, 0.70f, 0.36f}, 0.92f};
+    const Tint night{{0.56f, 0.62f, 0.80f}, {0.20f, 0.24f, 0.40f}, 0.84f};
+    const Tint candy{{1.0f, 0.88f, 0.97f}, {0.80f, 0.62f, 0.94f}, 0.90f};
+    const Tint mint{{0.90f, 1.0f, 0.96f}, {0.58f, 0.84f, 0.80f}, 0.88f};
+    const Tint haze{{1.0f, 1.0f, 1.0f}, {0.88f, 0.90f, 0.94f}, 0.8f};
+    return {MakeStyle(0, day, false),
+            MakeStyle(1, dusk, true),
+            MakeStyle(2, storm, false),
+            MakeStyle(3, golden, true, Shape::Flat),
+            MakeStyle(4, night, false, Shape::Flat),
+            MakeStyle(5, candy, true),
+            MakeStyle(6, mint, false),
+            MakeStyle(7, haze, true, Shape::Flat)};
 }
 
 }  // namespace hr

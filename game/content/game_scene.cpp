@@ -31,7 +31,9 @@
 #include "game/scenery/cam_follow.h"
 #include "game/scenery/cloud_database.h"
 #include "game/scenery/cloud_trail.h"
+#include "game/scenery/drop_feel.h"
 #include "game/scenery/park_database.h"
+#include "game/scenery/sky_depth.h"
 #include "game/scenery/sky_fit.h"
 #include "game/scenery/stack_flip.h"
 #include "game/scenery/tower_foot.h"
@@ -115,7 +117,11 @@ GameObject& MakeFloor(World& world, Transform& stack, int index, const SharedLoo
     floor.transform().SetLocalPosition({0.0f, -SceneLayout::FLOOR_MESH_HEIGHT * index, 0.0f});
     floor.transform().SetLocalScale({3.5f, 1.0f, 3.5f});
     Building& building = floor.AddComponent<Building>();
-    AddFaces(floor, building, SceneLayout::FLOOR_MESH_HEIGHT, look, look.facade, look.leftFacade,
+    // The faces hang from a look of their own, so a landing can squash them without touching
+    // the floor's scale.
+    GameObject& faces = world.CreateObject("Look", &floor.transform());
+    building.Look = &faces;
+    AddFaces(faces, building, SceneLayout::FLOOR_MESH_HEIGHT, look, look.facade, look.leftFacade,
              look.backFacade);
     GameObject& inner = world.CreateObject("Inner", &floor.transform());
     building.FloorObject = &inner;
@@ -322,6 +328,8 @@ void BuildGameScene(World& world, MusicLoading music) {
     sky.AddComponent<SkyFit>().BaseSize = skySprite->Size() * glm::vec2(3 * 4.0f, 0.25f);
     MakeClouds(world, view, forward);
     CamFollow& rig = cameraObj.AddComponent<CamFollow>();
+    // Moves the eye, never the rig.
+    cameraObj.AddComponent<CameraShake>();
     rig.defaultPositionCam = CAMERA_POSITION;
     rig.skyTransform = &sky;
     rig.defaultPositionSky = CAMERA_POSITION + forward * SKY_DISTANCE;
@@ -352,6 +360,7 @@ void BuildGameScene(World& world, MusicLoading music) {
         MakeFloor(world, stack.transform(), i, look);
     }
     const MaterialPtr baseWalls = MakeBase(world, look, stack);
+    stack.AddComponent<LandingSquash>();
     StackOriginal& classic = stack.AddComponent<StackOriginal>();
     classic.RubbleTemplate = &rubble;
     classic.ExplosionEffect = &burst;
@@ -392,6 +401,7 @@ void BuildGameScene(World& world, MusicLoading music) {
     skinner.skyLeft = skyPart("Sky Left");
     skinner.skyRight = skyPart("Sky Right");
     skinner.buildingSkins = *SkinCatalogue::Skins();
+    sky.AddComponent<SkyDepth>().Skinner = &skinner;
     BuildUi(world, ui);
 }
 

@@ -37,8 +37,15 @@ struct Palette {
         kioskTrim, glass;
 };
 
+// The ground colours a park set may change: hedges, paths and stone.
+struct Grounds {
+    glm::vec4 hedge = Rgb(52, 128, 58);
+    glm::vec4 path = Rgb(222, 206, 170);
+    glm::vec4 stone = Rgb(200, 196, 186);
+};
+
 Palette MakePalette(std::array<glm::vec4, 3> crowns, std::array<glm::vec4, 3> flowers,
-                    glm::vec4 kioskWall) {
+                    glm::vec4 kioskWall, const Grounds& ground = {}) {
     Palette p;
     for (std::size_t i = 0; i < 3; ++i) {
         p.crowns[i] = Material::Make(crowns[i]);
@@ -49,12 +56,12 @@ Palette MakePalette(std::array<glm::vec4, 3> crowns, std::array<glm::vec4, 3> fl
     p.metal = Material::Make(Rgb(70, 76, 86));
     p.glow = Material::Make(Rgb(255, 236, 160));
     p.glow->SetUnlit(true);
-    p.stone = Material::Make(Rgb(200, 196, 186));
+    p.stone = Material::Make(ground.stone);
     p.water = Material::Make(Rgb(84, 160, 226));
     p.jet = Material::Make(Rgb(196, 230, 255));
     p.soil = Material::Make(Rgb(104, 72, 46));
-    p.hedge = Material::Make(Rgb(52, 128, 58));
-    p.path = Material::Make(Rgb(222, 206, 170));
+    p.hedge = Material::Make(ground.hedge);
+    p.path = Material::Make(ground.path);
     p.kioskWall = Material::Make(kioskWall);
     p.kioskTrim = Material::Make(Rgb(250, 248, 240));
     p.glass = Material::Make(Rgb(60, 84, 110));
@@ -190,6 +197,53 @@ void Kiosk(PropBuilder& b, const Palette& p, float x, float z) {
     b.Box({x, 0.34f, z}, {0.5f, 0.05f, 0.4f}, p.kioskTrim);
 }
 
+// A palm: a leaning trunk of stacked blocks and a crown of fronds.
+void Palm(PropBuilder& b, const Palette& p, float x, float z, float s = 1.0f) {
+    const MaterialPtr& crown = b.NextCrown(p);
+    for (int i = 0; i < 4; ++i) {
+        b.Box({x + 0.025f * i * s, 0.12f * i * s, z}, glm::vec3(0.07f, 0.12f, 0.07f) * s, p.wood);
+    }
+    const float tx = x + 0.1f * s;
+    const float ty = 0.48f * s;
+    b.Box({tx, ty, z}, glm::vec3(0.46f, 0.035f, 0.1f) * s, crown);
+    b.Box({tx, ty, z}, glm::vec3(0.1f, 0.035f, 0.46f) * s, crown);
+    b.Box({tx, ty + 0.03f * s, z}, glm::vec3(0.12f, 0.06f, 0.12f) * s, p.trunk);
+}
+
+// A cactus with two arms.
+void Cactus(PropBuilder& b, const Palette& p, float x, float z, float s = 1.0f) {
+    const MaterialPtr& body = b.NextCrown(p);
+    b.Box({x, 0.0f, z}, glm::vec3(0.09f, 0.4f, 0.09f) * s, body);
+    b.Box({x - 0.08f * s, 0.14f * s, z}, glm::vec3(0.08f, 0.05f, 0.06f) * s, body);
+    b.Box({x - 0.1f * s, 0.14f * s, z}, glm::vec3(0.05f, 0.14f, 0.05f) * s, body);
+    b.Box({x + 0.08f * s, 0.2f * s, z}, glm::vec3(0.08f, 0.05f, 0.06f) * s, body);
+    b.Box({x + 0.1f * s, 0.2f * s, z}, glm::vec3(0.05f, 0.12f, 0.05f) * s, body);
+    b.Box({x, 0.4f * s, z}, glm::vec3(0.05f, 0.03f, 0.05f) * s, b.NextFlower(p));
+}
+
+// A low boulder with a smaller stone leaning on it.
+void Rock(PropBuilder& b, const Palette& p, float x, float z, float s = 1.0f) {
+    b.Box({x, 0.0f, z}, glm::vec3(0.26f, 0.12f, 0.2f) * s, p.stone);
+    b.Box({x - 0.03f * s, 0.12f * s, z + 0.02f * s}, glm::vec3(0.16f, 0.06f, 0.12f) * s, p.stone);
+    b.Box({x + 0.15f * s, 0.0f, z - 0.04f * s}, glm::vec3(0.1f, 0.07f, 0.1f) * s, p.stone);
+}
+
+// A stone lantern.
+void Lantern(PropBuilder& b, const Palette& p, float x, float z) {
+    b.Box({x, 0.0f, z}, {0.1f, 0.03f, 0.1f}, p.stone);
+    b.Box({x, 0.03f, z}, {0.04f, 0.16f, 0.04f}, p.stone);
+    b.Box({x, 0.19f, z}, {0.08f, 0.06f, 0.08f}, p.glow);
+    b.Box({x, 0.25f, z}, {0.16f, 0.03f, 0.16f}, p.stone);
+}
+
+// A snowman.
+void Snowman(PropBuilder& b, const Palette& p, float x, float z) {
+    b.Box({x, 0.0f, z}, {0.16f, 0.14f, 0.16f}, p.path);
+    b.Box({x, 0.14f, z}, {0.11f, 0.1f, 0.11f}, p.path);
+    b.Box({x, 0.24f, z - 0.06f}, {0.02f, 0.02f, 0.05f}, b.NextFlower(p));
+    b.Box({x, 0.24f, z}, {0.1f, 0.02f, 0.1f}, p.metal);
+}
+
 // ---- templates. Small ones stay within 0.5 across the strip, middle ones within 1.0 and big
 // ones within 1.45, so each fits the narrowest strip of its size class.
 
@@ -208,6 +262,18 @@ enum class Layout {
     Grove,
     Garden,
     PondTrees,
+    Palms,
+    CactusPair,
+    RockPair,
+    Lanterns,
+    PalmBeach,
+    CactusRow,
+    RockGarden,
+    SnowPines,
+    PalmGrove,
+    Desert,
+    ZenGarden,
+    WinterPark,
 };
 
 GameObject& MakeProp(GameObject& table, const Palette& p, Layout layout, const std::string& name) {
@@ -306,6 +372,94 @@ GameObject& MakeProp(GameObject& table, const Palette& p, Layout layout, const s
             Tree(b, p, 1.2f, 0.0f, 1.3f);
             Bench(b, p, 0.0f, 0.62f);
             break;
+        case Layout::Palms:
+            Palm(b, p, -0.3f, 0.0f, 1.0f);
+            Palm(b, p, 0.45f, 0.0f, 0.85f);
+            Rock(b, p, 1.2f, 0.0f, 0.8f);
+            break;
+        case Layout::CactusPair:
+            Cactus(b, p, -0.35f, 0.0f, 1.1f);
+            Cactus(b, p, 0.4f, 0.0f, 0.8f);
+            Rock(b, p, 1.1f, 0.0f);
+            break;
+        case Layout::RockPair:
+            Rock(b, p, -0.4f, 0.0f, 1.2f);
+            Lantern(b, p, 0.3f, 0.0f);
+            Tree(b, p, 1.0f, 0.0f, 0.7f);
+            break;
+        case Layout::Lanterns:
+            for (float x : {-1.1f, -0.35f, 0.35f, 1.1f}) {
+                Lantern(b, p, x, 0.0f);
+            }
+            Path(b, p, 0.0f, 0.0f, 2.6f, 0.14f);
+            break;
+        case Layout::PalmBeach:
+            Path(b, p, 0.0f, 0.05f, 1.8f, 0.45f);
+            Palm(b, p, -1.0f, -0.2f, 1.2f);
+            Palm(b, p, 1.0f, 0.15f, 1.1f);
+            Kiosk(b, p, 0.0f, 0.1f);
+            break;
+        case Layout::CactusRow:
+            Path(b, p, 0.25f, 0.0f, 1.6f, 0.45f);
+            for (float x : {-1.1f, -0.2f, 0.7f}) {
+                Cactus(b, p, x, x < 0.0f ? -0.2f : 0.2f, 1.2f);
+            }
+            Rock(b, p, 1.25f, -0.2f);
+            Rock(b, p, -0.65f, 0.25f, 0.8f);
+            break;
+        case Layout::RockGarden:
+            Path(b, p, -0.3f, 0.05f, 1.6f, 0.5f);
+            Rock(b, p, -0.8f, 0.0f, 1.4f);
+            Rock(b, p, 0.4f, 0.1f, 1.0f);
+            Lantern(b, p, 1.2f, -0.2f);
+            Tree(b, p, -0.1f, -0.25f, 0.6f);
+            break;
+        case Layout::SnowPines:
+            for (float x : {-1.1f, 0.0f, 1.1f}) {
+                Pine(b, p, x, x == 0.0f ? 0.15f : -0.15f, 1.2f);
+            }
+            Snowman(b, p, 0.55f, -0.2f);
+            Lamp(b, p, -0.55f, 0.2f);
+            break;
+        case Layout::PalmGrove:
+            Pond(b, p, 0.0f, 0.0f, 1.2f, 0.9f);
+            for (float x : {-1.15f, 1.15f}) {
+                Palm(b, p, x, -0.35f, 1.3f);
+                Palm(b, p, x, 0.35f, 1.1f);
+            }
+            Bench(b, p, 0.0f, 0.6f);
+            break;
+        case Layout::Desert:
+            Path(b, p, -0.1f, 0.35f, 1.8f, 0.5f);
+            for (float x : {-1.1f, 0.0f, 1.1f}) {
+                Cactus(b, p, x, -0.35f, 1.3f);
+            }
+            Rock(b, p, -0.5f, 0.35f, 1.3f);
+            Rock(b, p, 0.25f, 0.4f, 1.0f);
+            Kiosk(b, p, 1.1f, 0.3f);
+            break;
+        case Layout::ZenGarden:
+            // Raked gravel round the rocks, lawn beyond it.
+            Path(b, p, -0.1f, 0.0f, 1.9f, 0.8f);
+            for (int i = -1; i <= 1; ++i) {
+                b.Box({-0.1f, 0.012f, static_cast<float>(i) * 0.22f}, {1.7f, 0.006f, 0.03f},
+                      p.stone);
+            }
+            Rock(b, p, -0.7f, 0.1f, 1.6f);
+            Rock(b, p, 0.6f, -0.25f, 1.2f);
+            Lantern(b, p, 1.25f, 0.45f);
+            Tree(b, p, -1.25f, -0.4f, 0.8f);
+            break;
+        case Layout::WinterPark:
+            Path(b, p, 0.0f, 0.0f, 2.8f, 0.36f);
+            for (float x : {-1.15f, 1.15f}) {
+                Pine(b, p, x, -0.42f, 1.3f);
+                Pine(b, p, x, 0.42f, 1.1f);
+            }
+            Snowman(b, p, -0.3f, 0.45f);
+            Snowman(b, p, 0.4f, -0.45f);
+            Lamp(b, p, 0.0f, 0.3f);
+            break;
     }
     return b.Finish();
 }
@@ -342,6 +496,11 @@ ParkDatabase& ParkProps::MakeDatabase(World& world) {
     const std::array<glm::vec4, 3> bright{Rgb(236, 70, 90), Rgb(250, 214, 70), Rgb(160, 100, 220)};
     const std::array<glm::vec4, 3> pastel{Rgb(250, 250, 250), Rgb(240, 160, 200),
                                           Rgb(250, 220, 120)};
+    const std::array<glm::vec4, 3> cacti{Rgb(78, 140, 70), Rgb(104, 160, 84), Rgb(60, 120, 84)};
+    const std::array<glm::vec4, 3> palms{Rgb(60, 170, 90), Rgb(90, 190, 70), Rgb(40, 150, 110)};
+    const std::array<glm::vec4, 3> snow{Rgb(236, 244, 250), Rgb(206, 226, 240), Rgb(250, 250, 255)};
+    const std::array<glm::vec4, 3> maple{Rgb(200, 40, 50), Rgb(90, 120, 60), Rgb(170, 60, 90)};
+    const std::array<glm::vec4, 3> red{Rgb(230, 60, 40), Rgb(240, 120, 40), Rgb(250, 200, 80)};
     const ParkPlan plans[PARK_COUNT] = {
         // A city park: trees, benches and a fountain.
         {MakePalette(greens, bright, Rgb(80, 150, 220)),
@@ -363,6 +522,30 @@ ParkDatabase& ParkProps::MakeDatabase(World& world) {
          {Layout::PinePair, Layout::Tree},
          {Layout::PineRow, Layout::TreeRow},
          {Layout::PondTrees, Layout::Grove}},
+        // A desert garden of cacti and boulders on sand.
+        {MakePalette(cacti, red, Rgb(210, 150, 90),
+                     {Rgb(150, 140, 80), Rgb(232, 206, 150), Rgb(196, 150, 110)}),
+         {Layout::CactusPair, Layout::RockPair},
+         {Layout::CactusRow, Layout::RockGarden},
+         {Layout::Desert, Layout::Desert}},
+        // A beach with palms, a hut and a lagoon.
+        {MakePalette(palms, bright, Rgb(250, 200, 90),
+                     {Rgb(60, 150, 90), Rgb(246, 228, 180), Rgb(230, 220, 200)}),
+         {Layout::Palms, Layout::CactusPair},
+         {Layout::PalmBeach, Layout::BenchWalk},
+         {Layout::PalmGrove, Layout::PondTrees}},
+        // A snowy park: white pines, snowmen and lamps.
+        {MakePalette(snow, red, Rgb(120, 70, 60),
+                     {Rgb(220, 236, 244), Rgb(250, 252, 255), Rgb(180, 190, 200)}),
+         {Layout::PinePair, Layout::Tree},
+         {Layout::SnowPines, Layout::PineRow},
+         {Layout::WinterPark, Layout::Grove}},
+        // A stone garden: raked gravel, rocks, lanterns and maples.
+        {MakePalette(maple, maple, Rgb(70, 60, 60),
+                     {Rgb(40, 96, 60), Rgb(214, 210, 200), Rgb(120, 118, 112)}),
+         {Layout::RockPair, Layout::Tree},
+         {Layout::Lanterns, Layout::RockGarden},
+         {Layout::ZenGarden, Layout::Garden}},
     };
     for (int id = 0; id < PARK_COUNT; ++id) {
         const ParkPlan& plan = plans[id];

@@ -7,12 +7,13 @@ class ParkDatabase;
 class ParkGenerator;
 class World;
 
-// The park table (park ids 0..3, each with prop templates for small, middle and big strips)
-// and the park parts every floor carries.
+// The park table (park ids 0..7, each with prop templates for small, middle and big strips)
+// and the park parts every floor carries. 0 city park, 1 flower garden, 2 kiosk plaza, 3 autumn
+// wood, 4 desert garden, 5 beach, 6 snowy park, 7 stone garden.
 class ParkProps {
 public:
     // Park sets in the table; skins name them 0..PARK_COUNT-1.
-    static constexpr int PARK_COUNT = 4;
+    static constexpr int PARK_COUNT = 8;
 
     // The "ParkDatabase" object with the table; its templates are kept below it.
     static ParkDatabase& MakeDatabase(World& world);

@@ -21,6 +21,7 @@ constexpr glm::vec2 TOP{0.5f, 1.0f};
 // The clock's bar rests in this grey; a time bonus flashes it green and back.
 constexpr glm::vec4 TIMER_BAR{0.28f, 0.28f, 0.28f, 1.0f};
 constexpr glm::vec4 TIMER_TRACK{1.0f, 1.0f, 1.0f, 0.6f};
+constexpr glm::vec4 COMBO_OUTLINE{0.32f, 0.14f, 0.02f, 1.0f};
 
 void BuildComboTemplate(UIController& ui, Transform& hud) {
     // Low enough that a pop-up swelling to 1.2 keeps clear of the Timer clock's bar.
@@ -39,6 +40,11 @@ void BuildComboTemplate(UIController& ui, Transform& hud) {
     count.SetAlignment(HorizontalAlign::Left, VerticalAlign::Middle);
     count.SetWrap(false);
     sign.SetAlignment(HorizontalAlign::Right, VerticalAlign::Middle);
+    // A dark rim keeps the yellow readable on pale roofs and bright skies alike.
+    for (Label* l : {&sign, &count}) {
+        l->SetOutlineColor(COMBO_OUTLINE);
+        l->SetOutlineWidth(l == &count ? 7.0f : 5.0f);
+    }
     ComboEffect& effect = popUp.AddComponent<ComboEffect>();
     effect.ComboCounterText = &count;
     effect.XSign = &sign;

@@ -24,6 +24,7 @@ void Building::RemapRefs(RefRemapper& r) {
     r(LeftRenderer);
     r(BackRenderer);
     r(FloorObject);
+    r(Look);
 }
 
 void RubleCutter::RemapRefs(RefRemapper& r) {

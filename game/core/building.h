@@ -19,6 +19,9 @@ public:
     // The face toward +Z, opposite the front one.
     ObjectRef<MeshRenderer> BackRenderer;
     ObjectRef<GameObject> FloorObject;  // the inner part the Flip engine turns
+    // The child that carries the faces: the landing's squash scales it, never the floor, whose
+    // scale belongs to the rules.
+    ObjectRef<GameObject> Look;
 
     // The transform of FloorObject, or null when it is not set.
     Transform* FloorTransform() const { return FloorObject ? &FloorObject->transform() : nullptr; }

@@ -61,6 +61,8 @@ struct BuildingSkin {
     glm::vec4 SkinParkBorderColor{1.0f, 1.0f, 1.0f, 1.0f};
     // The backdrop behind the tower.
     SpritePtr SkinSky;
+    // The tint the sky deepens toward as the tower climbs (multiplied; white leaves it).
+    glm::vec4 SkinSkyDeep{1.0f, 1.0f, 1.0f, 1.0f};
     // Which cloud style drifts across the sky.
     int SkinCloudId = 0;
 };

@@ -131,6 +131,7 @@ void StackEngine::PerfectDrop(Transform& t, int s) {
         AlignFacade(t.gameObject(), {t.LocalScale().x, t.LocalScale().z});
     }
     PlaySound(&SFXPlayer::PlayPerfectSFX);
+    OnFloorLanded.Raise(t.gameObject());
 }
 
 bool StackEngine::CutDrop(Transform& t, float d, int s) {
@@ -167,6 +168,7 @@ bool StackEngine::CutDrop(Transform& t, float d, int s) {
     t.SetLocalPosition(place);
     AlignFacade(t.gameObject(), {size.x, size.z});
     PlaySound(&SFXPlayer::PlayNormalSFX);
+    OnFloorLanded.Raise(t.gameObject());
     return true;
 }
 
@@ -177,6 +179,7 @@ void StackEngine::EndPlacement(const Transform& t) {
 
 void StackEngine::FailDrop() {
     PlaySound(&SFXPlayer::PlayFailedSFX);
+    OnFloorMissed.Raise(*this);
     if (OffersSecondChance()) {
         if (SecondChanceCount < 1) {
             EndGame();

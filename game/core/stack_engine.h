@@ -83,6 +83,10 @@ public:
     // The top floor or the sliding range changed (a new sliding floor, a second chance): the
     // camera frames ViewBoxes() again.
     static inline Event<const StackEngine&> OnViewChanged;
+    // A floor came to rest on the tower, whole or cut (the scenery gives it its impact).
+    static inline Event<GameObject&> OnFloorLanded;
+    // A drop missed the tower (the scenery shakes the view).
+    static inline Event<const StackEngine&> OnFloorMissed;
 
     // The frame step of Classic, Pro and Timer: a tap on the play area drops the floor, then
     // the slide and the descent run, in the frame of the tap too.

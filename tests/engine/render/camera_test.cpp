@@ -91,6 +91,21 @@ TEST_F(CameraTest, LeftHandedScreenDirections) {
     EXPECT_NEAR(ray.direction.z, 1.0f, 1e-5f);
 }
 
+TEST_F(CameraTest, AViewOffsetMovesTheEyeInTheCamerasAxesAndNotItsObject) {
+    tw.world().SetScreenSize(540, 960);
+    Camera& cam = MakeCamera(tw.world(), "Cam", {3, 12, -8}, {35, -20, 0});
+    const glm::quat r = cam.transform().Rotation();
+    const glm::vec3 offset{0.4f, -0.25f, 0.0f};
+    // What lies straight ahead of the shifted eye comes to the middle of the screen.
+    const glm::vec3 ahead = glm::vec3(3, 12, -8) + r * offset + r * glm::vec3(0, 0, 10);
+    EXPECT_GT(glm::distance(glm::vec2(cam.WorldToScreenPoint(ahead)), glm::vec2(270, 480)), 5.0f);
+    cam.SetViewOffset(offset);
+    EXPECT_LT(glm::distance(glm::vec2(cam.WorldToScreenPoint(ahead)), glm::vec2(270, 480)), 1e-2f);
+    EXPECT_EQ(cam.transform().Position(), glm::vec3(3, 12, -8));
+    cam.SetViewOffset(glm::vec3(0.0f));
+    EXPECT_GT(glm::distance(glm::vec2(cam.WorldToScreenPoint(ahead)), glm::vec2(270, 480)), 5.0f);
+}
+
 TEST_F(CameraTest, OrthographicSizeIsHalfTheHeight) {
     tw.world().SetScreenSize(500, 1000);
     Camera& cam = MakeCamera(tw.world(), "Cam", {0, 0, -10}, {0, 0, 0});

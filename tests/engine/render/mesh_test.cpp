@@ -78,6 +78,22 @@ TEST(MeshTest, SetDataChecksItsInput) {
     EXPECT_EQ(m.Positions().size(), 3u);  // unchanged after a refused update
 }
 
+TEST(MeshTest, FacesAddedOneByOneGiveTheBoundsOfAllTheirCorners) {
+    Mesh m;
+    m.SetData({{5, 5, 5}, {6, 5, 5}, {5, 6, 5}}, {}, {}, {0, 1, 2});
+    for (const Bounds& box : {Bounds{{0, 0, 0}, {1, 1, 1}}, Bounds{{-3, 2, 1}, {0.5f, 4, 2}}}) {
+        for (BoxFace f : {BoxFace::Top, BoxFace::Front, BoxFace::Left}) {
+            m.AddFace(f, box);
+        }
+    }
+    Mesh again;
+    again.SetData(m.Positions(), m.Normals(), m.Uvs(), m.Indices());
+    EXPECT_EQ(m.LocalBounds().center, again.LocalBounds().center);
+    EXPECT_EQ(m.LocalBounds().size, again.LocalBounds().size);
+    test::ExpectVec(m.LocalBounds().Max(), {6, 6, 5}, 1e-5f);
+    test::ExpectVec(m.LocalBounds().Min(), {-3.25f, -0.5f, -0.5f}, 1e-5f);
+}
+
 TEST(MeshTest, WorldBoundsFollowTheTransform) {
     test::TestWorld tw;
     GameObject& go = tw.world().CreateObject("Floor");

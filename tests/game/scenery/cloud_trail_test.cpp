@@ -227,11 +227,11 @@ TEST_F(CloudTest, AnUnknownStyleKeepsTheLookAndIsLogged) {
     const SpritePtr before = sprite.GetSprite();
     const CloudTrail::Size size = c.CloudSize;
     test::CaptureLog();
-    BuildingSkinner::ChangeCloud.Raise(7);
+    BuildingSkinner::ChangeCloud.Raise(CloudArt::STYLE_COUNT);
     EXPECT_EQ(sprite.GetSprite(), before);
     EXPECT_EQ(c.CloudSize, size);
     EXPECT_TRUE(sprite.FlipX());
-    EXPECT_TRUE(Log::Contains("no cloud style 7"));
+    EXPECT_TRUE(Log::Contains("no cloud style " + std::to_string(CloudArt::STYLE_COUNT)));
 }
 
 TEST_F(CloudTest, ADestroyedCloudNoLongerListens) {
@@ -273,9 +273,9 @@ TEST_F(CloudTest, TheTableFindsTheFirstStyleWithAnIdAndKeepsOneInstance) {
     EXPECT_EQ(tables, 1) << "the later one removed itself";
 }
 
-TEST(CloudArtTest, EveryStyleHasThreeGrowingSoftSpritesAndOneIsMirrored) {
+TEST(CloudArtTest, EveryStyleHasThreeGrowingSoftSpritesAndSomeAreMirrored) {
     const std::vector<CloudData> styles = CloudArt::Styles();
-    ASSERT_EQ(styles.size(), 3u);
+    ASSERT_EQ(styles.size(), static_cast<std::size_t>(CloudArt::STYLE_COUNT));
     int mirrored = 0;
     for (const CloudData& s : styles) {
         mirrored += s.FlipCloud ? 1 : 0;
@@ -307,12 +307,25 @@ TEST(CloudArtTest, EveryStyleHasThreeGrowingSoftSpritesAndOneIsMirrored) {
             EXPECT_TRUE(soft) << "style " << s.CloudId;
         }
     }
-    EXPECT_EQ(mirrored, 1);
+    EXPECT_GE(mirrored, 1);
+    EXPECT_LT(mirrored, CloudArt::STYLE_COUNT);
     // The styles differ in colour: a storm cloud is darker than a daytime one.
     const auto mid = [](const SpritePtr& sp) {
         return sp->texture->GetPixelF(sp->texture->Width() / 2, sp->texture->Height() / 2);
     };
     EXPECT_LT(mid(styles[2].BigCloudSprite).r, mid(styles[0].BigCloudSprite).r - 0.2f);
+    // Every style is its own: another colour, or another outline (mirrored or pressed flat).
+    for (std::size_t i = 0; i < styles.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            const glm::vec4 d =
+                glm::abs(mid(styles[i].BigCloudSprite) - mid(styles[j].BigCloudSprite));
+            const bool colour = d.r + d.g + d.b > 0.12f;
+            const bool outline = styles[i].FlipCloud != styles[j].FlipCloud ||
+                                 styles[i].BigCloudSprite->texture->Height() !=
+                                     styles[j].BigCloudSprite->texture->Height();
+            EXPECT_TRUE(colour || outline) << "styles " << i << " and " << j;
+        }
+    }
 }
 
 }  // namespace

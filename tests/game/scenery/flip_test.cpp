@@ -342,9 +342,10 @@ TEST_F(FlipTest, TheHangingFloorIsAClosedBox) {
     // Hanging upside down its underside faces up, toward the camera: every floor has one
     // face for each side of its box.
     GameObject& floor = *e().MovingFloor();
+    const Transform& look = floor.GetComponent<Building>()->Look->transform();
     std::vector<glm::vec3> normals;
     for (MeshRenderer* r : floor.GetComponentsInChildren<MeshRenderer>()) {
-        if (r->gameObject().transform().Parent() == &floor.transform()) {
+        if (r->gameObject().transform().Parent() == &look) {
             const MeshFilter& f = *r->Filter();
             normals.push_back(
                 glm::round(r->transform().TransformDirection(f.GetMesh()->Normals().front())));

@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/screen_capture.h"
 #include "engine/render/window.h"
+#include "game/content/park_props.h"
 #include "game/core/stack_original.h"
 #include "game/scenery/park_generator.h"
 #include "game/skins/building_skinner.h"
@@ -41,7 +42,7 @@ int LawnPixels(const Texture2D& shot, glm::vec4 lawn) {
 }
 
 TEST(ParksWindowTest, EveryParkIdGrowsAVisibleLawnOnTheUncoveredStrip) {
-    for (int parkId = 0; parkId < 4; ++parkId) {
+    for (int parkId = 0; parkId < ParkProps::PARK_COUNT; ++parkId) {
         SCOPED_TRACE(parkId);
         test::GameWorld gw;
         test::GameWindow window(gw);

@@ -1,4 +1,6 @@
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -6,12 +8,17 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/game_services_platform.h"
+#include "engine/platform/settings.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/store/preference_store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "game/content/art.h"
+#include "game/content/cloud_art.h"
+#include "game/content/park_props.h"
 #include "game/content/skin_catalogue.h"
 #include "game/core/building.h"
 #include "game/core/game_controller.h"
@@ -27,6 +34,7 @@
 namespace hr {
 namespace {
 
+using test::GameWorld;
 using test::ScreensWorld;
 using test::Shown;
 using test::TextOf;
@@ -128,6 +136,25 @@ TEST_F(SkinsTest, FirstLaunchOwnsAndAppliesSkinZeroAndLocksTheRest) {
     ASSERT_NE(applied, nullptr);
     EXPECT_EQ(applied->SkinId, 0);
     EXPECT_EQ(s.GetBuildingSkinData(static_cast<int>(skins.size())), nullptr);
+}
+
+// A catalogue of many skins costs nothing until a skin is worn or shown: building the scene
+// and its shop paints no picture of another skin.
+TEST_F(SkinsTest, NoSkinButTheWornOneIsPaintedAtStart) {
+    w.StepSeconds(0.5);
+    const std::vector<BuildingSkin>& skins = Catalogue();
+    for (std::size_t i = 1; i < skins.size(); ++i) {
+        const BuildingSkin& s = skins[i];
+        EXPECT_FALSE(s.SkinTexture->Painted()) << s.Name;
+        EXPECT_FALSE(s.SkinRoof->Painted()) << s.Name;
+        EXPECT_FALSE(s.SkinSky->texture->Painted()) << s.Name;
+        EXPECT_FALSE(s.SkinPreview->texture->Painted()) << s.Name;
+    }
+    // Applying a skin hands its pictures over; they paint when first drawn or read.
+    skinner().ChangeSkin(5);
+    EXPECT_FALSE(skins[5].SkinTexture->Painted());
+    EXPECT_EQ(FacadeTexture()->GetPixel(0, 0), skins[5].SkinTexture->GetPixel(0, 0));
+    EXPECT_TRUE(skins[5].SkinTexture->Painted());
 }
 
 TEST_F(SkinsTest, TheHomeShopButtonOpensTheShop) {
@@ -331,10 +358,11 @@ TEST_F(SkinsTest, ASkinRestylesTheRoofsAsItsShopPreviewTintsThem) {
         for (const MeshRenderer* r : roofs()) {
             EXPECT_EQ(r->SharedMaterial()->MainTexture(), skin.SkinRoof);
         }
-        // The roof's colour is the one the shop's preview paints on its roof.
+        // The roof's colour and pattern are the ones the shop's preview paints on its roof:
+        // the preview's roof middle shows the roof texture's middle.
         const Texture2D& roof = *skin.SkinRoof;
         const Texture2D& preview = *skin.SkinPreview->texture;
-        const glm::ivec4 a(roof.GetPixel(80, 64));
+        const glm::ivec4 a(roof.GetPixel(64, 64));
         const glm::ivec4 b(preview.GetPixel(67, 93));
         EXPECT_LE(glm::abs(a - b).r + glm::abs(a - b).g + glm::abs(a - b).b, 6)
             << a.r << "," << a.g << "," << a.b << " vs " << b.r << "," << b.g << "," << b.b;
@@ -345,9 +373,12 @@ TEST_F(SkinsTest, ASkinRestylesTheRoofsAsItsShopPreviewTintsThem) {
 TEST(SkinCatalogueTest, EntriesAreAuthoredConsistently) {
     const auto held = SkinCatalogue::Skins();
     const std::vector<BuildingSkin>& skins = *held;
-    ASSERT_GE(skins.size(), 12u);
-    ASSERT_LE(skins.size(), 21u);
+    // Enough skins for the achievement of 21 owned skins, with a few to spare.
+    ASSERT_GE(skins.size(), 24u);
     int rubies = 0;
+    std::set<int> parks;
+    std::set<int> clouds;
+    std::set<std::pair<int, int>> scenery;
     for (std::size_t i = 0; i < skins.size(); ++i) {
         const BuildingSkin& s = skins[i];
         EXPECT_EQ(s.SkinId, static_cast<int>(i));
@@ -355,8 +386,8 @@ TEST(SkinCatalogueTest, EntriesAreAuthoredConsistently) {
         if (i == 0) {
             EXPECT_EQ(s.Price, 0);
         } else {
-            EXPECT_GE(s.Price, 100) << s.Name;
-            EXPECT_LE(s.Price, 2500) << s.Name;
+            // Dearer along the catalogue: owning them all is a long goal.
+            EXPECT_GT(s.Price, skins[i - 1].Price) << s.Name;
         }
         rubies += s.SkinType == BuildingSkinType::Ruby ? 1 : 0;
         ASSERT_NE(s.SkinTexture, nullptr);
@@ -364,16 +395,113 @@ TEST(SkinCatalogueTest, EntriesAreAuthoredConsistently) {
         ASSERT_NE(s.SkinPreview, nullptr);
         ASSERT_NE(s.SkinSky, nullptr);
         EXPECT_GE(s.SkinParkId, 0);
-        EXPECT_LE(s.SkinParkId, 3);
+        EXPECT_LT(s.SkinParkId, ParkProps::PARK_COUNT);
         EXPECT_GE(s.SkinCloudId, 0);
-        EXPECT_LE(s.SkinCloudId, 2);
+        EXPECT_LT(s.SkinCloudId, CloudArt::STYLE_COUNT);
+        parks.insert(s.SkinParkId);
+        clouds.insert(s.SkinCloudId);
+        EXPECT_TRUE(scenery.insert({s.SkinParkId, s.SkinCloudId}).second)
+            << s.Name << " wears the parks and clouds of an earlier skin";
         for (std::size_t j = 0; j < i; ++j) {
             EXPECT_NE(skins[j].SkinTexture, s.SkinTexture);
             EXPECT_NE(skins[j].Name, s.Name);
         }
     }
-    EXPECT_GE(rubies, 2);
-    EXPECT_LE(rubies, 3);
+    EXPECT_EQ(rubies, 3) << "three showpieces";
+    EXPECT_EQ(parks.size(), static_cast<std::size_t>(ParkProps::PARK_COUNT)) << "every park set";
+    EXPECT_EQ(clouds.size(), static_cast<std::size_t>(CloudArt::STYLE_COUNT))
+        << "every cloud style";
+}
+
+// How far apart two pictures look: the mean difference of their channels, 0..255.
+double PictureDistance(const Texture2D& a, const Texture2D& b) {
+    EXPECT_EQ(a.Width(), b.Width());
+    EXPECT_EQ(a.Height(), b.Height());
+    double sum = 0.0;
+    for (int y = 0; y < a.Height(); ++y) {
+        for (int x = 0; x < a.Width(); ++x) {
+            const glm::ivec4 d =
+                glm::abs(glm::ivec4(a.GetPixel(x, y)) - glm::ivec4(b.GetPixel(x, y)));
+            sum += d.r + d.g + d.b + d.a;
+        }
+    }
+    return sum / (4.0 * a.Width() * a.Height());
+}
+
+// Every skin is its own: no two show a shop picture (facade, windows and roof) or a sky that
+// a player could take for the other's. Colour alone is not enough for the facade: the window
+// layout differs too.
+TEST(SkinCatalogueTest, EveryPairOfSkinsLooksDifferent) {
+    const auto held = SkinCatalogue::Skins();
+    const std::vector<BuildingSkin>& skins = *held;
+    // The layout of a facade without its colours: where the glass is.
+    auto glassMask = [](const BuildingSkin& s) {
+        const Texture2D& f = *s.SkinTexture;
+        std::vector<bool> mask;
+        const glm::ivec4 wall(f.GetPixel(0, Art::FACADE_HEIGHT / 2));
+        for (int y = 0; y < f.Height(); y += 2) {
+            for (int x = 0; x < f.Width(); x += 2) {
+                const glm::ivec4 d = glm::abs(glm::ivec4(f.GetPixel(x, y)) - wall);
+                mask.push_back(d.r + d.g + d.b > 60);
+            }
+        }
+        return mask;
+    };
+    std::vector<std::vector<bool>> masks;
+    for (const BuildingSkin& s : skins) {
+        masks.push_back(glassMask(s));
+    }
+    for (std::size_t i = 0; i < skins.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            SCOPED_TRACE(skins[i].Name + " and " + skins[j].Name);
+            const double preview =
+                PictureDistance(*skins[i].SkinPreview->texture, *skins[j].SkinPreview->texture);
+            const double sky =
+                PictureDistance(*skins[i].SkinSky->texture, *skins[j].SkinSky->texture);
+            EXPECT_GT(preview, 12.0);
+            EXPECT_GT(sky, 8.0);
+            EXPECT_NE(masks[i], masks[j]) << "the same windows and wall in other colours";
+        }
+    }
+}
+
+// The catalogue has skins to spare beyond the 21 owned that "Wonder World" asks for: buying
+// them one by one at their prices earns it with the 21st.
+TEST(SkinAchievementTest, BuyingTheCatalogueEarnsWonderWorldWithTheTwentyFirstSkin) {
+    GameWorld::Options signedIn;
+    signedIn.online = true;
+    ScreensWorld w(signedIn);
+    GameController& gc = w.controller();
+    const std::vector<BuildingSkin>& skins = Catalogue();
+    int total = 0;
+    for (const BuildingSkin& s : skins) {
+        total += s.Price;
+    }
+    gc.SetMyCoins(total);
+    const std::string id = GameEnvironment::Get().settings().PlatformId("Wonder World");
+    auto earned = [&id] {
+        for (const AchievementState& a : GameEnvironment::Get().platform().Achievements()) {
+            if (a.id == id && a.unlocked) {
+                return true;
+            }
+        }
+        return false;
+    };
+    int owned = 1;  // skin 0
+    for (const BuildingSkin& s : skins) {
+        if (s.SkinId == 0) {
+            continue;
+        }
+        EXPECT_FALSE(earned()) << "with " << owned << " skins";
+        gc.SelectedSkinData = s;
+        gc.BuySkin(std::to_string(s.SkinId), s.Price);
+        w.Step();
+        if (++owned == 21) {
+            break;
+        }
+    }
+    ASSERT_EQ(owned, 21);
+    EXPECT_TRUE(earned());
 }
 
 TEST(SkinCatalogueTest, TheTexturesAreSharedWhileHeldAndMadeAgainAfter) {
