@@ -59,6 +59,7 @@ public:
     // A shift of the eye in the camera's own axes (x right, y up, z forward) on top of its
     // transform, for effects such as a shake that must not move the object itself.
     glm::vec3 ViewOffset() const { return viewOffset_; }
+    // Shifts the eye; zero puts it back on the transform.
     void SetViewOffset(glm::vec3 offset) { viewOffset_ = offset; }
 
     // Width over height of the world's screen.
