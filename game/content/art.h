@@ -39,14 +39,18 @@ enum class RoofPattern {
 
 // One facade's look: its colours and how its storey is laid out.
 struct FacadeStyle {
+    // The wall, the ledges and pilasters, and the windows.
     glm::u8vec4 wall, trim, glass;
     int windows = 7;  // windows across the texture (the facade's one grid)
+    // The shape of every window.
     WindowShape window = WindowShape::Square;
+    // How the storey's wall is laid out.
     StoreyPattern pattern = StoreyPattern::Courses;
 };
 
 // A sky: a gradient from the horizon up, with a band of glow just over the horizon.
 struct SkyStyle {
+    // The colours at the top and at the horizon.
     glm::u8vec4 top, bottom;
     glm::u8vec4 glow{0, 0, 0, 0};  // alpha 0: no glow
 };
@@ -94,6 +98,7 @@ struct Art {
     // The roof colour that goes with a facade's trim (the shop's previews show it too), and the
     // roof texture in that colour with a darker rim.
     static glm::u8vec4 RoofTint(glm::u8vec4 trim);
+    // The darker colour of that roof's rim.
     static glm::u8vec4 RoofEdge(glm::u8vec4 trim);
     // RoofTint's roof with a darker rim.
     static TexturePtr SkinRoof(glm::u8vec4 trim);
