@@ -39,6 +39,9 @@ std::string Usage() {
            "  --mode classic|flip|pro|timer  start a run of that mode at once\n"
            "  --autoplay perfect|random      play by itself through the normal input path\n"
            "  --seed S                  seed of the random generator\n"
+           "  --replay FILE             play a recorded run (with --headless: print its JSON "
+           "line)\n"
+           "  --record FILE             write the replay of the run played to FILE\n"
            "  --data-dir DIR            where progress and settings data are kept\n"
            "  --set KEY=VALUE           override a setting for this run\n"
            "  --verbose                 also print what the game does (info lines)\n"
@@ -116,6 +119,14 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
                 return fail("--window needs WIDTHxHEIGHT in pixels, e.g. 1920x1080");
             }
             o.windowSize = std::make_pair(w, h);
+        } else if (a == "--replay") {
+            if (!value(o.replay) || o.replay.empty()) {
+                return fail("--replay needs a file name");
+            }
+        } else if (a == "--record") {
+            if (!value(o.record) || o.record.empty()) {
+                return fail("--record needs a file name");
+            }
         } else if (a == "--set") {
             const auto eq = value(v) ? v.find('=') : std::string::npos;
             if (eq == std::string::npos || eq == 0) {
@@ -136,6 +147,9 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
     }
     if (o.headless && !o.screenshot.empty()) {
         return fail("--headless and --screenshot cannot be used together");
+    }
+    if (!o.replay.empty() && (!o.mode.empty() || !o.autoplay.empty())) {
+        return fail("--replay plays the recorded run's mode and taps: no --mode or --autoplay");
     }
     if (!o.screenshot.empty() && !o.frames) {
         return fail("--screenshot needs --frames N");

@@ -31,6 +31,8 @@ struct Options {
     std::string mode;      // classic, flip, pro, timer; empty = the home screen
     std::string autoplay;  // perfect, random; empty = none
     std::optional<std::pair<int, int>> windowSize;  // --window WxH: the first window's size
+    std::string replay;                             // --replay FILE: play a recorded run
+    std::string record;                             // --record FILE: write the run's replay there
     std::vector<std::pair<std::string, std::string>> settings;  // --set key=value
 };
 

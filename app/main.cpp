@@ -19,9 +19,12 @@
 #include "engine/platform/exit_signals.h"
 #include "engine/platform/settings.h"
 #include "engine/render/paint_ahead.h"
+#include "engine/render/render_system.h"
 #include "engine/render/window.h"
+#include "engine/store/atomic_file.h"
 #include "game/content/desktop.h"
 #include "game/content/game_setup.h"
+#include "game/core/replay_session.h"
 #include "game/services/game_environment.h"
 
 namespace {
@@ -40,6 +43,31 @@ nlohmann::ordered_json OrNull(const std::optional<T>& v) {
 // Milliseconds to three decimals, as the line has always shown them.
 double Millis(double value) {
     return std::round(value * 1000.0) / 1000.0;
+}
+
+// How many recorded frames a skipping replay steps for each frame it shows.
+constexpr int SKIP_FRAMES_PER_SHOWN = 240;
+
+// --record FILE: every run recorded to its end is written there, the last one staying.
+[[nodiscard]] hr::Subscription RecordTo(hr::ReplaySession& session, const std::string& path) {
+    if (path.empty()) {
+        return {};
+    }
+    return session.OnRunRecorded.Subscribe([path](const hr::Replay& replay) {
+        std::string error;
+        if (!hr::AtomicFile::Write(path, hr::EncodeReplay(replay), &error)) {
+            hr::Log::Error("cannot write the replay to " + path + ": " + error);
+        }
+    });
+}
+
+// Ends the recording under way and lets the replays being kept land.
+void FinishReplays(hr::World& world) {
+    hr::ReplaySession& session = hr::ReplaySession::Of(world);
+    session.FinishRecording();
+    if (hr::ReplayStore* store = session.Store()) {
+        store->Flush(hr::GameEnvironment::EXIT_FLUSH_LIMIT);
+    }
 }
 
 // What a run plays on. Headless and autoplay runs without --data-dir get a fresh scratch
@@ -68,23 +96,30 @@ RunData MakeEnvironment(const hr::app::Options& o) {
     return data;
 }
 
-int RunHeadless(const hr::app::Options& o, hr::app::FrameLog* log) {
+int RunHeadless(const hr::app::Options& o, std::optional<hr::Replay> replay,
+                hr::app::FrameLog* log) {
     hr::Audio::SetDeviceEnabled(false);
     const RunData data = MakeEnvironment(o);
     hr::World world;
     hr::Input::Install(world, std::make_unique<hr::ScriptedInput>());
     // Nothing to hear it on: the music is not made at all.
-    hr::SetUpGame(world, hr::LaunchOptions{o.mode, o.autoplay, true, hr::MusicLoading::None});
+    const bool replaying = replay.has_value();
+    const long frames =
+        o.frames.value_or(replaying ? static_cast<long>(replay->frames.size()) : 600);
+    hr::LaunchOptions launch{o.mode, o.autoplay, true, hr::MusicLoading::None};
+    launch.replay = std::move(replay);
+    hr::SetUpGame(world, launch);
+    hr::ReplaySession& session = hr::ReplaySession::Of(world);
+    const hr::Subscription recording = RecordTo(session, o.record);
     world.LoadSceneNow(0);
 
-    const long frames = o.frames.value_or(600);
     const auto start = std::chrono::steady_clock::now();
     long ran = 0;
     while (ran < frames && !world.QuitRequested() && hr::ExitSignals::Received() == 0) {
         if (log != nullptr) {
             log->BeginFrame(world);
         }
-        world.Step(FIXED_STEP);
+        world.Step(session.FrameTime(FIXED_STEP));
         if (log != nullptr) {
             log->EndFrame(world);
         }
@@ -92,7 +127,11 @@ int RunHeadless(const hr::app::Options& o, hr::app::FrameLog* log) {
         if (!o.autoplay.empty() && hr::RunFinished(world)) {
             break;
         }
+        if (replaying && session.AtEnd()) {
+            break;
+        }
     }
+    FinishReplays(world);
     const double wallMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     // Whatever ended the run, the saves under way land first.
@@ -113,7 +152,7 @@ int RunHeadless(const hr::app::Options& o, hr::app::FrameLog* log) {
 }
 
 // A real window: play, or render a number of frames and save the last one as PNG.
-int RunWindow(const hr::app::Options& o, hr::app::FrameLog* log) {
+int RunWindow(const hr::app::Options& o, std::optional<hr::Replay> replay, hr::app::FrameLog* log) {
     const RunData data = MakeEnvironment(o);
     hr::World world;
     hr::WindowOptions wo;
@@ -151,15 +190,50 @@ int RunWindow(const hr::app::Options& o, hr::app::FrameLog* log) {
             w.RequestQuit();
         }
     };
+    // A replay steps with its recorded frame times; a played run records steady ones.
+    // (Pictures taken after a number of frames step with a fixed time already.)
+    wo.frameTime = [steady = hr::SteadyFrameClock(), fixed = !o.screenshot.empty()](
+                       hr::World& w, float measured) mutable {
+        hr::ReplaySession& session = hr::ReplaySession::Of(w);
+        if (session.Playing()) {
+            return session.FrameTime(measured);
+        }
+        return fixed ? measured : steady.Next(measured);
+    };
+    // Skipping a replay: many recorded frames for each one shown.
+    wo.beforeFrame = [before = std::move(wo.beforeFrame)](hr::World& w) {
+        if (before) {
+            before(w);
+        }
+        hr::ReplaySession& session = hr::ReplaySession::Of(w);
+        if (!session.Skipping()) {
+            return;
+        }
+        // Frames skipped over are stepped, not drawn.
+        hr::RenderSystem* render = w.GetSystem<hr::RenderSystem>();
+        hr::Renderer* renderer = render != nullptr ? render->GetRenderer() : nullptr;
+        if (render != nullptr) {
+            render->SetRenderer(nullptr);
+        }
+        for (int i = 0; i < SKIP_FRAMES_PER_SHOWN && session.Skipping(); ++i) {
+            w.Step(session.FrameTime(FIXED_STEP));
+        }
+        if (render != nullptr) {
+            render->SetRenderer(renderer);
+        }
+    };
     // The music is made beside the first frames and starts once it is ready.
     hr::LaunchOptions launch{o.mode, o.autoplay, true, hr::MusicLoading::Background};
     // A person plays on their own progress: a locked mode opens the home screen instead.
     launch.modeNeedsUnlock = o.autoplay.empty();
+    launch.replay = std::move(replay);
     hr::SetUpGame(world, launch);
+    const hr::Subscription recording = RecordTo(hr::ReplaySession::Of(world), o.record);
     world.LoadSceneNow(0);
     // The scene's pictures are painted while the window opens.
     const hr::PaintAhead ahead(hr::SceneTextures(world));
     const int code = hr::RunWindowed(world, wo);
+    FinishReplays(world);
     // Closed, quit or signalled: the saves under way land before the world goes.
     data.env->FinishPendingWork();
     return code;
@@ -197,12 +271,21 @@ int Main(int argc, char** argv) {
             return 2;
         }
     }
+    std::optional<hr::Replay> replay;
+    if (!o.replay.empty()) {
+        hr::ReplayRead read = hr::ReadReplayFile(o.replay);
+        if (!read.error.empty()) {
+            std::cerr << "highrise: " << o.replay << ": " << read.error << "\n";
+            return 2;
+        }
+        replay = std::move(read.replay);
+    }
     // SIGTERM and SIGINT end the frame loop instead of the process, so nothing is lost.
     hr::ExitSignals::Catch();
     if (o.headless) {
-        return RunHeadless(o, log.get());
+        return RunHeadless(o, std::move(replay), log.get());
     }
-    return RunWindow(o, log.get());
+    return RunWindow(o, std::move(replay), log.get());
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ set(HIGHRISE_FUZZ_TARGETS
   http_headers
   cloud_save
   state_file
-  # replay: the replay file, once there is one
+  replay
 )
 # What every target links.
-set(HIGHRISE_FUZZ_LIBS hr_game_progress)
+set(HIGHRISE_FUZZ_LIBS hr_game_progress hr_game_replay)

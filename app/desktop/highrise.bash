@@ -24,7 +24,7 @@ _highrise() {
             COMPREPLY=($(compgen -d -- "$cur"))
             return
             ;;
-        --screenshot | --frame-log)
+        --screenshot | --frame-log | --replay | --record)
             COMPREPLY=($(compgen -f -- "$cur"))
             return
             ;;
@@ -40,6 +40,6 @@ _highrise() {
             ;;
     esac
     COMPREPLY=($(compgen -W '--mode --headless --frames --autoplay --seed --data-dir --set
-        --screenshot --frame-log --window --verbose --help --version' -- "$cur"))
+        --screenshot --frame-log --replay --record --window --verbose --help --version' -- "$cur"))
 }
 complete -F _highrise highrise

@@ -62,6 +62,20 @@ bool Input::GetKeyDown(Key key) {
 bool Input::GetKeyUp(Key key) {
     return State().up[static_cast<int>(key)];
 }
+bool Input::ConfirmPressed() {
+    return GetKeyDown(Key::Enter) || GetKeyDown(Key::Space) || GetKeyDown(Key::PadA);
+}
+FocusStep Input::FocusStepThisFrame() {
+    return State().focusStep;
+}
+void Input::MarkConfirmTaken() {
+    if (InputSystem* s = Sys()) {
+        s->state.confirmTaken = true;
+    }
+}
+bool Input::ConfirmTaken() {
+    return State().confirmTaken;
+}
 bool Input::InBackground() {
     return State().background;
 }

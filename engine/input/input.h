@@ -9,8 +9,27 @@
 
 namespace hr {
 
-// The keys the game reads; Count sizes the per-key arrays.
-enum class Key { Space, Enter, Escape, F11, Count };
+// Keys and gamepad buttons the game reads. The arrows and Tab also step the focus; the
+// gamepad's A, B and Start are its south, east and start buttons.
+enum class Key {
+    Space,
+    Enter,
+    Escape,
+    F11,
+    Up,
+    Down,
+    Left,
+    Right,
+    Tab,
+    PadA,
+    PadB,
+    PadStart,
+    Count
+};
+
+// A step of the focus over the screen's buttons: the arrows, the D-pad and the left stick move
+// it towards a side, Tab to the next button and Shift+Tab to the one before.
+enum class FocusStep { None, Up, Down, Left, Right, Next, Previous };
 
 // What happened to the pointer and keys during one frame. Pointer positions are screen pixels
 // with the origin at the bottom-left corner (y up), the convention every layer shares.
@@ -19,7 +38,7 @@ struct InputState {
     bool pointerUp = false;    // went up this frame
     // Down now: from the frame it went down until the frame it went up.
     bool pointerHeld = false;
-    bool pointerFromKeyboard = false;  // a play-area tap made by Space or Enter
+    bool pointerFromKeyboard = false;  // a play-area tap made by Space, Enter or the gamepad's A
     // Where the pointer is (or was last), in screen pixels.
     glm::vec2 pointerPosition{0.0f};
     float scroll = 0.0f;        // wheel steps this frame, positive away from the player
@@ -30,7 +49,9 @@ struct InputState {
     std::array<bool, static_cast<int>(Key::Count)> down{};
     // Per key: went up this frame.
     std::array<bool, static_cast<int>(Key::Count)> up{};
-    bool pressTaken = false;  // a UI element took this frame's press
+    bool pressTaken = false;                // a UI element took this frame's press
+    FocusStep focusStep = FocusStep::None;  // this frame's step of the focus
+    bool confirmTaken = false;              // a focused button took this frame's Enter, Space or A
     // The window is minimised or has lost the keyboard; it carries over between frames.
     bool background = false;
 };
@@ -68,6 +89,15 @@ public:
     static bool GetKeyDown(Key key);
     // The key went up this frame.
     static bool GetKeyUp(Key key);
+    // Enter, Space or the gamepad's A went down this frame: press what is focused, or the
+    // shown dialog's default button.
+    static bool ConfirmPressed();
+    // This frame's step of the focus, or FocusStep::None.
+    static FocusStep FocusStepThisFrame();
+    // Called when a focused button took this frame's confirm, so nothing else acts on it.
+    static void MarkConfirmTaken();
+    // Whether a focused button took this frame's confirm.
+    static bool ConfirmTaken();
     // Whether the player is away: the window is minimised or another window has the keyboard.
     static bool InBackground();
     // Called by the UI when a press lands on an interactive element.

@@ -13,7 +13,7 @@ glm::vec2 ScreenMiddle() {
 
 void ScriptedInput::Tap(glm::vec2 position) {
     queue_.push_back({Kind::Press, position});
-    queue_.push_back({Kind::Release, position, 0.0f, Key::Space, true});
+    queue_.push_back({Kind::Release, position, 0.0f, Key::Space, FocusStep::None, true});
 }
 void ScriptedInput::Press(glm::vec2 position) {
     queue_.push_back({Kind::Press, position});
@@ -26,7 +26,7 @@ void ScriptedInput::Scroll(float steps) {
 }
 void ScriptedInput::Back() {
     queue_.push_back({Kind::KeyDown, {}, 0.0f, Key::Escape});
-    queue_.push_back({Kind::Back, {}, 0.0f, Key::Escape, true});
+    queue_.push_back({Kind::Back, {}, 0.0f, Key::Escape, FocusStep::None, true});
 }
 void ScriptedInput::KeyDown(Key key) {
     queue_.push_back({Kind::KeyDown, {}, 0.0f, key});
@@ -35,9 +35,13 @@ void ScriptedInput::KeyUp(Key key) {
     queue_.push_back({Kind::KeyUp, {}, 0.0f, key});
 }
 void ScriptedInput::PressKey(Key key) {
-    const bool tap = key == Key::Space || key == Key::Enter;
-    queue_.push_back({Kind::KeyDown, {}, 0.0f, key, false, tap});
-    queue_.push_back({Kind::KeyUp, {}, 0.0f, key, true, tap});
+    const bool tap = key == Key::Space || key == Key::Enter || key == Key::PadA;
+    queue_.push_back({Kind::KeyDown, {}, 0.0f, key, FocusStep::None, false, tap});
+    queue_.push_back({Kind::KeyUp, {}, 0.0f, key, FocusStep::None, true, tap});
+}
+void ScriptedInput::Focus(FocusStep step) {
+    // One step a frame, as the window gives them.
+    queue_.push_back({Kind::Focus, {}, 0.0f, Key::Space, step, true});
 }
 void ScriptedInput::SetBackground(bool background) {
     queue_.push_back({Kind::Background, {}, background ? 1.0f : 0.0f});
@@ -97,6 +101,9 @@ void ScriptedInput::Poll(const InputState& /*previous*/, InputState& state) {
                 break;
             case Kind::Background:
                 state.background = a.value != 0.0f;
+                break;
+            case Kind::Focus:
+                state.focusStep = a.step;
                 break;
         }
         pointerChanged = pointerChanged || isPointer;

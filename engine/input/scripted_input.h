@@ -24,9 +24,12 @@ public:
     void KeyDown(Key key);
     // The key goes up on the next frame.
     void KeyUp(Key key);
-    // A key goes down on the next frame and up on the one after. Space and Enter also tap the
-    // middle of the screen, as the window's keys do (a press marked as made by the keyboard).
+    // A key goes down on the next frame and up on the one after. Space, Enter and the
+    // gamepad's A also tap the middle of the screen, as the window's keys do (a press marked as
+    // made by the keyboard).
     void PressKey(Key key);
+    // The focus takes `step` on the next frame (the window's arrows, Tab, D-pad or stick).
+    void Focus(FocusStep step);
     // The player leaves (minimises, switches windows) or comes back, from the next frame on.
     void SetBackground(bool background);
 
@@ -34,12 +37,13 @@ public:
     void Poll(const InputState& previous, InputState& state) override;
 
 private:
-    enum class Kind { Press, Release, Scroll, Back, KeyDown, KeyUp, Background };
+    enum class Kind { Press, Release, Scroll, Back, KeyDown, KeyUp, Background, Focus };
     struct Action {
         Kind kind;
         glm::vec2 position{0.0f};
         float value = 0.0f;
         Key key = Key::Space;
+        FocusStep step = FocusStep::None;
         bool nextFrame = false;    // never in the same frame as the action before it
         bool keyboardTap = false;  // a key that also presses or releases the middle of the screen
     };

@@ -2,7 +2,79 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <string>
+
+#include "engine/core/log.h"
+
 namespace hr {
+namespace {
+double SdlSeconds() {
+    return static_cast<double>(SDL_GetTicks64()) / 1000.0;
+}
+constexpr unsigned PAD_UP = 1;
+constexpr unsigned PAD_DOWN = 2;
+constexpr unsigned PAD_LEFT = 4;
+constexpr unsigned PAD_RIGHT = 8;
+}  // namespace
+
+SdlInput::SdlInput() : clock_(&SdlSeconds) {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        Log::Warning(std::string("gamepads are not available: ") + SDL_GetError());
+        return;
+    }
+    padsStarted_ = true;
+    // Those plugged in before we started; SDL also announces them, and each opens once.
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        OpenPad(i);
+    }
+}
+
+SdlInput::~SdlInput() {
+    for (const Pad& pad : pads_) {
+        SDL_GameControllerClose(pad.controller);
+    }
+    if (padsStarted_) {
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
+}
+
+void SdlInput::OpenPad(int deviceIndex) {
+    if (!padsStarted_ || !SDL_IsGameController(deviceIndex)) {
+        return;
+    }
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    const bool open =
+        std::any_of(pads_.begin(), pads_.end(), [id](const Pad& pad) { return pad.id == id; });
+    if (open) {
+        return;
+    }
+    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (controller == nullptr) {
+        Log::Warning(std::string("a gamepad could not be opened: ") + SDL_GetError());
+        return;
+    }
+    pads_.push_back({id, controller});
+}
+
+void SdlInput::ClosePad(std::int32_t id) {
+    const auto it =
+        std::find_if(pads_.begin(), pads_.end(), [id](const Pad& pad) { return pad.id == id; });
+    if (it == pads_.end()) {
+        return;
+    }
+    SDL_GameControllerClose(it->controller);
+    pads_.erase(it);
+    // What it held goes with it; another pad's buttons come again with their own events.
+    ForgetPadState();
+}
+
+void SdlInput::ForgetPadState() {
+    padDirections_ = 0;
+    stick_ = glm::vec2(0.0f);
+    stickDirection_ = FocusStep::None;
+    padBackArmed_ = false;
+}
 
 void SdlInput::SetSizes(glm::ivec2 windowSize, glm::ivec2 drawableSize) {
     windowSize_ = glm::max(glm::vec2(windowSize), glm::vec2(1.0f));
@@ -13,6 +85,8 @@ void SdlInput::SetFocused(bool focused) {
     focused_ = focused;
     if (!focused) {
         backArmed_ = false;
+        // Gamepad events stop while another window has the keyboard; a release may be missed.
+        ForgetPadState();
     }
 }
 
@@ -86,6 +160,25 @@ void SdlInput::Feed(const SDL_Event& event) {
         case SDL_KEYUP:
             KeyEvent(event, event.type == SDL_KEYDOWN);
             return;
+        case SDL_CONTROLLERDEVICEADDED:
+            OpenPad(event.cdevice.which);
+            return;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            ClosePad(event.cdevice.which);
+            return;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            PadButton(event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN);
+            return;
+        case SDL_CONTROLLERAXISMOTION: {
+            const float v = std::max(static_cast<float>(event.caxis.value) / 32767.0f, -1.0f);
+            if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+                stick_.x = v;
+            } else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+                stick_.y = v;
+            }
+            return;
+        }
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -112,7 +205,28 @@ void SdlInput::Feed(const SDL_Event& event) {
 
 void SdlInput::KeyEvent(const SDL_Event& event, bool down) {
     Key key;
+    FocusStep step = FocusStep::None;
     switch (event.key.keysym.sym) {
+        case SDLK_UP:
+            key = Key::Up;
+            step = FocusStep::Up;
+            break;
+        case SDLK_DOWN:
+            key = Key::Down;
+            step = FocusStep::Down;
+            break;
+        case SDLK_LEFT:
+            key = Key::Left;
+            step = FocusStep::Left;
+            break;
+        case SDLK_RIGHT:
+            key = Key::Right;
+            step = FocusStep::Right;
+            break;
+        case SDLK_TAB:
+            key = Key::Tab;
+            step = (event.key.keysym.mod & KMOD_SHIFT) != 0 ? FocusStep::Previous : FocusStep::Next;
+            break;
         case SDLK_SPACE:
             key = Key::Space;
             break;
@@ -129,19 +243,16 @@ void SdlInput::KeyEvent(const SDL_Event& event, bool down) {
         default:
             return;
     }
+    if (down && step != FocusStep::None) {
+        // The focus moves on the key's own repeats too, as text cursors do.
+        pending_.push_back({Kind::Focus, {}, 0.0f, key, false, step});
+    }
     if (down && event.key.repeat != 0) {
         return;
     }
     pending_.push_back({down ? Kind::KeyDown : Kind::KeyUp, {}, 0.0f, key});
     if (key == Key::Space || key == Key::Enter) {
-        // A tap on the middle of the play area, for players without a mouse at hand.
-        const int before = keyboardPresses_;
-        keyboardPresses_ = down ? keyboardPresses_ + 1 : std::max(keyboardPresses_ - 1, 0);
-        if (before == 0 && keyboardPresses_ == 1) {
-            pending_.push_back({Kind::Down, drawableSize_ * 0.5f, 0.0f, key, true});
-        } else if (before == 1 && keyboardPresses_ == 0) {
-            pending_.push_back({Kind::Up, drawableSize_ * 0.5f, 0.0f, key, true});
-        }
+        KeyboardTap(key, down);
     } else if (key == Key::Escape) {
         // A release whose press went to another window (say, a dialog closed with Escape) is
         // not ours to act on.
@@ -154,14 +265,82 @@ void SdlInput::KeyEvent(const SDL_Event& event, bool down) {
     }
 }
 
+void SdlInput::KeyboardTap(Key key, bool down) {
+    // A tap on the middle of the play area, for players without a mouse at hand.
+    const int before = keyboardPresses_;
+    keyboardPresses_ = down ? keyboardPresses_ + 1 : std::max(keyboardPresses_ - 1, 0);
+    if (before == 0 && keyboardPresses_ == 1) {
+        pending_.push_back({Kind::Down, drawableSize_ * 0.5f, 0.0f, key, true});
+    } else if (before == 1 && keyboardPresses_ == 0) {
+        pending_.push_back({Kind::Up, drawableSize_ * 0.5f, 0.0f, key, true});
+    }
+}
+
+void SdlInput::PadButton(int button, bool down) {
+    unsigned direction = 0;
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            pending_.push_back({down ? Kind::KeyDown : Kind::KeyUp, {}, 0.0f, Key::PadA});
+            KeyboardTap(Key::PadA, down);
+            return;
+        case SDL_CONTROLLER_BUTTON_B:
+            pending_.push_back({down ? Kind::KeyDown : Kind::KeyUp, {}, 0.0f, Key::PadB});
+            // Like Escape: the back key acts on release, and only for a press we saw.
+            if (down) {
+                padBackArmed_ = focused_;
+            } else if (padBackArmed_) {
+                padBackArmed_ = false;
+                pending_.push_back({Kind::Back});
+            }
+            return;
+        case SDL_CONTROLLER_BUTTON_START:
+            pending_.push_back({down ? Kind::KeyDown : Kind::KeyUp, {}, 0.0f, Key::PadStart});
+            return;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            direction = PAD_UP;
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            direction = PAD_DOWN;
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            direction = PAD_LEFT;
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            direction = PAD_RIGHT;
+            break;
+        default:
+            return;
+    }
+    padDirections_ = down ? padDirections_ | direction : padDirections_ & ~direction;
+}
+
+FocusStep SdlInput::PadDirection() const {
+    if ((padDirections_ & PAD_UP) != 0) {
+        return FocusStep::Up;
+    }
+    if ((padDirections_ & PAD_DOWN) != 0) {
+        return FocusStep::Down;
+    }
+    if ((padDirections_ & PAD_LEFT) != 0) {
+        return FocusStep::Left;
+    }
+    if ((padDirections_ & PAD_RIGHT) != 0) {
+        return FocusStep::Right;
+    }
+    return stickDirection_;
+}
+
 void SdlInput::Poll(const InputState& /*previous*/, InputState& state) {
     state.background = !focused_ || minimized_;
     bool sawDown = false;
     bool sawUp = false;
+    bool sawStep = false;
     while (!pending_.empty()) {
         const Action& a = pending_.front();
-        // A second press (or release) in one frame waits for the next, so none is lost.
-        if ((a.kind == Kind::Down && sawDown) || (a.kind == Kind::Up && sawUp)) {
+        // A second press (or release, or focus step) in one frame waits for the next, so
+        // none is lost.
+        if ((a.kind == Kind::Down && sawDown) || (a.kind == Kind::Up && sawUp) ||
+            (a.kind == Kind::Focus && sawStep)) {
             break;
         }
         const auto k = static_cast<std::size_t>(a.key);
@@ -196,8 +375,17 @@ void SdlInput::Poll(const InputState& /*previous*/, InputState& state) {
             case Kind::Back:
                 state.backReleased = true;
                 break;
+            case Kind::Focus:
+                sawStep = true;
+                state.focusStep = a.step;
+                break;
         }
         pending_.pop_front();
+    }
+    stickDirection_ = StickDirection(stick_.x, stick_.y, stickDirection_);
+    const FocusStep padStep = padRepeat_.Update(PadDirection(), clock_());
+    if (state.focusStep == FocusStep::None) {
+        state.focusStep = padStep;
     }
 }
 

@@ -475,7 +475,7 @@ int RunWindowed(World& world, const WindowOptions& options) {
             if (options.beforeFrame) {
                 options.beforeFrame(world);
             }
-            world.Step(FIXED_STEP);
+            world.Step(options.frameTime ? options.frameTime(world, FIXED_STEP) : FIXED_STEP);
             if (options.afterFrame) {
                 options.afterFrame(world);
             }
@@ -505,7 +505,7 @@ int RunWindowed(World& world, const WindowOptions& options) {
         if (options.beforeFrame) {
             options.beforeFrame(world);
         }
-        world.Step(dt);
+        world.Step(options.frameTime ? options.frameTime(world, dt) : dt);
         if (options.afterFrame) {
             options.afterFrame(world);
         }

@@ -52,6 +52,8 @@ struct WindowOptions {
     std::filesystem::path placementFile;
     // The window's icon (RGBA); none leaves the desktop's own.
     std::shared_ptr<const Texture2D> icon;
+    // When set, the frame time each step uses, given the measured one (replays, recordings).
+    std::function<float(World&, float)> frameTime;
 };
 
 // A resizable SDL window with an OpenGL 3.3 core context and the renderer that draws into it.

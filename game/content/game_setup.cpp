@@ -4,19 +4,40 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/platform/settings.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/store/preference_store.h"
 #include "engine/ui/font.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "game/content/game_scene.h"
 #include "game/content/launch.h"
 #include "game/core/game_controller.h"
+#include "game/core/replay_session.h"
+#include "game/services/game_environment.h"
 
 namespace hr {
 
-void SetUpGame(World& world, const LaunchOptions& options) {
+void SetUpGame(World& world, const LaunchOptions& given) {
+    LaunchOptions options = given;
+    ReplaySession& replays = ReplaySession::Of(world);
+    if (GameEnvironment::Exists()) {
+        replays.SetStore(
+            std::make_unique<ReplayStore>(GameEnvironment::Get().settings().DataDir() / "replays"));
+        replays.SkinOf = [] {
+            return static_cast<int>(GameEnvironment::Get().preferences().GetInt("latestSkin"));
+        };
+    }
+    if (options.replay) {
+        options.mode = ModeKeyword(static_cast<GameMode>(options.replay->mode));
+        options.autoplay.clear();
+        // The recorded run was played: its mode starts whatever this progress has unlocked.
+        options.modeNeedsUnlock = false;
+        replays.Play(std::move(*options.replay));
+        options.replay.reset();
+    }
     world.RegisterScene(0, [options](World& w) {
         const bool firstBuild = GameController::Instance() == nullptr;
         // Only the launch's first scene starts a run by itself; later loads are the screens'.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/render/texture.h"
+#include "game/core/replay.h"
 
 namespace hr {
 
@@ -23,6 +24,8 @@ struct LaunchOptions {
     MusicLoading music = MusicLoading::AtOnce;  // how the home music is made
     // A person plays on their own progress: `mode` starts only when it is unlocked.
     bool modeNeedsUnlock = false;
+    // A replay to play from the first frame on (its mode is the launch's mode).
+    std::optional<Replay> replay;
 };
 
 // What a headless run reports at exit; fields without meaning yet stay empty (null).

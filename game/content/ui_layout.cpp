@@ -27,6 +27,8 @@ void BuildUi(World& world, UIController& ui) {
     BuildDialogOverlay(world, ui, canvas);
     BuildPlatformScreens(world, ui, canvas);
     BuildAchievementToast(world, ui, canvas);
+    BuildReplayBanner(world, ui, canvas);
+    BuildFocusRing(world, ui);
 }
 
 }  // namespace hr

@@ -34,5 +34,9 @@ void BuildDialogOverlay(World& world, UIController& ui, Transform& canvas);
 void BuildPlatformScreens(World& world, UIController& ui, Transform& canvas);
 // The achievement card, over every screen; it waits while an overlay with buttons is up.
 void BuildAchievementToast(World& world, UIController& ui, Transform& canvas);
+// The "REPLAY" banner over everything while a recorded run plays.
+void BuildReplayBanner(World& world, UIController& ui, Transform& canvas);
+// The focus ring that keyboard and gamepad players steer, on its own canvas above the rest.
+void BuildFocusRing(World& world, UIController& ui);
 
 }  // namespace hr

@@ -354,6 +354,19 @@ void BuildPlatformScreens(World& /*world*/, UIController& ui, Transform& canvas)
     player.SetAutoSize(18.0f, 26.0f);
     player.gameObject().SetActive(false);
     screen.Player = &player;
+    // Under the card, clear of the list: the board's mode's best run.
+    StyledButton watch = UiStyle::MakeButton(
+        overlay.transform(), "Watch Best Run", "WATCH BEST RUN",
+        UiPlace{{0.0f, 8.0f}, {400.0f, 76.0f}, BOTTOM, BOTTOM}, UiStyle::SUCCESS,
+        UiStyle::Call(screen, [controller = ObjectRef<UIController>(&ui)](LeaderboardScreen& s) {
+            const int mode = s.ShownMode;
+            s.Close();
+            if (UIController* u = controller.Get(); u != nullptr && mode >= 0) {
+                u->WatchBestRun(static_cast<GameMode>(mode));
+            }
+        }));
+    screen.WatchButton = watch.object;
+    watch.object->SetActive(false);
     Label& summary =
         UiStyle::Text(c, "Summary", "", 32.0f, UiPlace{{0.0f, -150.0f}, {600.0f, 60.0f}, TOP},
                       UiStyle::TEXT_SOFT);

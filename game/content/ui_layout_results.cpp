@@ -162,6 +162,9 @@ void BuildMainBlock(UIController& ui, Transform& root, ShareScreenshot& share) {
         block, "Share Button", UiStyle::ShareIcon(),
         {{80.0f, -400.0f}, glm::vec2(UiStyle::ICON_BUTTON)}, UiStyle::VIOLET,
         UiStyle::Call(share, [](ShareScreenshot& s) { s.ShareScreenshotWithText(ShareText()); }));
+    UiStyle::MakeButton(block, "Replay Button", "REPLAY", {{0.0f, -520.0f}, UiStyle::SMALL_BUTTON},
+                        UiStyle::PRIMARY,
+                        UiStyle::Call(ui, [](UIController& u) { u.ReplayLastRun(); }));
     ui.Result.MainResult = &main;
 }
 

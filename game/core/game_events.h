@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/event.h"
+#include "game/core/game_types.h"
 
 namespace hr {
 
@@ -32,6 +33,10 @@ struct GameEvents {
     static inline Event<> OnGetTimeBonus;
     // A failed Timer drop ends the clock (EndTimerMode).
     static inline Event<> OnTimerModeEnd;
+    // A run of a mode is starting (just before its engine's StartGame); the flag is true when
+    // it starts before the engines' frame step of this frame (a fresh scene), false after it
+    // (the end of the camera intro).
+    static inline Event<GameMode, bool> OnRunStarted;
     // The sound switch was read or changed (GetAudioStatus, MuteAudio, UnMuteAudio).
     static inline Event<> OnMuteAudio;
     // The music or the sound volume of the settings changed (AudioVolumes).

@@ -279,6 +279,9 @@ std::optional<std::string> GameServices::ResetProgress() {
 
 template <typename F>
 void GameServices::Change(F&& change) {
+    if (writesHeld_) {
+        return;
+    }
     if (!LoadRecord()) {
         if (const std::optional<std::string> text = StoredText()) {
             SetDamagedRecordAside(*text, "it no longer parses");
@@ -560,6 +563,9 @@ void GameServices::SetAsideCloudCopy() {
 }
 
 void GameServices::AttemptCloudSave() {
+    if (writesHeld_) {
+        return;
+    }
     GameServicesPlatform& p = Platform();
     if (!p.IsSignedIn()) {
         return;
@@ -613,6 +619,9 @@ std::span<const AchievementRule> GameServices::AchievementRules() {
 }
 
 void GameServices::Unlock(std::string_view name) {
+    if (writesHeld_) {
+        return;
+    }
     GameServicesPlatform& p = Platform();
     const std::string id = GameEnvironment::Get().settings().PlatformId(name);
     // Every check sends its unlocks again; only the first that the platform confirms for an
@@ -731,6 +740,9 @@ const char* GameServices::LeaderboardName(int gameModeId) {
 }
 
 void GameServices::PostToLeaderboard(int score, int gameModeId) {
+    if (writesHeld_) {
+        return;
+    }
     GameServicesPlatform& p = Platform();
     if (!p.IsSignedIn()) {
         return;

@@ -82,6 +82,11 @@ public:
     SavedData MySavedData;
     std::uint64_t MySavedGame = 0;  // the open cloud saved game, 0 = none
 
+    // While held (a replay plays), the record is not changed and nothing is sent: no save,
+    // cloud write, achievement or leaderboard score.
+    void SetWritesHeld(bool held) { writesHeld_ = held; }
+    bool WritesHeld() const { return writesHeld_; }
+
     // Claims the single service (a later copy removes itself) and listens for sign-in.
     void Awake() override;
     // Loads the cloud copy when signed in; otherwise starts the sign-in.
@@ -248,6 +253,7 @@ private:
     // The opened cloud copy's save time from the platform; the epoch when it gave none.
     std::chrono::system_clock::time_point cloudSavedAt_{};
     int setAsideThisLoad_ = 0;
+    bool writesHeld_ = false;
     std::vector<std::string> notices_;
     std::deque<std::string> achievementNews_;
     std::set<std::string, std::less<>> announced_;

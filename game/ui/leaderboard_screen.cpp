@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/input/input.h"
 #include "engine/platform/application.h"
@@ -13,6 +15,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
+#include "game/core/replay_session.h"
 #include "game/services/game_environment.h"
 #include "game/services/game_services.h"
 #include "game/ui/widgets.h"
@@ -170,6 +173,10 @@ void LeaderboardScreen::CloseAny() {
 
 void LeaderboardScreen::Open(const std::string& title, const std::string& summary) {
     ClearRows();
+    ShownMode = -1;
+    if (GameObject* watch = WatchButton.Get()) {
+        watch->SetActive(false);
+    }
     if (GameObject* t = Tabs.Get()) {
         t->SetActive(summary.empty());
     }
@@ -288,13 +295,24 @@ void LeaderboardScreen::ShowLeaderboard(const std::string& boardId) {
         return;
     }
     std::string title = boardId;
-    for (std::string_view name : LeaderboardNames()) {
-        if (settings.PlatformId(name) == boardId) {
-            title = std::string(name);
+    int mode = -1;
+    for (std::size_t i = 0; i < LeaderboardNames().size(); ++i) {
+        if (settings.PlatformId(LeaderboardNames()[i]) == boardId) {
+            title = std::string(LeaderboardNames()[i]);
+            mode = static_cast<int>(i);
         }
     }
     Open(Capitals(title), "");
     AddBoard(boardId);
+    ShownMode = mode;
+    // The best run of the mode can be watched once one has been kept.
+    const ReplaySession* replays = ReplaySession::Current();
+    std::error_code ec;
+    const bool kept = mode >= 0 && replays != nullptr && replays->Store() != nullptr &&
+                      std::filesystem::exists(replays->Store()->BestOf(mode), ec);
+    if (GameObject* watch = WatchButton.Get()) {
+        watch->SetActive(kept);
+    }
 }
 
 void LeaderboardScreen::SelectTab(const std::string& boardId) {

@@ -39,6 +39,10 @@ public:
     ObjectRef<Label> Player;
     // The tabs by mode id; the shown board's one is on.
     std::vector<ObjectRef<ButtonLook>> TabLooks;
+    // Plays the best run kept of the mode whose board is open; shown only then.
+    ObjectRef<GameObject> WatchButton;
+    // The mode whose board is open (0 Classic .. 3 Timer), or -1.
+    int ShownMode = -1;
 
     static constexpr std::string_view OVERLAY_NAME = "Platform Screen";
 

@@ -105,7 +105,7 @@ void UIController::Start() {
         if (CamFollow* rig = CameraManager.Get()) {
             rig->SkipIntro();
         }
-        StartGameImmediately(static_cast<GameMode>(gc.RestartGameID));
+        StartGameImmediately(static_cast<GameMode>(gc.RestartGameID), true);
         return;
     }
     if (gc.IsOnAppBoot) {
@@ -189,8 +189,11 @@ void UIController::Update() {
     }
     if (Input::BackKeyReleased()) {
         OnBackKey();
-    } else if (Input::GetKeyDown(Key::Enter) || Input::GetKeyDown(Key::Space)) {
+    } else if (Input::ConfirmPressed() && !Input::ConfirmTaken()) {
         OnConfirmKey();
+    } else if (Input::GetKeyDown(Key::PadStart) && !OverlayUp() &&
+               (screen_ == Screen::InGame || screen_ == Screen::Pause)) {
+        OnBackKey();  // the gamepad's Start pauses and resumes, as Escape does there
     }
 }
 

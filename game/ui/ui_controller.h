@@ -5,6 +5,7 @@
 
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
+#include "game/core/replay.h"
 
 namespace hr {
 
@@ -199,8 +200,10 @@ public:
     void StartCameraIntro();
     // The end of the camera intro: the chosen run starts.
     void StartGame();
-    // Starts a run of `mode` at once (Classic for a value outside the modes).
-    void StartGameImmediately(GameMode mode);
+    // Starts a run of `mode` at once (Classic for a value outside the modes); `beforeEngineStep`:
+    // called before the engines' frame step (a fresh scene's start), not after it (the intro's
+    // end).
+    void StartGameImmediately(GameMode mode, bool beforeEngineStep = false);
     // Reloads the scene to play the same mode again at once.
     void RestartGame();
     // Shows the home screen, its panel back in place.
@@ -215,6 +218,14 @@ public:
     void ShowLeaderboards(GameMode mode);
     // The achievements.
     void ShowAchievements();
+
+    // ---- replays (ui_controller_replay.cpp)
+    // Plays the run that ended last again, on a fresh scene (the result screen's REPLAY).
+    void ReplayLastRun();
+    // Plays the best run kept of `mode` (the boards' WATCH BEST RUN); a message when none can.
+    void WatchBestRun(GameMode mode);
+    // Plays `replay` on a fresh scene; leaving it goes back to the home screen.
+    void WatchReplay(Replay replay);
     // The boot panel's "loading data" routine.
     Routine ShowBootLoading();
     // Panel motions, in canvas units (y up). A slide ends at the element's rest place even when

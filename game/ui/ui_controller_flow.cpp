@@ -246,7 +246,7 @@ void UIController::StartGame() {
     StartGameImmediately(selectedMode_);
 }
 
-void UIController::StartGameImmediately(GameMode mode) {
+void UIController::StartGameImmediately(GameMode mode, bool beforeEngineStep) {
     GameController& gc = GameController::Get();
     if (BGMPlayer* bgm = BGMPlayer::Instance()) {
         bgm->StopHomeBGM();
@@ -257,16 +257,28 @@ void UIController::StartGameImmediately(GameMode mode) {
     // Any other value starts Classic.
     GameMode started = GameMode::Classic;
     if (mode == GameMode::Flip && stackFlipManager_) {
-        stackFlipManager_->StartGame();
         started = GameMode::Flip;
     } else if (mode == GameMode::Timer && stackTimerManager_) {
-        stackTimerManager_->StartGame();
         started = GameMode::Timer;
     } else if (mode == GameMode::Pro && stackProManager_) {
-        stackProManager_->StartGame();
         started = GameMode::Pro;
-    } else if (StackOriginal* classic = stackOriginalManager_.Get()) {
-        classic->StartGame();
+    }
+    // Before anything of the run draws a random number: its replay reseeds here.
+    GameEvents::OnRunStarted.Raise(started, beforeEngineStep);
+    switch (started) {
+        case GameMode::Flip:
+            stackFlipManager_->StartGame();
+            break;
+        case GameMode::Timer:
+            stackTimerManager_->StartGame();
+            break;
+        case GameMode::Pro:
+            stackProManager_->StartGame();
+            break;
+        default:
+            if (StackOriginal* classic = stackOriginalManager_.Get()) {
+                classic->StartGame();
+            }
     }
     gc.CurrentGameMode = started;
     // Home shows this mode's best from now on; the result screen compares with it.

@@ -4,6 +4,7 @@
 #include "engine/core/game_object.h"
 #include "game/content/launch.h"
 #include "game/core/game_controller.h"
+#include "game/core/replay_session.h"
 #include "game/core/stack_original.h"
 
 namespace hr::test {
@@ -31,7 +32,12 @@ GameWorld::GameWorld(const Options& options) {
     launch.startRuns = options.startRun;
     SetUpGame(world(), launch);
     world().LoadSceneNow(0);
-    Step(2);  // Start runs; the platform answers the sign-in on the next frame
+    // Start runs; the platform answers the sign-in on the next frame. A replay launched with
+    // the world steps these frames with its own frame times.
+    const ReplaySession& replays = ReplaySession::Of(world());
+    for (int i = 0; i < 2; ++i) {
+        world().Step(replays.FrameTime(1.0f / 60.0f));
+    }
 }
 
 GameWorld::~GameWorld() {

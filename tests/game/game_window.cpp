@@ -10,12 +10,12 @@
 
 namespace hr::test {
 
-GameWindow::GameWindow(TestWorld& tw, int width, int height) : tw_(tw) {
+GameWindow::GameWindow(TestWorld& tw, int width, int height, bool windowInput) : tw_(tw) {
     WindowOptions options;
     options.width = width;
     options.height = height;
     options.vsync = false;
-    options.useWindowInput = false;
+    options.useWindowInput = windowInput;
     window_ = Window::Open(options, error_);
     if (window_) {
         window_->Attach(tw_.world());

@@ -21,7 +21,9 @@ using Rgba = glm::u8vec4;
 // under xvfb-run). The window goes before the world it draws.
 class GameWindow {
 public:
-    GameWindow(TestWorld& tw, int width = 540, int height = 960);
+    // With `windowInput` the world reads the window's own events (keys and gamepads pushed
+    // into SDL's queue) instead of the test's script, which is then gone.
+    GameWindow(TestWorld& tw, int width = 540, int height = 960, bool windowInput = false);
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;

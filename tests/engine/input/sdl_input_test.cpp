@@ -25,12 +25,34 @@ SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
     return e;
 }
 
-SDL_Event KeyEvent(bool down, SDL_Keycode key, bool repeat = false) {
+SDL_Event KeyEvent(bool down, SDL_Keycode key, bool repeat = false, Uint16 mod = KMOD_NONE) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
     e.key.repeat = repeat ? 1 : 0;
     return e;
+}
+
+SDL_Event PadButton(bool down, SDL_GameControllerButton button) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.button = static_cast<Uint8>(button);
+    return e;
+}
+
+SDL_Event PadAxis(SDL_GameControllerAxis axis, float value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = static_cast<Uint8>(axis);
+    e.caxis.value = static_cast<Sint16>(value * 32767.0f);
+    return e;
+}
+
+// The clock of a held direction's repeats, moved by the tests.
+double fakeNow = 0.0;
+double FakeClock() {
+    return fakeNow;
 }
 
 SDL_Event Focus(bool gained) {
@@ -50,7 +72,11 @@ SDL_Event Window(Uint8 what) {
 // Polls like InputSystem does: held state and position carry over between frames.
 class SdlInputTest : public ::testing::Test {
 protected:
-    void SetUp() override { input.SetSizes({270, 480}, {540, 960}); }
+    void SetUp() override {
+        input.SetSizes({270, 480}, {540, 960});
+        fakeNow = 0.0;
+        input.SetClock(&FakeClock);
+    }
     InputState Frame() {
         const InputState previous = state;
         state = InputState{};
@@ -203,6 +229,170 @@ TEST_F(SdlInputTest, WheelAndFastClicks) {
     EXPECT_TRUE(s.pointerUp);
     EXPECT_EQ(s.pointerPosition, glm::vec2(200, 760));
     EXPECT_FALSE(Frame().pointerDown);
+}
+
+TEST_F(SdlInputTest, ArrowsAndTabStepTheFocusOnePerFrame) {
+    const struct {
+        SDL_Keycode key;
+        Uint16 mod;
+        FocusStep step;
+        Key held;
+    } cases[] = {
+        {SDLK_UP, KMOD_NONE, FocusStep::Up, Key::Up},
+        {SDLK_DOWN, KMOD_NONE, FocusStep::Down, Key::Down},
+        {SDLK_LEFT, KMOD_NONE, FocusStep::Left, Key::Left},
+        {SDLK_RIGHT, KMOD_NONE, FocusStep::Right, Key::Right},
+        {SDLK_TAB, KMOD_NONE, FocusStep::Next, Key::Tab},
+        {SDLK_TAB, KMOD_LSHIFT, FocusStep::Previous, Key::Tab},
+        {SDLK_TAB, KMOD_RSHIFT, FocusStep::Previous, Key::Tab},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.step));
+        input.Feed(KeyEvent(true, c.key, false, c.mod));
+        // The key's own repeats step too, each on a frame of its own.
+        input.Feed(KeyEvent(true, c.key, true, c.mod));
+        InputState s = Frame();
+        EXPECT_EQ(s.focusStep, c.step);
+        EXPECT_TRUE(s.down[static_cast<int>(c.held)]);
+        EXPECT_FALSE(s.pointerDown) << "a step is no tap";
+        s = Frame();
+        EXPECT_EQ(s.focusStep, c.step);
+        EXPECT_FALSE(s.down[static_cast<int>(c.held)]) << "a repeat is no new press";
+        input.Feed(KeyEvent(false, c.key, false, c.mod));
+        s = Frame();
+        EXPECT_EQ(s.focusStep, FocusStep::None);
+        EXPECT_TRUE(s.up[static_cast<int>(c.held)]);
+    }
+}
+
+// A: the play-area tap of Space, shared with the keys so that holding both presses once.
+// B: the back key, on release of a press seen with focus. Start: its own key.
+TEST_F(SdlInputTest, GamepadButtonsTapGoBackAndPause) {
+    input.Feed(PadButton(true, SDL_CONTROLLER_BUTTON_A));
+    InputState s = Frame();
+    EXPECT_TRUE(s.down[static_cast<int>(Key::PadA)]);
+    EXPECT_TRUE(s.pointerDown);
+    EXPECT_TRUE(s.pointerFromKeyboard);
+    EXPECT_EQ(s.pointerPosition, glm::vec2(270, 480));
+    input.Feed(KeyEvent(true, SDLK_SPACE));
+    input.Feed(PadButton(false, SDL_CONTROLLER_BUTTON_A));
+    s = Frame();
+    EXPECT_FALSE(s.pointerDown);
+    EXPECT_FALSE(s.pointerUp) << "Space still holds the tap";
+    input.Feed(KeyEvent(false, SDLK_SPACE));
+    EXPECT_TRUE(Frame().pointerUp);
+
+    input.Feed(PadButton(false, SDL_CONTROLLER_BUTTON_B));
+    EXPECT_FALSE(Frame().backReleased) << "a release whose press we never saw";
+    input.Feed(PadButton(true, SDL_CONTROLLER_BUTTON_B));
+    s = Frame();
+    EXPECT_FALSE(s.backReleased);
+    EXPECT_TRUE(s.held[static_cast<int>(Key::PadB)]);
+    input.Feed(PadButton(false, SDL_CONTROLLER_BUTTON_B));
+    EXPECT_TRUE(Frame().backReleased);
+    input.Feed(PadButton(true, SDL_CONTROLLER_BUTTON_B));
+    input.Feed(Focus(false));
+    input.Feed(Focus(true));
+    input.Feed(PadButton(false, SDL_CONTROLLER_BUTTON_B));
+    EXPECT_FALSE(Frame().backReleased) << "focus lost in between";
+
+    input.Feed(PadButton(true, SDL_CONTROLLER_BUTTON_START));
+    s = Frame();
+    EXPECT_TRUE(s.down[static_cast<int>(Key::PadStart)]);
+    EXPECT_FALSE(s.pointerDown);
+    EXPECT_FALSE(s.backReleased);
+}
+
+// Held, the D-pad steps at once, again after the first delay, then at every interval; a long
+// frame takes one step, not all it missed.
+TEST_F(SdlInputTest, DpadStepsTheFocusAndRepeatsWhileHeld) {
+    const struct {
+        SDL_GameControllerButton button;
+        FocusStep step;
+    } cases[] = {{SDL_CONTROLLER_BUTTON_DPAD_UP, FocusStep::Up},
+                 {SDL_CONTROLLER_BUTTON_DPAD_DOWN, FocusStep::Down},
+                 {SDL_CONTROLLER_BUTTON_DPAD_LEFT, FocusStep::Left},
+                 {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, FocusStep::Right}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.step));
+        const double start = fakeNow;
+        input.Feed(PadButton(true, c.button));
+        EXPECT_EQ(Frame().focusStep, c.step);
+        fakeNow = start + HeldDirection::FIRST_DELAY * 0.9;
+        EXPECT_EQ(Frame().focusStep, FocusStep::None);
+        fakeNow = start + HeldDirection::FIRST_DELAY;
+        EXPECT_EQ(Frame().focusStep, c.step);
+        EXPECT_EQ(Frame().focusStep, FocusStep::None) << "once a moment";
+        fakeNow += HeldDirection::INTERVAL;
+        EXPECT_EQ(Frame().focusStep, c.step);
+        fakeNow += HeldDirection::INTERVAL * 5.0;
+        EXPECT_EQ(Frame().focusStep, c.step);
+        EXPECT_EQ(Frame().focusStep, FocusStep::None);
+        fakeNow += HeldDirection::INTERVAL;
+        EXPECT_EQ(Frame().focusStep, c.step);
+        input.Feed(PadButton(false, c.button));
+        fakeNow += HeldDirection::INTERVAL * 2.0;
+        EXPECT_EQ(Frame().focusStep, FocusStep::None);
+    }
+}
+
+// The stick counts past half its travel, on its stronger axis, and lets go well inside it.
+TEST_F(SdlInputTest, LeftStickStepsPastItsDeadZone) {
+    input.Feed(PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 0.4f));
+    EXPECT_EQ(Frame().focusStep, FocusStep::None) << "inside the dead zone";
+    input.Feed(PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 0.7f));
+    input.Feed(PadAxis(SDL_CONTROLLER_AXIS_LEFTY, -0.3f));
+    EXPECT_EQ(Frame().focusStep, FocusStep::Right);
+    input.Feed(PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 0.4f));
+    fakeNow += HeldDirection::FIRST_DELAY;
+    EXPECT_EQ(Frame().focusStep, FocusStep::Right) << "held at 0.5 of its travel, it repeats";
+    input.Feed(PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 0.1f));
+    input.Feed(PadAxis(SDL_CONTROLLER_AXIS_LEFTY, 0.1f));
+    EXPECT_EQ(Frame().focusStep, FocusStep::None);
+    input.Feed(PadAxis(SDL_CONTROLLER_AXIS_LEFTY, 1.0f));
+    EXPECT_EQ(Frame().focusStep, FocusStep::Down) << "SDL's y grows downwards";
+    input.Feed(PadAxis(SDL_CONTROLLER_AXIS_LEFTY, -1.0f));
+    EXPECT_EQ(Frame().focusStep, FocusStep::Up);
+    input.Feed(PadAxis(SDL_CONTROLLER_AXIS_LEFTY, 0.0f));
+    input.Feed(PadAxis(SDL_CONTROLLER_AXIS_LEFTX, -0.9f));
+    EXPECT_EQ(Frame().focusStep, FocusStep::Left);
+    // The D-pad wins over the stick while held.
+    input.Feed(PadButton(true, SDL_CONTROLLER_BUTTON_DPAD_UP));
+    EXPECT_EQ(Frame().focusStep, FocusStep::Up);
+}
+
+// A gamepad plugged in while the game runs is opened, and closed when it goes, with what it
+// held: a virtual one stands in for the real thing.
+TEST_F(SdlInputTest, GamepadsComeAndGoWhileTheGameRuns) {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "test pad";
+    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    const auto pump = [this] {
+        SDL_PumpEvents();
+        SDL_Event e;
+        while (SDL_PollEvent(&e) != 0) {
+            input.Feed(e);
+        }
+        return Frame();
+    };
+    pump();
+    ASSERT_EQ(input.GamepadCount(), 1);
+
+    SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+    ASSERT_NE(stick, nullptr);
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 1);
+    EXPECT_EQ(pump().focusStep, FocusStep::Right);
+
+    SDL_JoystickDetachVirtual(device);
+    pump();
+    EXPECT_EQ(input.GamepadCount(), 0);
+    fakeNow += HeldDirection::FIRST_DELAY;
+    EXPECT_EQ(Frame().focusStep, FocusStep::None) << "what it held went with it";
 }
 
 }  // namespace
