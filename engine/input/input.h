@@ -77,7 +77,7 @@ public:
     static bool PointerHeld();
     // Where the pointer is, in screen pixels from the bottom-left.
     static glm::vec2 PointerPosition();
-    // This frame's press came from Space or Enter, not a real pointer.
+    // This frame's press came from Space, Enter or the gamepad's A, not a real pointer.
     static bool PointerFromKeyboard();
     // Wheel steps this frame, positive away from the player.
     static float ScrollDelta();
