@@ -85,6 +85,7 @@ public:
     // While held (a replay plays), the record is not changed and nothing is sent: no save,
     // cloud write, achievement or leaderboard score.
     void SetWritesHeld(bool held) { writesHeld_ = held; }
+    // Whether writes are held (SetWritesHeld).
     bool WritesHeld() const { return writesHeld_; }
 
     // Claims the single service (a later copy removes itself) and listens for sign-in.
