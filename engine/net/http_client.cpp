@@ -2,31 +2,11 @@
 
 #include <curl/curl.h>
 
-#include <algorithm>
-#include <cctype>
 #include <memory>
 #include <mutex>
 
 namespace hr {
 namespace {
-
-bool SameName(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() &&
-           (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
 
 void InitCurlOnce() {
     static std::once_flag once;
@@ -119,47 +99,6 @@ CURLcode Perform(CURL* c, const std::atomic<bool>& cancel, bool& cancelled) {
 }
 
 }  // namespace
-
-std::optional<std::string> HttpResult::HeaderValue(std::string_view name) const {
-    for (const Header& h : headers) {
-        if (SameName(h.first, name)) {
-            return h.second;
-        }
-    }
-    return std::nullopt;
-}
-
-void HttpResult::AddHeaderLine(std::string_view raw) {
-    if (raw.starts_with("HTTP/")) {
-        // A new response (after a redirect or a 100 Continue): only the final one counts.
-        headers.clear();
-        return;
-    }
-    if (!raw.empty() && (raw.front() == ' ' || raw.front() == '\t')) {
-        // An old-style folded line continues the previous header.
-        if (!headers.empty()) {
-            headers.back().second += ' ';
-            headers.back().second += Trim(raw);
-        }
-        return;
-    }
-    const std::size_t colon = raw.find(':');
-    if (colon == std::string_view::npos) {
-        return;  // the blank line ending the headers, or junk
-    }
-    headers.emplace_back(std::string(Trim(raw.substr(0, colon))),
-                         std::string(Trim(raw.substr(colon + 1))));
-}
-
-std::vector<std::string> HttpResult::HeaderValues(std::string_view name) const {
-    std::vector<std::string> values;
-    for (const Header& h : headers) {
-        if (SameName(h.first, name)) {
-            values.push_back(h.second);
-        }
-    }
-    return values;
-}
 
 HttpResult HttpGet(const std::string& url, const HttpOptions& options) {
     HttpResult result;

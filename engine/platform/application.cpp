@@ -1,12 +1,22 @@
 #include "engine/platform/application.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <SDL.h>
+#endif
 
 #include <cctype>
 #include <mutex>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+
+#ifdef __EMSCRIPTEN__
+// A new tab that cannot reach back into the game's page.
+EM_JS(void, OpenTab, (const char* url),
+      { window.open(UTF8ToString(url), "_blank", "noopener,noreferrer"); });
+#endif
 
 namespace hr {
 namespace {
@@ -38,6 +48,12 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
     return true;
 }
 
+#ifdef __EMSCRIPTEN__
+bool OpenInBrowser(const std::string& url) {
+    OpenTab(url.c_str());
+    return true;
+}
+#else
 bool OpenInBrowser(const std::string& url) {
     if (SDL_OpenURL(url.c_str()) != 0) {
         Log::Warning("cannot open " + url + ": " + SDL_GetError());
@@ -45,6 +61,7 @@ bool OpenInBrowser(const std::string& url) {
     }
     return true;
 }
+#endif
 
 }  // namespace
 

@@ -27,6 +27,15 @@ using TimePoint = std::chrono::system_clock::time_point;
 
 namespace {
 
+// The browser keeps the progress itself: a saved game beside it in the same storage would be
+// no copy at all. There, opening one is refused without a word, and the game goes on with its
+// local record.
+#ifdef __EMSCRIPTEN__
+constexpr bool NO_CLOUD_COPY = true;
+#else
+constexpr bool NO_CLOUD_COPY = false;
+#endif
+
 constexpr std::int64_t SAVE_FORMAT = 1;
 constexpr std::string_view HEADER_KEYS[] = {"format", "description", "playedMs", "savedAt", "size"};
 // The state file nests achievements and boards by id, and a board's entries in a list.
@@ -53,7 +62,7 @@ std::string Stamp(TimePoint t) {
 }
 
 bool IsDeviceId(std::string_view id) {
-    return id.size() == 16 && std::ranges::all_of(id, [](char c) {
+    return id.size() == 16 && std::all_of(id.begin(), id.end(), [](char c) {
                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
            });
 }
@@ -192,8 +201,8 @@ const Version* Choose(const std::vector<Version>& versions, ConflictPolicy polic
                    : std::make_tuple(OrderMs(v, now), v.metadata.playedTime.count(), ours,
                                      v.file.filename().string());
     };
-    return &*std::ranges::max_element(
-        versions, [&](const Version& a, const Version& b) { return key(a) < key(b); });
+    return &*std::max_element(versions.begin(), versions.end(),
+                              [&](const Version& a, const Version& b) { return key(a) < key(b); });
 }
 
 struct Seen {
@@ -464,8 +473,13 @@ struct FileOutcome {
 
 void LocalGameServices::OpenSavedGame(const std::string& name, ConflictPolicy policy,
                                       std::function<void(const SavedGameOpened&)> done) {
-    if (ServiceResult refused = CheckReady(name); !refused.Ok()) {
+    ServiceResult refused = CheckReady(name);
+    if (!refused.Ok()) {
         Log::Warning("cannot open saved game: " + refused.error);
+    } else if (NO_CLOUD_COPY) {
+        refused = {ServiceStatus::IoError, "the browser build keeps no cloud copy"};
+    }
+    if (!refused.Ok()) {
         if (done) {
             SavedGameOpened out;
             out.result = std::move(refused);
@@ -772,7 +786,9 @@ void LocalGameServices::ReportScore(const std::string& boardId, std::int64_t sco
     board.best[player] = score;
     // Best first; an equal score goes after the ones set earlier.
     auto& top = board.top;
-    auto at = std::ranges::upper_bound(top, score, std::greater<>(), &LeaderboardEntry::score);
+    auto at =
+        std::upper_bound(top.begin(), top.end(), score,
+                         [](std::int64_t s, const LeaderboardEntry& e) { return s > e.score; });
     if (static_cast<std::size_t>(at - top.begin()) < MAX_LEADERBOARD_ENTRIES) {
         top.insert(at, {player, score, Application::Now()});
         if (top.size() > MAX_LEADERBOARD_ENTRIES) {

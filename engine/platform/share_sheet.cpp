@@ -1,6 +1,10 @@
 #include "engine/platform/share_sheet.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <SDL.h>
+#endif
 
 #include <ctime>
 #include <string>
@@ -13,6 +17,33 @@
 #include "engine/store/atomic_file.h"
 #include "engine/store/data_paths.h"
 #include "engine/store/png.h"
+
+#ifdef __EMSCRIPTEN__
+// The page hands the file to the browser, which saves it where the player keeps downloads.
+EM_JS(void, DownloadFile, (const char* name, const char* path), {
+    const file = UTF8ToString(path);
+    const bytes = FS.readFile(file);
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([bytes], {
+        type:
+            "image/png"
+    }));
+    link.download = UTF8ToString(name);
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(
+        function() { URL.revokeObjectURL(link.href); }, 1000);
+    FS.unlink(file);
+});
+
+// Refused silently by a browser that does not allow it (no secure page, no permission).
+EM_JS(void, CopyText, (const char* text), {
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+        navigator.clipboard.writeText(UTF8ToString(text)).catch(function(){});
+    }
+});
+#endif
 
 namespace hr {
 namespace fs = std::filesystem;
@@ -38,6 +69,9 @@ void ToClipboard(std::string_view message, std::string_view subject) {
     if (text.empty()) {
         return;
     }
+#ifdef __EMSCRIPTEN__
+    CopyText(text.c_str());
+#else
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
         Log::Info("no window, so the share message was not put on the clipboard");
         return;
@@ -46,6 +80,7 @@ void ToClipboard(std::string_view message, std::string_view subject) {
         Log::Warning(std::string("cannot put the share message on the clipboard: ") +
                      SDL_GetError());
     }
+#endif
 }
 
 }  // namespace
@@ -83,8 +118,13 @@ std::optional<fs::path> ShareSheet::ShareImage(int width, int height,
         Log::Warning("cannot save the picture: " + error);
         return std::nullopt;
     }
+#ifdef __EMSCRIPTEN__
+    DownloadFile(file.filename().c_str(), file.c_str());
+    Log::Info("picture handed to the browser as " + file.filename().string());
+#else
     Log::Info("picture saved to " + file.string() +
               (subject.empty() ? "" : " (" + std::string(subject) + ")"));
+#endif
     ToClipboard(message, subject);
     return file;
 }

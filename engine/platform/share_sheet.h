@@ -10,7 +10,8 @@ namespace hr {
 
 // Sharing on the desktop: the picture is saved where the player keeps pictures
 // (<Pictures>/Highrise/highrise-YYYYMMDD-HHMMSS.png) and the message goes on the clipboard,
-// ready to paste wherever the player shares it.
+// ready to paste wherever the player shares it. In the browser the picture is handed to the
+// browser as a download of that name instead.
 class ShareSheet {
 public:
     // `rgba` holds width*height pixels of 4 bytes, bottom row first (as read back from GL).

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
+#include "engine/render/gl.h"
 #include "engine/render/gpu_release.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
@@ -148,9 +148,11 @@ struct Renderer::Gpu {
 };
 
 Renderer::Renderer() : gpu_(std::make_unique<Gpu>()), contextId_(NextGpuContextId()) {
+#ifndef __EMSCRIPTEN__
     if (epoxy_gl_version() < 33) {
         throw std::runtime_error("OpenGL 3.3 is not available");
     }
+#endif
     Gpu& g = *gpu_;
     g.sceneProgram = Link(SceneShader().vertex, SceneShader().fragment);
     g.uMvp = glGetUniformLocation(g.sceneProgram, "uMvp");
@@ -227,18 +229,37 @@ GLuint Upload(const Texture2D& t, std::uint32_t context) {
     }
     glBindTexture(GL_TEXTURE_2D, t.gpuHandle);
     const bool alpha = t.Format() == TextureFormat::Alpha8;
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 has no texture swizzle: one-byte pictures go up as white with that alpha.
+    std::vector<std::uint8_t> expanded;
+    if (alpha) {
+        const std::vector<std::uint8_t>& src = t.Pixels();
+        expanded.assign(src.size() * 4, 255);
+        for (std::size_t i = 0; i < src.size(); ++i) {
+            expanded[i * 4 + 3] = src[i];
+        }
+    }
+    const std::uint8_t* pixels = alpha ? expanded.data() : t.Pixels().data();
+    const GLenum format = GL_RGBA;
+    const GLint internal = GL_RGBA8;
+#else
+    const std::uint8_t* pixels = t.Pixels().data();
     const GLenum format = alpha ? GL_RED : GL_RGBA;
+    const GLint internal = alpha ? GL_R8 : GL_RGBA8;
+#endif
     if (t.gpuRevision == 0) {
-        glTexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_R8 : GL_RGBA8, t.Width(), t.Height(), 0, format,
-                     GL_UNSIGNED_BYTE, t.Pixels().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, internal, t.Width(), t.Height(), 0, format, GL_UNSIGNED_BYTE,
+                     pixels);
+#ifndef __EMSCRIPTEN__
         if (alpha) {
             // One channel on the GPU too, sampled as white with that alpha.
             const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
             glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
         }
+#endif
     } else {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.Width(), t.Height(), format, GL_UNSIGNED_BYTE,
-                        t.Pixels().data());
+                        pixels);
     }
     const GLint filter = t.Filter() == FilterMode::Nearest ? GL_NEAREST : GL_LINEAR;
     const GLint wrap = t.Wrap() == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;

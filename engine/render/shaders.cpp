@@ -1,10 +1,19 @@
 #include "engine/render/shaders.h"
 
+#include <string>
+
 namespace hr {
 namespace {
 
-constexpr const char* SCENE_VS = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+// One source for both builds: the desktop compiles it as GLSL 3.30 core, the browser as GLSL ES
+// 3.00 (WebGL 2), which also wants a default float precision.
+#ifdef __EMSCRIPTEN__
+constexpr const char* PRELUDE = "#version 300 es\nprecision highp float;\n";
+#else
+constexpr const char* PRELUDE = "#version 330 core\n";
+#endif
+
+constexpr const char* SCENE_VS = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uMvp;
@@ -19,8 +28,7 @@ void main() {
 }
 )";
 
-constexpr const char* SCENE_FS = R"(#version 330 core
-in vec3 vNormal;
+constexpr const char* SCENE_FS = R"(in vec3 vNormal;
 in vec2 vUv;
 uniform sampler2D uTexture;
 uniform vec4 uColor;
@@ -40,8 +48,7 @@ void main() {
 }
 )";
 
-constexpr const char* UI_VS = R"(#version 330 core
-layout(location = 0) in vec2 aPosition;
+constexpr const char* UI_VS = R"(layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec4 uCanvasToNdc;
@@ -54,8 +61,7 @@ void main() {
 }
 )";
 
-constexpr const char* UI_FS = R"(#version 330 core
-in vec2 vUv;
+constexpr const char* UI_FS = R"(in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 fragColor;
@@ -65,11 +71,15 @@ void main() { fragColor = texture(uTexture, vUv) * vColor; }
 }  // namespace
 
 ShaderSource SceneShader() {
-    return {SCENE_VS, SCENE_FS};
+    static const std::string vertex = std::string(PRELUDE) + SCENE_VS;
+    static const std::string fragment = std::string(PRELUDE) + SCENE_FS;
+    return {vertex.c_str(), fragment.c_str()};
 }
 
 ShaderSource UiShader() {
-    return {UI_VS, UI_FS};
+    static const std::string vertex = std::string(PRELUDE) + UI_VS;
+    static const std::string fragment = std::string(PRELUDE) + UI_FS;
+    return {vertex.c_str(), fragment.c_str()};
 }
 
 }  // namespace hr

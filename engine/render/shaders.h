@@ -2,7 +2,8 @@
 
 namespace hr {
 
-// The GLSL of one of the renderer's programs (OpenGL 3.3 core).
+// The GLSL of one of the renderer's programs: GLSL 3.30 core on the desktop, GLSL ES 3.00 in
+// the browser (the same source behind a version line of its own).
 struct ShaderSource {
     const char* vertex;    // the vertex shader
     const char* fragment;  // the fragment shader

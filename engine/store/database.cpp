@@ -80,6 +80,13 @@ Database::OpenOutcome Database::TryOpen(const std::filesystem::path& file) {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, BUSY_TIMEOUT_MS);
 
+#ifdef __EMSCRIPTEN__
+    // One page owns the file: the WAL index lives in the heap, not in a shared memory file
+    // that the browser's file system cannot map.
+    if (!Exec("PRAGMA locking_mode=EXCLUSIVE")) {
+        return OpenOutcome::Failed;
+    }
+#endif
     // The first statement reads the header, so this is where "not a database" shows up.
     sqlite3_stmt* mode = Prepare("PRAGMA journal_mode=WAL");
     rc = mode != nullptr ? sqlite3_step(mode) : sqlite3_errcode(db_);

@@ -23,7 +23,6 @@ namespace {
 
 constexpr glm::vec2 TOP_LEFT{0.0f, 1.0f};
 constexpr glm::vec2 TOP{0.5f, 1.0f};
-constexpr glm::vec2 CENTRE{0.5f, 0.5f};
 constexpr glm::vec2 LEFT_MIDDLE{0.0f, 0.5f};
 
 // A light veil: the finished tower stays in view behind the scores.

@@ -323,7 +323,7 @@ TexturePtr Atlas() {
         const int height = CELL * ROWS;
         auto texture = std::make_shared<Texture2D>(
             width, height, TextureFormat::Rgba8,
-            [width](Texture2D& t) { PaintAll(t.MutablePixels(), width); }, Rgba(255, 255, 255, 0));
+            [w = width](Texture2D& t) { PaintAll(t.MutablePixels(), w); }, Rgba(255, 255, 255, 0));
         texture->SetWrap(WrapMode::Clamp);
         texture->SetFilter(FilterMode::Linear);
         texture->Apply();

@@ -114,7 +114,8 @@ void BGMPlayer::Awake() {
 void BGMPlayer::OnDestroy() {
     mute_.Reset();
     volume_.Reset();
-    if (making_ != nullptr && making_->valid() && Instance() == this) {
+    if (making_ != nullptr && making_->valid() && Instance() == this &&
+        making_->wait_for(std::chrono::seconds(0)) != std::future_status::deferred) {
         making_->wait();  // the worker may not outlive the game
     }
     ReleaseInstance(*this);
@@ -130,9 +131,14 @@ void BGMPlayer::LoadHomeBGM(std::function<AudioClipPtr()> make, bool background)
         }
         return;
     }
-    // Under way from now; the frame thread looks for it from Start on.
-    making_ = std::make_shared<std::future<AudioClipPtr>>(
-        std::async(std::launch::async, std::move(make)));
+    // Under way from now; the frame thread looks for it from Start on. The browser build has no
+    // threads: there it is made on the frame thread, once the first frame has been shown.
+#ifdef __EMSCRIPTEN__
+    constexpr std::launch WHERE = std::launch::deferred;
+#else
+    constexpr std::launch WHERE = std::launch::async;
+#endif
+    making_ = std::make_shared<std::future<AudioClipPtr>>(std::async(WHERE, std::move(make)));
     if (started_) {
         StartRoutine(AwaitHomeBGM());
     }
@@ -149,8 +155,15 @@ void BGMPlayer::Start() {
 }
 
 Routine BGMPlayer::AwaitHomeBGM() {
-    while (making_->wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    for (;;) {
+        const std::future_status status = making_->wait_for(std::chrono::seconds(0));
+        if (status == std::future_status::ready) {
+            break;
+        }
         co_await NextFrame();
+        if (status == std::future_status::deferred) {
+            break;  // made by get() below, a frame after the first
+        }
     }
     std::shared_ptr<std::future<AudioClipPtr>> made = std::move(making_);
     AudioClipPtr clip;

@@ -1,7 +1,5 @@
 #include "game/services/network_time.h"
 
-#include <curl/curl.h>
-
 #include <array>
 #include <cctype>
 #include <utility>
@@ -58,8 +56,8 @@ NetworkTime::NetworkTime(std::string url, std::chrono::milliseconds timeout, Fet
 }
 
 std::optional<NetworkTime::TimePoint> NetworkTime::ParseHttpDate(std::string_view text) {
-    // "ddd, dd MMM yyyy HH:mm:ss 'GMT'": every field has a fixed width. libcurl reads many more
-    // forms than this one, so the shape is checked first and its fields compared afterwards.
+    // "ddd, dd MMM yyyy HH:mm:ss 'GMT'": every field has a fixed width, so the shape is checked
+    // first and its fields read afterwards.
     constexpr std::string_view SHAPE = "ddd, dd MMM yyyy HH:mm:ss GMT";
     if (text.size() != SHAPE.size()) {
         return std::nullopt;
@@ -84,27 +82,20 @@ std::optional<NetworkTime::TimePoint> NetworkTime::ParseHttpDate(std::string_vie
         minute < 0 || second < 0) {
         return std::nullopt;
     }
-    const std::string copy(text);  // libcurl wants a terminated string
-    const time_t parsed = curl_getdate(copy.c_str(), nullptr);
-    if (parsed < 0) {
-        return std::nullopt;
-    }
     using namespace std::chrono;
-    const sys_seconds instant{seconds(parsed)};
-    // libcurl rolls fields over (31 Nov is 1 Dec, second 60 the next minute): the instant must
-    // give back exactly the fields written, and a weekday that contradicts the date makes the
-    // text a different, invalid date.
-    const sys_days days = floor<std::chrono::days>(instant);
-    const year_month_day date(days);
-    const hh_mm_ss<seconds> time(instant - days);
-    if (date.year() != std::chrono::year(year) ||
-        date.month() != std::chrono::month(static_cast<unsigned>(month + 1)) ||
-        date.day() != std::chrono::day(static_cast<unsigned>(day)) ||
-        time.hours().count() != hour || time.minutes().count() != minute ||
-        time.seconds().count() != second ||
-        std::chrono::weekday(days).c_encoding() != static_cast<unsigned>(weekday)) {
+    // Fields that do not make a date or a time of day (31 Nov, second 60) are not one, and a
+    // weekday that contradicts the date makes the text a different, invalid date.
+    const year_month_day date{std::chrono::year(year),
+                              std::chrono::month(static_cast<unsigned>(month + 1)),
+                              std::chrono::day(static_cast<unsigned>(day))};
+    if (!date.ok() || hour > 23 || minute > 59 || second > 59) {
         return std::nullopt;
     }
+    const sys_days days(date);
+    if (std::chrono::weekday(days).c_encoding() != static_cast<unsigned>(weekday)) {
+        return std::nullopt;
+    }
+    const sys_seconds instant = days + hours(hour) + minutes(minute) + seconds(second);
     return time_point_cast<system_clock::duration>(instant);
 }
 

@@ -1,9 +1,9 @@
 // What a run shows: score, best and coins, the combo and time-bonus pop-ups, the Timer clock,
 // the pause screen with its resume countdown, and the sound switch's handler.
-#include <charconv>
 #include <cmath>
 #include <string>
 
+#include "engine/core/math.h"
 #include "engine/core/world.h"
 #include "engine/store/preference_store.h"
 #include "engine/tween/tween.h"
@@ -37,9 +37,7 @@ constexpr float HINT_PULSE_SECONDS = 0.7f;
 std::string TenthsText(float seconds) {
     const double tenths = std::nearbyint(static_cast<double>(seconds) * 10.0);
     const double value = tenths == 0.0 ? 0.0 : tenths / 10.0;  // no "-0"
-    char buf[32];
-    const auto res = std::to_chars(buf, buf + sizeof(buf), value);
-    return std::string(buf, res.ptr);
+    return ShortestDecimal(value);
 }
 
 // A copy of a pop-up template under `parent`, in its place and at its size.

@@ -1,9 +1,9 @@
 #include "game/ui/widgets.h"
 
-#include <charconv>
 #include <cmath>
 #include <string>
 
+#include "engine/core/math.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -19,13 +19,6 @@ constexpr float PRESSED_DROP = 10.0f;
 constexpr float POP_SCALE = 1.2f;
 constexpr float POP_SECONDS = 0.25f;
 constexpr float SETTLE_SECONDS = 0.5f;
-
-// The shortest decimal that reads back as `value`: 5 -> "5", 2.5 -> "2.5".
-std::string ShortestDecimal(float value) {
-    char buf[32];
-    const auto res = std::to_chars(buf, buf + sizeof(buf), value);
-    return std::string(buf, res.ptr);
-}
 
 }  // namespace
 

@@ -272,5 +272,22 @@ TEST_F(ScreensWindowTest, TheHomeScreenScalesToAFullHdPhone) {
     EXPECT_GT(Count(*home, RectOf(ui.Home.VersionCode->gameObject()), WHITE), 600) << "the version";
 }
 
+// Wider than tall, the window still shows sky from edge to edge: the sky's gradient, not a
+// strip of the camera's flat clear colour, at both sides.
+TEST_F(ScreensWindowTest, TheSkyReachesBothEdgesOfALandscapeWindow) {
+    Open(1280, 720);
+    Run(1.2);
+    TexturePtr home = Shoot("home_1280x720");
+    ASSERT_TRUE(home);
+    const int low = home->Height() / 10;
+    const int high = home->Height() - low;
+    for (int x : {2, home->Width() / 2, home->Width() - 3}) {
+        const int lowRed = home->GetPixel(x, low).r;
+        const int highRed = home->GetPixel(x, high).r;
+        EXPECT_GT(std::abs(lowRed - highRed), 20)
+            << "column " << x << ": " << lowRed << " and " << highRed;
+    }
+}
+
 }  // namespace
 }  // namespace hr::test

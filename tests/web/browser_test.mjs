@@ -1,0 +1,160 @@
+// The browser build in a real browser: node tests/web/browser_test.mjs <build/web>
+// Serves the page on 127.0.0.1, opens it in headless Chromium, sees the home screen in the
+// canvas's pixels, presses CLASSIC, taps through a run to the result screen, reloads and finds
+// the coins earned kept, and fails on any console error. Prints the first home frame's time.
+import { existsSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { Browser, findChromium, readPng, serve, sleep, until } from './browser.mjs';
+
+const root = resolve(process.argv[2] || 'build/web');
+const FIRST_FRAME_BUDGET_MS = 2000;
+const WIDTH = 1280;
+const HEIGHT = 800;
+
+function fail(message) {
+  console.error(`web test: ${message}`);
+  process.exit(1);
+}
+
+const missing = ['index.html', 'highrise.js', 'highrise.wasm', 'highrise.data']
+  .filter((f) => !existsSync(join(root, f)));
+if (missing.length > 0) {
+  fail(`the web build is missing ${missing.join(', ')} in ${root}: ` +
+       'run scripts/web-deps (the toolchain), then scripts/web --build-only');
+}
+const chromium = findChromium();
+if (!chromium) fail('Chromium is not installed: run scripts/web-deps (Debian package chromium)');
+
+const server = await serve(root);
+const browser = await Browser.launch(chromium);
+const problems = [];
+browser.on((method, params) => {
+  if (method === 'Runtime.consoleAPICalled' && (params.type === 'error' || params.type === 'assert')) {
+    problems.push('console: ' + params.args.map((a) => a.value ?? a.description).join(' '));
+  } else if (method === 'Runtime.exceptionThrown') {
+    const d = params.exceptionDetails;
+    problems.push('exception: ' + (d.exception?.description || d.text));
+  } else if (method === 'Log.entryAdded' && params.entry.level === 'error') {
+    problems.push('browser: ' + params.entry.text + (params.entry.url ? ` (${params.entry.url})` : ''));
+  }
+});
+
+const report = async () => JSON.parse(await browser.evaluate('Module.UTF8ToString(Module._hr_web_report())'));
+const locate = async (text) => JSON.parse(await browser.evaluate(
+  `Module.ccall('hr_web_locate', 'string', ['string'], [${JSON.stringify(text)}])`));
+const click = async ({ x, y }) => {
+  await browser.page('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y });
+  await browser.page('Input.dispatchMouseEvent', { type: 'mousePressed', x, y, button: 'left', clickCount: 1 });
+  await sleep(50);
+  await browser.page('Input.dispatchMouseEvent', { type: 'mouseReleased', x, y, button: 'left', clickCount: 1 });
+};
+const tap = async ({ x, y }) => {
+  await browser.page('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+  await sleep(40);
+  await browser.page('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+};
+// Loads the page (again) and waits for the home screen's first frame; its time from the
+// start of the page load, in ms.
+const open = async (reload) => {
+  if (reload) await browser.page('Page.reload', { ignoreCache: true });
+  else await browser.page('Page.navigate', { url: server.url });
+  return until(() => browser.evaluate('window.highriseFirstFrameMs'), 60000, 'the first frame');
+};
+
+// The home screen as drawn: a picture, not a cleared canvas, and the CLASSIC button's blue
+// where the game says the button is, unlike the sky around it.
+function checkHomePixels(png, at) {
+  const { width, height, rgba } = readPng(png);
+  const colour = (x, y) => {
+    const o = (Math.round(y) * width + Math.round(x)) * 4;
+    return [rgba[o], rgba[o + 1], rgba[o + 2]];
+  };
+  const seen = new Set();
+  for (let y = 0; y < height; y += 4) {
+    for (let x = 0; x < width; x += 4) {
+      const [r, g, b] = colour(x, y);
+      seen.add((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
+    }
+  }
+  if (seen.size < 200) throw new Error(`the home screen shows only ${seen.size} colours`);
+  const scale = width / WIDTH;
+  // Left of the word, inside the button.
+  const [r, g, b] = colour((at.x - 80) * scale, at.y * scale);
+  if (!(b > 180 && b - r > 100 && g < 200)) {
+    throw new Error(`no blue CLASSIC button at (${at.x}, ${at.y}): rgb(${r}, ${g}, ${b})`);
+  }
+  const [sr, sg, sb] = colour((at.x - 80) * scale, (at.y - 150) * scale);
+  if (Math.abs(sr - r) + Math.abs(sg - g) + Math.abs(sb - b) < 60) {
+    throw new Error('the CLASSIC button does not stand out from what is above it');
+  }
+}
+
+try {
+  await browser.page('Runtime.enable');
+  await browser.page('Page.enable');
+  await browser.page('Log.enable');
+  await browser.setSize(WIDTH, HEIGHT, 1, false);
+
+  const firstFrame = await open(false);
+  console.log(`web test: first home frame after ${Math.round(firstFrame)} ms ` +
+              `(budget ${FIRST_FRAME_BUDGET_MS} ms)`);
+  await sleep(500);
+  const home = await report();
+  if (home.state !== 'home') throw new Error(`the page opened on ${home.state}, not home`);
+  const classic = await until(() => locate('CLASSIC'), 5000, 'the CLASSIC button');
+  checkHomePixels(await browser.screenshot(), classic);
+  const before = home.balance;
+
+  await click(classic);
+  await until(async () => (await report()).state === 'in_game', 10000, 'the run to start');
+  // Taps on the play area, by touch, until the run is over: the floors land wherever the
+  // rhythm leaves them, and one lands off the tower sooner or later.
+  const middle = { x: WIDTH / 2, y: HEIGHT * 0.6 };
+  let taps = 0;
+  const over = await until(async () => {
+    const now = await report();
+    if (now.state === 'end_game' && await locate('PLAY AGAIN')) return now;
+    if (now.state === 'on_second_chance') {
+      const giveUp = await locate('NO THANKS');
+      if (giveUp) await click(giveUp);
+    } else if (now.state === 'in_game') {
+      await tap(middle);
+      ++taps;
+      await sleep(250 + (taps % 3) * 170);
+    }
+    return null;
+  }, 120000, 'the result screen');
+  console.log(`web test: run over after ${taps} taps: score ${over.score}, ${over.coins} coins, ` +
+              `balance ${before} -> ${over.balance}`);
+  if (!(over.coins > 0) || over.balance !== before + over.coins) {
+    throw new Error(`the run earned ${over.coins} coins and the balance went ${before} -> ${over.balance}`);
+  }
+  // The saves go to IndexedDB right after they are written; give that a moment, then reload.
+  await sleep(1000);
+  await open(true);
+  await sleep(500);
+  const again = await report();
+  if (again.state !== 'home' || again.balance !== over.balance) {
+    throw new Error(`after a reload: ${again.state} with ${again.balance} coins, not ${over.balance}`);
+  }
+  console.log(`web test: after a reload the balance is still ${again.balance}`);
+  // Turned into a phone: the drawing buffer follows the page at its pixel ratio, and the
+  // buttons stay on the screen.
+  await browser.setSize(390, 844, 2, true);
+  await until(async () => {
+    const s = (await report()).screen;
+    return s[0] === 780 && s[1] === 1688;
+  }, 10000, 'the canvas to follow a 390 x 844 page at 2 pixels a point');
+  const onPhone = await until(() => locate('CLASSIC'), 5000, 'CLASSIC on the phone');
+  if (!(onPhone.x > 0 && onPhone.x < 390 && onPhone.y > 0 && onPhone.y < 844)) {
+    throw new Error(`CLASSIC is off the phone's screen at (${onPhone.x}, ${onPhone.y})`);
+  }
+  if (problems.length > 0) throw new Error('the console shows errors:\n  ' + problems.join('\n  '));
+  console.log('web test: passed');
+} catch (error) {
+  console.error(`web test: ${error.message}`);
+  process.exitCode = 1;
+} finally {
+  await browser.close();
+  await server.close();
+}

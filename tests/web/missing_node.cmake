@@ -1,0 +1,1 @@
+message(FATAL_ERROR "web test: node is not installed: run scripts/web-deps")
