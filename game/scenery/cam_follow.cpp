@@ -24,11 +24,20 @@ void CamFollow::OnDestroy() {
 
 void CamFollow::LateUpdate() {
     placeNow_ = false;
-    const Camera* cam = gameObject().GetComponent<Camera>();
-    if (cam != nullptr && !view_.empty() && cam->Aspect() != framedAspect_) {
+    Camera* cam = gameObject().GetComponent<Camera>();
+    if (cam == nullptr) {
+        return;
+    }
+    if (!view_.empty() && cam->Aspect() != framedAspect_) {
         frame_ = Framing();
         MoveToTarget();
     }
+    // A pulled-back camera sees the tower and the sky behind it that much further away.
+    if (authoredFarClip_ < 0.0f) {
+        authoredFarClip_ = cam->FarClip();
+    }
+    const float pulledBack = glm::length(transform().Position() - defaultPositionCam);
+    cam->SetFarClip(authoredFarClip_ + 2.0f * pulledBack);
 }
 
 void CamFollow::PlayIntro() {
@@ -121,7 +130,9 @@ glm::vec3 CamFollow::Framing() {
 
 void CamFollow::MoveToTarget() {
     const glm::vec3 cam = TargetPosition();
-    const glm::vec3 sky = defaultPositionSky + frame_;
+    // The sky goes back as far again as the camera does, so the tower never passes behind it.
+    const glm::vec3 forward = transform().Rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+    const glm::vec3 sky = defaultPositionSky + frame_ - forward * glm::dot(frame_, forward);
     GameObject* skyObj = skyTransform.Get();
     if (placeNow_) {
         move_.Kill();
@@ -137,7 +148,7 @@ void CamFollow::MoveToTarget() {
         move_ = Tweens::Move(transform(), cam, FOLLOW_SECONDS).SetEase(Ease::OutFlash);
         cameraGoal_ = cam;
     }
-    // The sky keeps its distance from the camera as it pulls back; the follow leaves it.
+    // The follow leaves the sky where it is.
     const bool skyThere = skyMove_.IsActive()
                               ? sky == skyGoal_
                               : skyObj == nullptr || sky == skyObj->transform().Position();

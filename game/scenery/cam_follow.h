@@ -82,6 +82,8 @@ private:
     Tween skyMove_;
     glm::vec3 cameraGoal_{0.0f};
     glm::vec3 skyGoal_{0.0f};
+    // The camera's far clip as the scene made it, before any pull-back lengthened it.
+    float authoredFarClip_ = -1.0f;
 };
 
 }  // namespace hr

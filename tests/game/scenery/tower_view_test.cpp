@@ -174,6 +174,34 @@ TEST(TowerViewTest, TheCameraPullsBackSmoothlyForALongStreakAndAfterASecondChanc
     EXPECT_LE(ClassicReach(e), 0.95f) << "after the second chance";
 }
 
+// A streak long enough to pull the camera back further than the sky stands from it: the sky
+// must go back with it and the far clip reach past both, or the tower vanishes from view.
+TEST(TowerViewTest, HoweverFarTheCameraPullsBackTheTowerStaysInFrontOfTheSkyAndInView) {
+    GameWorld w;
+    w.StartClassic();
+    StackOriginal& e = w.classic();
+    e.tileSpeed = 0.0f;
+    const Camera& cam = *Camera::Main();
+    const Transform& sky = GameObject::Find("Sky")->transform();
+    const float startFar = cam.FarClip();
+    PerfectStreak(w, 180);
+    w.StepSeconds(1.2);  // the follow settles
+    const glm::vec3 forward = cam.transform().Rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+    auto depth = [&](glm::vec3 at) { return glm::dot(at - cam.transform().Position(), forward); };
+    const Bounds top = BoxOf(*e.Floor(e.TopIndex()));
+    float farthest = 0.0f;
+    for (int i = 0; i < 8; ++i) {
+        farthest = std::max(farthest, depth({(i & 1) != 0 ? top.Max().x : top.Min().x,
+                                             (i & 2) != 0 ? top.Max().y : top.Min().y,
+                                             (i & 4) != 0 ? top.Max().z : top.Min().z}));
+    }
+    ASSERT_GT(farthest, 80.0f) << "the streak pulled the camera back past the sky's distance";
+    EXPECT_LT(farthest, depth(sky.Position())) << "the top floor is in front of the sky";
+    EXPECT_LT(depth(sky.Position()), cam.FarClip()) << "the sky is inside the far clip";
+    EXPECT_LE(ClassicReach(e), 0.95f);
+    EXPECT_GT(cam.FarClip(), startFar);
+}
+
 TEST(TowerViewTest, TheLowerStoreysStayRightUnderTheRingWhileTheTowerSinks) {
     GameWorld w;
     w.StartClassic();
