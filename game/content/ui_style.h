@@ -191,6 +191,7 @@ public:
     bool PressEffect = false;
 
     ButtonAction() = default;
+    // Copies the clicks and the press effect; the copy binds to its own button.
     ButtonAction(const ButtonAction& other);
 
     // Binds to the button on its object.
@@ -213,6 +214,7 @@ public:
     float BoxWidth = 100.0f;
 
     BalancedLines() = default;
+    // Copies the width; the copy balances its own text afresh.
     BalancedLines(const BalancedLines& other) : ComponentOf(other), BoxWidth(other.BoxWidth) {}
 
     // Narrows the label's box to balance its lines when its text or box changed.
