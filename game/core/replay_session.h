@@ -23,6 +23,7 @@ public:
     // Recent runs kept; older ones go as new ones come.
     static constexpr int RECENT_RUNS = 10;
 
+    // Keeps the runs in `dir`, writing them on a worker of its own.
     explicit ReplayStore(std::filesystem::path dir);
     ~ReplayStore();
     ReplayStore(const ReplayStore&) = delete;
@@ -55,6 +56,7 @@ ReplayRead ReadReplayFile(const std::filesystem::path& path);
 // input in its place before the screens or the engines look.
 class ReplaySession final : public WorldSystem {
 public:
+    // Listens for runs starting, to record each one (or to play a replay's run).
     ReplaySession();
     ~ReplaySession() override;
 

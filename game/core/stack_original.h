@@ -17,6 +17,7 @@ public:
     // A new sliding floor is ready; carries the top floor's position. The camera follows it.
     static inline Event<glm::vec3> onFloorCreated;
 
+    // Floors of this mode start sliding at START_SPEED.
     StackOriginal() : ComponentOf(START_SPEED) {}
 
     // Listens for the second chance's grant and give-up.

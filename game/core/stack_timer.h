@@ -16,6 +16,7 @@ public:
     // A new sliding floor is ready; carries the top floor's position.
     static inline Event<glm::vec3> onFloorCreated;
 
+    // Floors of this mode start sliding at START_SPEED.
     StackTimer() : ComponentOf(START_SPEED) {}
 
     // Fills the ring and readies the first floor.

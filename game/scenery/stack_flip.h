@@ -32,6 +32,7 @@ public:
     // False from a tap until the next floor hangs ready (or the second chance ends).
     bool CanTap = true;
 
+    // Floors of this mode start sliding at START_SPEED.
     StackFlip() : ComponentOf(START_SPEED) {}
 
     // Listens for the second chance's grant and give-up.
