@@ -19,7 +19,9 @@ class Label;
 // from it by the device clock.
 class AdCoinCooldown : public ComponentOf<AdCoinCooldown> {
 public:
+    // A moment on the wall clock, which the reward period follows.
     using TimePoint = std::chrono::system_clock::time_point;
+    // A span of wall-clock time.
     using Duration = std::chrono::system_clock::duration;
 
     static constexpr float UPDATE_INTERVAL = 1.0f;  // seconds

@@ -21,6 +21,7 @@ using AdEvent = Event<>;
 // period; the counter and the moment the third was taken live in the save store.
 class AdsManager : public ComponentOf<AdsManager> {
 public:
+    // A moment on the wall clock, as the reward period is kept.
     using TimePoint = std::chrono::system_clock::time_point;
 
     // Save-store key of the bonus-coin counter.

@@ -34,6 +34,7 @@ struct NetworkTimeResult {
 // bounded by the time-out: the game asks through NetworkClock, which keeps it off the frame.
 class NetworkTime {
 public:
+    // A moment on the wall clock, as the server's time is told.
     using TimePoint = std::chrono::system_clock::time_point;
     // Makes one GET request; tests put a fake in its place.
     using Fetch = std::function<HttpResult(const std::string& url, const HttpOptions& options)>;
