@@ -28,6 +28,7 @@ enum FrameHook : std::uint8_t {
 class Component : public Object {
 public:
     Component() = default;
+    // A copy (Instantiate's) keeps the switch; it is attached and woken afresh.
     Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
     Component& operator=(const Component&) = delete;
     ~Component() override = default;
@@ -104,6 +105,7 @@ namespace detail {
 // names Component's own empty one.
 template <typename T>
 constexpr bool DeclaresUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+// The same for LateUpdate.
 template <typename T>
 constexpr bool DeclaresLateUpdate =
     !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
@@ -113,10 +115,13 @@ constexpr bool DeclaresLateUpdate =
 template <typename Derived, typename Base = Component>
 class ComponentOf : public Base {
 public:
+    // Passes the base's constructors through (a mode engine takes its start speed).
     using Base::Base;
+    // A copy made by Derived's copy constructor.
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
+    // Only the hooks Derived declares, so the world leaves the others off its frame lists.
     std::uint8_t FrameHooks() const override {
         return (detail::DeclaresUpdate<Derived> ? HOOK_UPDATE : 0) |
                (detail::DeclaresLateUpdate<Derived> ? HOOK_LATE_UPDATE : 0);

@@ -12,11 +12,14 @@ namespace detail {
 // Shared between an event and its subscriptions, so either may go first.
 struct EventCore {
     virtual ~EventCore() = default;
+    // Drops the handler with that id; one being raised now is not called again.
     virtual void Remove(std::uint64_t id) = 0;
 };
 // A component by its registry slot and generation; zero for none.
 struct SubscriberId {
+    // The component's registry slot.
     std::uint32_t slot = 0;
+    // Its generation in that slot, so a later component there is not taken for it.
     std::uint32_t generation = 0;
 };
 // The component whose hook or routine is running: a subscription made there is its own.
@@ -34,16 +37,20 @@ public:
     // Made by Event::Subscribe.
     Subscription(std::weak_ptr<detail::EventCore> core, std::uint64_t id)
         : core_(std::move(core)), id_(id) {}
+    // A copy is empty: it unsubscribes nothing (see above).
     Subscription(const Subscription&) : Subscription() {}
+    // Unsubscribes this token's handler; nothing of `other` is taken.
     Subscription& operator=(const Subscription& other) {
         if (this != &other) {
             Reset();
         }
         return *this;
     }
+    // Takes over `other`'s handler; `other` is left empty.
     Subscription(Subscription&& other) noexcept : core_(std::move(other.core_)), id_(other.id_) {
         other.id_ = 0;
     }
+    // Unsubscribes this token's handler, then takes over `other`'s.
     Subscription& operator=(Subscription&& other) noexcept {
         if (this != &other) {
             Reset();
@@ -83,6 +90,7 @@ public:
     // What a subscriber is called with when the event is raised.
     using Handler = std::function<void(Args...)>;
 
+    // An event with no handlers yet.
     Event() : core_(std::make_shared<Core>()) {}
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;

@@ -13,6 +13,7 @@ public:
     // Takes a fresh slot in the registry.
     Object();
     Object(const Object&);  // a copy gets its own slot
+    // Keeps its own slot: an object's identity is never assigned.
     Object& operator=(const Object&) { return *this; }
     virtual ~Object();
 
@@ -37,6 +38,7 @@ class ObjectRef {
 public:
     // Refers to nothing.
     ObjectRef() = default;
+    // Refers to nothing, so `ref = nullptr` clears a reference.
     ObjectRef(std::nullptr_t) {}
     ObjectRef(T* target) {  // NOLINT: implicit on purpose, refs are taken from pointers freely
         if (target != nullptr) {

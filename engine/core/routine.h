@@ -25,12 +25,17 @@ public:
         // What the routine threw, reported by the world when it ends.
         std::exception_ptr error;
 
+        // The Routine a call of the coroutine hands back, owning it.
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
         }
+        // Waits at the start: StartRoutine runs the first step once the world owns it.
         std::suspend_always initial_suspend() noexcept { return {}; }
+        // Stays at the end so the world can read `error` before it destroys the coroutine.
         std::suspend_always final_suspend() noexcept { return {}; }
+        // A routine yields no value.
         void return_void() {}
+        // Keeps what the routine threw for the world to report; the game goes on.
         void unhandled_exception() { error = std::current_exception(); }
     };
     // The coroutine handle the world resumes.
@@ -42,6 +47,7 @@ public:
     explicit Routine(Handle h) : handle_(h) {}
     // Moves the coroutine; `other` is left empty.
     Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    // Destroys the coroutine held, then takes `other`'s; `other` is left empty.
     Routine& operator=(Routine&& other) noexcept {
         if (this != &other) {
             if (handle_) {
@@ -68,36 +74,47 @@ private:
 };
 
 namespace detail {
+// Marks the routine as waiting for `kind` from now on the current world's clock.
 void BeginWait(Routine::promise_type& p, WaitKind kind, float seconds);
-}
+}  // namespace detail
 
 // Resumes once `seconds` of game time have passed.
 struct WaitSeconds {
+    // A wait of `s` game seconds.
     explicit WaitSeconds(float s) : seconds(s) {}
     // How long to wait, in game seconds.
     float seconds;
+    // Always suspends, even for no time: the world resumes it on a later pass.
     bool await_ready() const noexcept { return false; }
+    // Notes the time the wait ends.
     void await_suspend(Routine::Handle h) const {
         detail::BeginWait(h.promise(), WaitKind::Seconds, seconds);
     }
+    // Gives nothing back.
     void await_resume() const noexcept {}
 };
 
 // Resumes in the routine phase of the next frame.
 struct NextFrame {
+    // Always suspends.
     bool await_ready() const noexcept { return false; }
+    // Notes the frame the wait began in.
     void await_suspend(Routine::Handle h) const {
         detail::BeginWait(h.promise(), WaitKind::NextFrame, 0.0f);
     }
+    // Gives nothing back.
     void await_resume() const noexcept {}
 };
 
 // Resumes after the frame has been drawn (for screen captures).
 struct EndOfFrame {
+    // Always suspends.
     bool await_ready() const noexcept { return false; }
+    // Notes the frame and phase the wait began in.
     void await_suspend(Routine::Handle h) const {
         detail::BeginWait(h.promise(), WaitKind::EndOfFrame, 0.0f);
     }
+    // Gives nothing back.
     void await_resume() const noexcept {}
 };
 

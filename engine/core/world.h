@@ -27,6 +27,7 @@ inline const Component* runningComponent = nullptr;
 // Marks `c` as the running component for its scope; nested scopes restore the outer one.
 class RunningComponentScope {
 public:
+    // Makes `c` the running component until the scope ends.
     explicit RunningComponentScope(const Component* c) : previous_(runningComponent) {
         runningComponent = c;
     }
@@ -72,6 +73,7 @@ public:
     // Makes one scene's objects in the given world.
     using SceneBuilder = std::function<void(World&)>;
 
+    // An empty world, made the current one.
     World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
