@@ -13,6 +13,7 @@ namespace hr {
 // time and record pages instead of opening a browser).
 class Application {
 public:
+    // A moment on the device's wall clock.
     using TimePoint = std::chrono::system_clock::time_point;
     // A stand-in for the device clock.
     using Clock = std::function<TimePoint()>;

@@ -25,6 +25,7 @@ namespace hr {
 // platform id; an unmapped name is its own id; "PlatformIds.<name>" sets one entry).
 class Settings {
 public:
+    // Achievement and leaderboard names to platform ids, looked up by string_view as well.
     using IdMap = std::map<std::string, std::string, std::less<>>;
 
     // The settings file's name in the config folder.
