@@ -9,6 +9,7 @@
 namespace hr {
 
 class AudioClip;
+// A clip is shared by whatever plays it, and lives while one still holds it.
 using AudioClipPtr = std::shared_ptr<AudioClip>;
 
 // A sound held in memory as 16-bit PCM, mono or stereo (interleaved L, R): what the device

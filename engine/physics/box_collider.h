@@ -20,6 +20,8 @@ struct PhysicsEntry;
 class BoxCollider : public ComponentOf<BoxCollider> {
 public:
     BoxCollider() = default;
+    // Copies the box (and whether it was set or is still to fit the mesh); the copy joins the
+    // simulation on its own.
     BoxCollider(const BoxCollider& other);
     ~BoxCollider() override;
 

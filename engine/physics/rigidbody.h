@@ -24,6 +24,8 @@ public:
     static constexpr float MIN_MASS = 1e-4f;
 
     Rigidbody() = default;
+    // Copies the mass, gravity and the body's motion as it is now; the copy gets a body of its
+    // own.
     Rigidbody(const Rigidbody& other);
     ~Rigidbody() override;
 
