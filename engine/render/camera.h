@@ -17,6 +17,7 @@ class Camera : public ComponentOf<Camera> {
 public:
     // A perspective camera with a 60° view; it joins the cameras Main picks from on Awake.
     Camera();
+    // Copies the view settings; the copy joins the cameras on its own Awake.
     Camera(const Camera& other);
     ~Camera() override;
     // Joins the cameras Main picks from.

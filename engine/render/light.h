@@ -16,6 +16,7 @@ class DirectionalLight : public ComponentOf<DirectionalLight> {
 public:
     // A warm white light with a cool ambient; it joins the lights Main picks from on Awake.
     DirectionalLight();
+    // Copies the colours and intensity; the copy joins the lights on its own Awake.
     DirectionalLight(const DirectionalLight& other);
     ~DirectionalLight() override;
     // Joins the lights Main picks from.

@@ -18,6 +18,7 @@ class Material {
 public:
     // White, untextured, opaque and lit.
     Material() = default;
+    // `color` times `texture` (none: the colour alone), opaque and lit.
     explicit Material(glm::vec4 color, TexturePtr texture = nullptr)
         : color_(color), mainTexture_(std::move(texture)) {}
 

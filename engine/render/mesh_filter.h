@@ -9,6 +9,7 @@ namespace hr {
 class MeshFilter : public ComponentOf<MeshFilter> {
 public:
     MeshFilter() = default;
+    // Holds `mesh`.
     explicit MeshFilter(MeshPtr mesh) : mesh_(std::move(mesh)) {}
 
     // The mesh, shared; null when none is set.

@@ -18,6 +18,7 @@ public:
     SpriteRenderer();
     // A renderer of `sprite`.
     explicit SpriteRenderer(SpritePtr sprite);
+    // Copies the sprite and how it is drawn; the copy joins the drawn sprites on its own Awake.
     SpriteRenderer(const SpriteRenderer& other);
     ~SpriteRenderer() override;
     // Joins the sprites that are drawn.
