@@ -57,6 +57,7 @@ public:
 
     // Presses stop here while interactable.
     bool TakesPress() const override { return interactable_; }
+    // Found as a Button on the UI system's walk.
     Button* AsButton() override { return this; }
 
     // Used by the UI system as presses begin and end.

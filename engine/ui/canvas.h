@@ -46,6 +46,7 @@ public:
     // Sets where this canvas is drawn among the others.
     void SetSortOrder(int order);
 
+    // Found as a Canvas on the UI system's walk.
     Canvas* AsCanvas() override { return this; }
 
     // Pins the root to the screen and hands the UI's draw list to the renderer.

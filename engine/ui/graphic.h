@@ -82,6 +82,7 @@ public:
 
     // Presses stop here when it is a raycast target.
     bool TakesPress() const override { return raycastTarget_; }
+    // Found as a Graphic on the UI system's walk.
     Graphic* AsGraphic() override { return this; }
 
     // Plain white, for graphics without a picture; shared while anything holds it.

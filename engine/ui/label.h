@@ -33,6 +33,7 @@ class Label final : public ComponentOf<Label, Graphic> {
 public:
     // An empty, centred, wrapping label at size 36 in the default font.
     Label();
+    // Copies the text and its look; the copy lays its text out afresh.
     Label(const Label& other);
 
     // Icons for <sprite=N> in every label: 0 the coin, 1 the ruby.
@@ -50,6 +51,7 @@ public:
     // Sets how the text is shown; an empty form shows it as written.
     void SetDisplayForm(DisplayForm form);
 
+    // The colour setter by value, beside the one by hex text below.
     using Graphic::SetColor;
     // "#RRGGBB" or "#RRGGBBAA"; false (and no change) when it is not a colour.
     bool SetColor(std::string_view hex);

@@ -41,6 +41,7 @@ public:
     void RemapRefs(RefRemapper& remap) override;
     // Every press inside the window stops here.
     bool TakesPress() const override { return true; }
+    // Found as a ScrollView on the UI system's walk.
     ScrollView* AsScrollView() override { return this; }
 
     // Used by the UI system.

@@ -18,6 +18,7 @@ class UiBehaviour : public Component {
 public:
     // Joins its object's RectTransform on Awake.
     UiBehaviour() = default;
+    // The copy joins its own object's RectTransform on its Awake.
     UiBehaviour(const UiBehaviour& other) : Component(other) {}
 
     // Registers with the object's RectTransform.
