@@ -19,7 +19,8 @@ struct Options {
     // --version: print the version and stop.
     bool version = false;
     bool verbose = false;  // --verbose: info lines too, not only warnings and errors
-    // --frames N: frames a headless or screenshot run takes (600 and 1 when unset).
+    // --frames N: frames a headless or screenshot run takes (a headless run without it: 600,
+    // or the whole replay it plays).
     std::optional<long> frames;
     // --seed S: the random generator's seed, so a run can be replayed.
     std::optional<std::uint64_t> seed;
