@@ -26,11 +26,12 @@ public:
     // The source of the missed drop that ends a run.
     ObjectRef<AudioSource> FailedSFX;
 
-    // Claims the single player (a later copy removes itself) and follows the sound switch.
+    // Claims the single player (a later copy removes itself) and follows the sound switch and
+    // the sound volume.
     void Awake() override;
     // Sets the sources to the stored sound volume, once the scene has handed them over.
     void Start() override;
-    // Stops following the switch and gives up the single player.
+    // Stops following the switch and the volume, and gives up the single player.
     void OnDestroy() override;
 
     // Restarts at a pitch that rises with the combo: 1 + 0.1 × (combo mod 8).
@@ -61,7 +62,8 @@ public:
     // The looping source the music plays on.
     ObjectRef<AudioSource> HomeBGM;
 
-    // Claims the single player (a later copy removes itself) and follows the sound switch.
+    // Claims the single player (a later copy removes itself) and follows the sound switch and
+    // the music volume.
     void Awake() override;
     // From here on a clip made in the background is picked up when it arrives.
     void Start() override;
