@@ -32,7 +32,8 @@ public:
 
     // Where the camera stands in play before following or framing (world space).
     glm::vec3 defaultPositionCam{0.0f};
-    // The sky backdrop, moved with the camera; may be empty.
+    // The sky backdrop, which slides across with the framing but keeps its depth as the camera
+    // pulls back, so the tower never passes behind it; may be empty.
     ObjectRef<GameObject> skyTransform;
     // Where the sky stands in play (world space).
     glm::vec3 defaultPositionSky{0.0f};
@@ -47,7 +48,8 @@ public:
     void Awake() override;
     // Stops listening.
     void OnDestroy() override;
-    // Frames again when the window changes shape; ends the placing of a restart.
+    // Frames again when the window changes shape; ends the placing of a restart; lengthens the
+    // far clip as the camera pulls back, so the tower and the sky behind it stay drawn.
     void LateUpdate() override;
 
     // Flies the camera and sky from the title view to their play places.
