@@ -31,16 +31,23 @@ struct LaunchOptions {
 
 // What a headless run reports at exit; fields without meaning yet stay empty (null).
 struct RunReport {
+    // The mode's keyword ("classic" ...).
     std::optional<std::string> mode;
+    // The state's keyword ("end_game" ...).
     std::optional<std::string> state;
+    // Floors placed in the last run.
     std::optional<int> score;
+    // The saved best of that mode.
     std::optional<int> best;
+    // Coins won in the run.
     std::optional<int> coins;
+    // The saved wallet.
     std::optional<int> balance;
 };
 
 // Registers the scene builders of every build index and prepares the launch.
 void SetUpGame(World& world, const LaunchOptions& options);
+// The report of the run now; all empty when there is no controller.
 RunReport CollectRunReport(const World& world);
 // True while the home screen is up (the boot panel gone): the first frame it holds is the
 // start-up's end as a player sees it.

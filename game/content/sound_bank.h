@@ -13,6 +13,7 @@ namespace hr {
 // shared afterwards. Any thread may ask.
 class SoundBank {
 public:
+    // Frames per second of every sound made here.
     static constexpr int SAMPLE_RATE = 44100;
     // The home music's name in the sound cache.
     static constexpr const char* HOME_MUSIC_NAME = "home_music";
