@@ -26,6 +26,7 @@ public:
 
     // Around each frame's step.
     void BeginFrame(const World& world);
+    // Writes the frame's line.
     void EndFrame(const World& world);
 
 private:

@@ -50,6 +50,12 @@ EM_JS(void, MarkFirstFrame, (), {
     }
 });
 
+EM_JS(void, MarkHomeFrame, (), {
+    if (typeof Module.onHomeFrame == "function") {
+        Module.onHomeFrame();
+    }
+});
+
 nlohmann::ordered_json OrNull(const auto& v) {
     return v ? nlohmann::ordered_json(*v) : nlohmann::ordered_json(nullptr);
 }
@@ -81,7 +87,7 @@ EMSCRIPTEN_KEEPALIVE void hr_web_start(int savesLoaded) {
             ShowProblem(("Highrise cannot draw in this browser: " + error).c_str());
             return;
         }
-        hr::SetUpGame(*game->world, hr::LaunchOptions{{}, {}, true, hr::MusicLoading::Background});
+        hr::SetUpGame(*game->world, hr::LaunchOptions{{}, {}, true, hr::MusicLoading::InSteps});
         game->world->LoadSceneNow(0);
         game->window->Attach(*game->world);
     } catch (const std::exception& e) {
@@ -90,11 +96,16 @@ EMSCRIPTEN_KEEPALIVE void hr_web_start(int savesLoaded) {
         return;
     }
     g_game = std::move(game);
-    hr::RunInBrowser(*g_game->world, *g_game->window, [frames = 0](hr::World&) mutable {
-        if (++frames == 1) {
-            MarkFirstFrame();
-        }
-    });
+    hr::RunInBrowser(*g_game->world, *g_game->window,
+                     [frames = 0, home = false](hr::World& world) mutable {
+                         if (++frames == 1) {
+                             MarkFirstFrame();
+                         }
+                         if (!home && hr::HomeScreenShown(world)) {
+                             home = true;
+                             MarkHomeFrame();
+                         }
+                     });
 }
 
 // The page is being hidden or left: the file work still queued is done now, so the page can

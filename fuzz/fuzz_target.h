@@ -14,16 +14,21 @@
 
 namespace hr::fuzz {
 
+// A target's body: runs one input.
 using Entry = void (*)(const std::uint8_t* data, std::size_t size);
 
+// A registered target, for the corpus replay in the tests.
 struct Target {
+    // The name given to HR_FUZZ_TARGET, which names its corpus folder too.
     std::string name;
+    // Its body.
     Entry entry;
 };
 
 // Every target linked into this program, in no particular order.
 std::vector<Target>& Targets();
 
+// Adds a target to Targets(); the value only lets a static initialiser call it.
 inline bool Register(const char* name, Entry entry) {
     Targets().push_back({name, entry});
     return true;
@@ -32,6 +37,7 @@ inline bool Register(const char* name, Entry entry) {
 // Quiets the log, whose warnings would otherwise be most of the work.
 void Prepare();
 
+// The input as text, for targets that parse text.
 inline std::string_view Text(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }

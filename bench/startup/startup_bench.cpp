@@ -33,7 +33,6 @@
 #include "engine/render/window.h"
 #include "game/content/game_setup.h"
 #include "game/services/game_environment.h"
-#include "game/ui/ui_controller.h"
 
 namespace {
 
@@ -86,12 +85,6 @@ int HeadlessChild(const fs::path& dir, long frames, bool play) {
     return 0;
 }
 
-bool HomeShown() {
-    hr::GameObject* ui = hr::GameObject::Find("UIController");
-    const hr::UIController* c = ui != nullptr ? ui->GetComponent<hr::UIController>() : nullptr;
-    return c != nullptr && c->Home.HomeUIRoot && c->Home.HomeUIRoot->ActiveInHierarchy();
-}
-
 // As `highrise` in a window: reports when the first frame showing the home screen has been
 // presented, then runs `frames` more (vsync off) of the home screen or a random Classic run.
 int WindowChild(const fs::path& dir, long frames, bool play) {
@@ -111,7 +104,7 @@ int WindowChild(const fs::path& dir, long frames, bool play) {
     bool homeDrawn = false;
     bool reported = play;
     long ran = 0;
-    wo.afterFrame = [&](hr::World&) { homeDrawn = homeDrawn || HomeShown(); };
+    wo.afterFrame = [&](hr::World& w) { homeDrawn = homeDrawn || hr::HomeScreenShown(w); };
     wo.beforeFrame = [&](hr::World& w) {
         // The frame before this one has been presented.
         if (!reported && homeDrawn) {

@@ -9,6 +9,7 @@ public:
     // before the first sound plays; every source then runs silently on game time but keeps its
     // state. Takes effect for worlds that have not opened the device yet.
     static void SetDeviceEnabled(bool enabled);
+    // Whether sources may open the output device.
     static bool DeviceEnabled();
     // True while an output device is open in this process.
     static bool DeviceOpen();

@@ -11,6 +11,7 @@
 namespace hr {
 
 class AudioClip;
+// A clip is shared by whatever plays it, and lives while one still holds it.
 using AudioClipPtr = std::shared_ptr<AudioClip>;
 
 // A sound held in memory as 16-bit PCM, mono or stereo (interleaved L, R): what the device
@@ -38,12 +39,17 @@ public:
     static AudioClipPtr FromPcm16(std::vector<std::int16_t> pcm, int channels, int sampleRate,
                                   std::string name, Reader reader);
 
+    // Made through FromSamples or FromPcm16 only.
     AudioClip(Key, std::vector<std::int16_t> pcm, int channels, int sampleRate, std::string name,
               Reader reader);
 
+    // A label for logs and cache files; may be empty.
     const std::string& Name() const { return name_; }
+    // 1 (mono) or 2 (stereo).
     int Channels() const { return channels_; }
+    // Frames per second.
     int SampleRate() const { return sampleRate_; }
+    // Sample frames (one sample per channel each), kept while the samples are released.
     std::size_t FrameCount() const { return frames_; }
     // Seconds at pitch 1.
     float Length() const;

@@ -12,6 +12,7 @@ class AudioDevice;
 // device opens then (once per process) unless Audio::SetDeviceEnabled(false) was called.
 class AudioSystem final : public WorldSystem {
 public:
+    // Holds no device until a source first asks.
     AudioSystem();
     ~AudioSystem() override;
 

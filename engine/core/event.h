@@ -12,11 +12,14 @@ namespace detail {
 // Shared between an event and its subscriptions, so either may go first.
 struct EventCore {
     virtual ~EventCore() = default;
+    // Drops the handler with that id; one being raised now is not called again.
     virtual void Remove(std::uint64_t id) = 0;
 };
 // A component by its registry slot and generation; zero for none.
 struct SubscriberId {
+    // The component's registry slot.
     std::uint32_t slot = 0;
+    // Its generation in that slot, so a later component there is not taken for it.
     std::uint32_t generation = 0;
 };
 // The component whose hook or routine is running: a subscription made there is its own.
@@ -29,19 +32,25 @@ void ReportHandlerException(const char* what, SubscriberId subscriber);
 // Instantiate subscribes again in its own Awake/Start instead of sharing the original's slot.
 class Subscription {
 public:
+    // An empty token that unsubscribes nothing.
     Subscription() = default;
+    // Made by Event::Subscribe.
     Subscription(std::weak_ptr<detail::EventCore> core, std::uint64_t id)
         : core_(std::move(core)), id_(id) {}
+    // A copy is empty: it unsubscribes nothing (see above).
     Subscription(const Subscription&) : Subscription() {}
+    // Unsubscribes this token's handler; nothing of `other` is taken.
     Subscription& operator=(const Subscription& other) {
         if (this != &other) {
             Reset();
         }
         return *this;
     }
+    // Takes over `other`'s handler; `other` is left empty.
     Subscription(Subscription&& other) noexcept : core_(std::move(other.core_)), id_(other.id_) {
         other.id_ = 0;
     }
+    // Unsubscribes this token's handler, then takes over `other`'s.
     Subscription& operator=(Subscription&& other) noexcept {
         if (this != &other) {
             Reset();
@@ -53,6 +62,7 @@ public:
     }
     ~Subscription() { Reset(); }
 
+    // Unsubscribes now; safe when the event is already gone.
     void Reset() {
         if (id_ != 0) {
             if (auto core = core_.lock()) {
@@ -62,6 +72,7 @@ public:
         }
         core_.reset();
     }
+    // Whether the handler is still subscribed to a living event.
     bool Active() const { return id_ != 0 && !core_.expired(); }
 
 private:
@@ -76,12 +87,15 @@ private:
 template <typename... Args>
 class Event {
 public:
+    // What a subscriber is called with when the event is raised.
     using Handler = std::function<void(Args...)>;
 
+    // An event with no handlers yet.
     Event() : core_(std::make_shared<Core>()) {}
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 
+    // Adds `handler`; it stays subscribed until the returned token is reset or destroyed.
     [[nodiscard]] Subscription Subscribe(Handler handler) {
         const std::uint64_t id = ++core_->nextId;
         core_->slots.push_back(std::make_unique<Slot>(
@@ -89,6 +103,7 @@ public:
         return Subscription(core_, id);
     }
 
+    // Calls every handler subscribed before this raise began, with `args`.
     void Raise(Args... args) {
         // Keep the core alive even if a handler destroys the object that owns this event.
         std::shared_ptr<Core> core = core_;
@@ -112,7 +127,9 @@ public:
         }
     }
 
+    // Whether any handler is subscribed.
     bool HasSubscribers() const { return SubscriberCount() > 0; }
+    // Handlers subscribed now.
     std::size_t SubscriberCount() const {
         std::size_t n = 0;
         for (const auto& s : core_->slots) {

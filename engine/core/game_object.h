@@ -18,6 +18,7 @@ class RefRemapper;
 // A named, tagged object in the scene with one transform and a list of components.
 class GameObject final : public Object {
 public:
+    // Made by World::CreateObject, which owns it; not meant to be made directly.
     GameObject(World& world, std::string name);
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
@@ -27,29 +28,45 @@ public:
     static GameObject& Create(std::string name, Transform* parent = nullptr);
     // First active object with that name, in creation order; null when none.
     static GameObject* Find(std::string_view name);
+    // First active object with that tag, in creation order; null when none.
     static GameObject* FindWithTag(std::string_view tag);
 
+    // The world that owns this object.
     World& world() const { return *world_; }
+    // This object's place in the scene tree.
     Transform& transform() { return transform_; }
+    // Read-only view of the same transform.
     const Transform& transform() const { return transform_; }
 
+    // The name Find looks for and logs show.
     const std::string& Name() const { return name_; }
+    // Renames the object.
     void SetName(std::string name) { name_ = std::move(name); }
+    // A label for FindWithTag and CompareTag; "Untagged" by default.
     const std::string& Tag() const { return tag_; }
+    // Sets the tag.
     void SetTag(std::string tag) { tag_ = std::move(tag); }
+    // Whether the tag is exactly `tag`.
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
 
+    // The object's own switch, whatever its parents are.
     bool ActiveSelf() const { return activeSelf_; }
+    // Active itself and under active parents: only then do its components run.
     bool ActiveInHierarchy() const { return activeInHierarchy_; }
+    // Flips the object's switch; its components get OnEnable/OnDisable as the hierarchy changes.
     void SetActive(bool active);
 
     // A template is kept inactive and out of searches; Instantiate makes active copies of it.
     bool IsTemplate() const { return isTemplate_; }
+    // Turns the object into an inactive template.
     void MakeTemplate();
 
+    // Marked for removal at the end of the frame.
     bool IsDestroyed() const { return markedDestroyed_; }
+    // Whether its root was kept by DontDestroyOnLoad.
     bool SurvivesSceneLoad() const;
 
+    // Adds a new T, owned by this object; its Awake runs now (or when the open batch ends).
     template <typename T, typename... Args>
     T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
@@ -57,6 +74,7 @@ public:
         Attach(std::move(component));
         return ref;
     }
+    // The first component of type T (or derived) not marked destroyed, or null.
     template <typename T>
     T* GetComponent() const {
         for (const auto& c : components_) {
@@ -82,14 +100,17 @@ public:
         }
         return nullptr;
     }
+    // Every T on this object and its descendants, depth-first.
     template <typename T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         CollectInChildren<T>(out, includeInactive);
         return out;
     }
+    // Every component in the order added, marked ones included.
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
+    // Called by Transform when reparented: refreshes ActiveInHierarchy.
     void OnParentChanged();
 
     // Used by Instantiate.
@@ -131,16 +152,19 @@ private:
 // Maps objects of an original hierarchy to their copies while Instantiate runs.
 class RefRemapper {
 public:
+    // Points `ref` at the copy of what it names, when that was copied.
     template <typename T>
     void operator()(ObjectRef<T>& ref) const {
         if (T* original = ref.Get()) {
             ref = ObjectRef<T>(static_cast<T*>(Map(original)));
         }
     }
+    // The copy of `original`, or `original` when it was not copied.
     Object* Map(Object* original) const {
         auto it = map_.find(original);
         return it != map_.end() ? it->second : original;
     }
+    // Records `copy` as the copy of `original`.
     void Add(const Object* original, Object* copy) { map_[original] = copy; }
 
 private:
@@ -150,11 +174,14 @@ private:
 // Deep copy of `original` with its children and components; the copy's Awake and (when
 // active) OnEnable run before this returns, its Start before its first Update.
 GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
+// As above, with the copy placed at a world position and rotation.
 GameObject& Instantiate(const GameObject& original, const glm::vec3& position,
                         const glm::quat& rotation, Transform* parent = nullptr);
 // Removes the object (and its children) at the end of the frame.
 void Destroy(GameObject& object);
+// Removes one component at the end of the frame.
 void Destroy(Component& component);
+// Keeps the object's whole tree across scene loads.
 void DontDestroyOnLoad(GameObject& object);
 
 }  // namespace hr

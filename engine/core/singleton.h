@@ -13,6 +13,7 @@ namespace hr {
 template <typename T>
 class Singleton {
 public:
+    // The live instance, or null before one has woken (or after it is gone).
     static T* Instance() { return instance_; }
 
 protected:

@@ -8,8 +8,9 @@ namespace hr {
 // once, then after a pause one every little while, as a held arrow key repeats.
 class HeldDirection {
 public:
-    // Seconds from the first step to the first repeat, and between repeats.
+    // Seconds from the first step to the first repeat.
     static constexpr double FIRST_DELAY = 0.4;
+    // Seconds between repeats.
     static constexpr double INTERVAL = 0.12;
 
     // The step to take at `now` (seconds) while `held` is held; None when there is none to take.

@@ -36,13 +36,18 @@ enum class FocusStep { None, Up, Down, Left, Right, Next, Previous };
 struct InputState {
     bool pointerDown = false;  // went down this frame
     bool pointerUp = false;    // went up this frame
+    // Down now: from the frame it went down until the frame it went up.
     bool pointerHeld = false;
     bool pointerFromKeyboard = false;  // a play-area tap made by Space, Enter or the gamepad's A
+    // Where the pointer is (or was last), in screen pixels.
     glm::vec2 pointerPosition{0.0f};
     float scroll = 0.0f;        // wheel steps this frame, positive away from the player
     bool backReleased = false;  // the back key (Escape) went up this frame
+    // Per key: down now.
     std::array<bool, static_cast<int>(Key::Count)> held{};
+    // Per key: went down this frame.
     std::array<bool, static_cast<int>(Key::Count)> down{};
+    // Per key: went up this frame.
     std::array<bool, static_cast<int>(Key::Count)> up{};
     bool pressTaken = false;                // a UI element took this frame's press
     FocusStep focusStep = FocusStep::None;  // this frame's step of the focus
@@ -66,14 +71,23 @@ public:
     static bool PointerPressedThisFrame();
     // Any press this frame, taken or not (the UI reads this one).
     static bool RawPointerPressed();
+    // The pointer went up this frame.
     static bool PointerReleasedThisFrame();
+    // The pointer is down now.
     static bool PointerHeld();
+    // Where the pointer is, in screen pixels from the bottom-left.
     static glm::vec2 PointerPosition();
+    // This frame's press came from Space, Enter or the gamepad's A, not a real pointer.
     static bool PointerFromKeyboard();
+    // Wheel steps this frame, positive away from the player.
     static float ScrollDelta();
+    // The back key (Escape) went up this frame.
     static bool BackKeyReleased();
+    // The key is down now.
     static bool GetKey(Key key);
+    // The key went down this frame.
     static bool GetKeyDown(Key key);
+    // The key went up this frame.
     static bool GetKeyUp(Key key);
     // Enter, Space or the gamepad's A went down this frame: press what is focused, or the
     // shown dialog's default button.
@@ -88,21 +102,28 @@ public:
     static bool InBackground();
     // Called by the UI when a press lands on an interactive element.
     static void MarkPressTaken();
+    // A UI element took this frame's press.
     static bool PressTaken();
 
+    // The whole frame's input; an empty state when no input system runs.
     static const InputState& State();
     // Installs `backend` as the current world's input source (replacing any other).
     static void Install(World& world, std::unique_ptr<InputBackend> backend);
+    // The world's input source, or null when none is installed.
     static InputBackend* Backend(World& world);
 };
 
 // Runs first in every frame: asks the backend for the frame's input.
 class InputSystem final : public WorldSystem {
 public:
+    // Before every other system.
     int Order() const override { return -1000; }
+    // Carries held state over and asks the backend for the frame's news.
     void PreUpdate(World& world) override;
 
+    // This frame's input, filled in PreUpdate.
     InputState state;
+    // Where the input comes from; owned. Without one nothing new arrives.
     std::unique_ptr<InputBackend> backend;
 };
 

@@ -16,9 +16,12 @@ public:
     enum class Kind { Move, Down, Up, Scroll, KeyDown, KeyUp, Back };
     // One entry of the queue.
     struct Action {
+        // What the player did.
         Kind kind;
+        // Where, for pointer actions.
         glm::vec2 position{0.0f};
         float value = 0.0f;  // wheel steps, for Scroll
+        // Which key, for KeyDown and KeyUp.
         Key key = Key::Space;
         bool fromKeyboard = false;  // a play-area tap made by Space or Enter
     };

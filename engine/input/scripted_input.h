@@ -12,12 +12,17 @@ class ScriptedInput final : public InputBackend {
 public:
     // Pointer goes down at `position` on the next frame and up on the one after.
     void Tap(glm::vec2 position);
+    // Pointer goes down at `position` on the next frame and stays down.
     void Press(glm::vec2 position);
+    // Pointer goes up at `position` on the next frame.
     void Release(glm::vec2 position);
+    // `steps` wheel steps on the next frame, positive away from the player.
     void Scroll(float steps);
     // The back key goes up on the next frame.
     void Back();
+    // The key goes down on the next frame and stays down.
     void KeyDown(Key key);
+    // The key goes up on the next frame.
     void KeyUp(Key key);
     // A key goes down on the next frame and up on the one after. Space, Enter and the
     // gamepad's A also tap the middle of the screen, as the window's keys do (a press marked as
@@ -28,6 +33,7 @@ public:
     // The player leaves (minimises, switches windows) or comes back, from the next frame on.
     void SetBackground(bool background);
 
+    // Delivers the queued actions due this frame: one pointer change a frame.
     void Poll(const InputState& previous, InputState& state) override;
 
 private:

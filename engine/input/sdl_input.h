@@ -33,10 +33,12 @@ public:
     void SetSizes(glm::ivec2 windowSize, glm::ivec2 drawableSize);
     // Whether the window has the keyboard; losing it forgets an Escape that went down.
     void SetFocused(bool focused);
+    // Whether the window has the keyboard.
     bool Focused() const { return focused_; }
     // Whether the window is minimised. Without the keyboard or minimised, the game is told it
     // is in the background (InputState::background).
     void SetMinimized(bool minimized) { minimized_ = minimized; }
+    // Whether the window is minimised.
     bool Minimized() const { return minimized_; }
 
     // Takes one event; what it means shows up on the next Poll.

@@ -25,17 +25,21 @@ public:
     void SetSizes(glm::vec2 cssSize, glm::ivec2 drawableSize);
     // Whether the page is hidden (another tab, a locked phone).
     void SetHidden(bool hidden) { hidden_ = hidden; }
+    // Whether the page has the keyboard; losing it forgets an Escape that went down.
     void SetFocused(bool focused);
 
     // What the events mean, in CSS pixels from the canvas's top-left corner.
     void Mouse(bool down, glm::vec2 css);
+    // The mouse moved to `css`.
     void MouseMove(glm::vec2 css);
+    // `steps` wheel steps, positive away from the player.
     void Wheel(float steps);
     // One finger of a touch; `phase` is 0 down, 1 move, 2 up or cancelled.
     void Finger(long id, int phase, glm::vec2 css);
     // A key by its DOM code ("Space", "Enter", "Escape", ...); false when the game ignores it.
     bool KeyEvent(std::string_view code, bool down, bool repeat);
 
+    // Turns the page events since the last frame into this frame's state.
     void Poll(const InputState& previous, InputState& state) override;
 
 private:

@@ -12,9 +12,11 @@
 
 namespace hr {
 
+// Limits and a cancel switch for one request.
 struct HttpOptions {
     // Whole request, from resolving the name to the last body byte.
     std::chrono::milliseconds TotalTimeout{2000};
+    // Connecting alone, from resolving the name to an open connection.
     std::chrono::milliseconds ConnectTimeout{2000};
     // A larger body is refused rather than held in memory.
     std::size_t MaxBodyBytes = 8 * 1024 * 1024;
@@ -25,6 +27,7 @@ struct HttpOptions {
     std::shared_ptr<const std::atomic<bool>> Cancel;
 };
 
+// Why a request gave no usable answer, in the two kinds callers tell apart.
 enum class HttpFailure {
     None,
     // The web itself failed us: could not connect, name not resolved, time-out, the connection
@@ -35,12 +38,17 @@ enum class HttpFailure {
     Other,
 };
 
+// What one request brought back, or why it failed.
 class HttpResult {
 public:
+    // A header's name and value, as received.
     using Header = std::pair<std::string, std::string>;
 
+    // Whether a response arrived with a status below 400 within the limits.
     bool Ok() const { return failure == HttpFailure::None; }
+    // As Ok().
     explicit operator bool() const { return Ok(); }
+    // Whether the failure was the web's own (see HttpFailure::WebError).
     bool IsWebError() const { return failure == HttpFailure::WebError; }
 
     // The first header with this name, ignoring letter case.
@@ -52,11 +60,13 @@ public:
     // colon are ignored).
     void AddHeaderLine(std::string_view line);
 
+    // None on success; else which kind of failure.
     HttpFailure failure = HttpFailure::None;
     // 0 when no response arrived. Kept (with headers and body) for error statuses too.
     int status = 0;
     // Headers of the final response, in the order received.
     std::vector<Header> headers;
+    // The final response's body, at most MaxBodyBytes.
     std::string body;
     // Empty on success.
     std::string error;

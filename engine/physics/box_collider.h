@@ -20,15 +20,22 @@ struct PhysicsEntry;
 class BoxCollider : public ComponentOf<BoxCollider> {
 public:
     BoxCollider() = default;
+    // Copies the box (and whether it was set or is still to fit the mesh); the copy joins the
+    // simulation on its own.
     BoxCollider(const BoxCollider& other);
     ~BoxCollider() override;
 
+    // Full size of the box in local units.
     glm::vec3 Size() const { return size_; }
+    // Resizes the box; the simulation takes it at the next step.
     void SetSize(const glm::vec3& size);
+    // Centre of the box in local units.
     glm::vec3 Center() const { return center_; }
+    // Moves the box within the object.
     void SetCenter(const glm::vec3& center);
     // A trigger reports contacts but nothing bounces off it.
     bool IsTrigger() const { return isTrigger_; }
+    // Makes the box a trigger, or solid again.
     void SetIsTrigger(bool trigger);
 
     // Takes size and centre from the MeshFilter's mesh; false when there is none.
@@ -38,8 +45,11 @@ public:
     // The Rigidbody moving this collider, or null for a static one.
     Rigidbody* AttachedRigidbody() const;
 
+    // Fits the box to the mesh unless it was set up by hand (or copied).
     void Awake() override;
+    // Joins the world's simulation.
     void OnEnable() override;
+    // Leaves the simulation.
     void OnDisable() override;
 
 private:

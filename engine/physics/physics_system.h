@@ -24,29 +24,39 @@ struct PhysicsEntry;
 // they arrive before the components' Update.
 class PhysicsSystem final : public WorldSystem {
 public:
+    // Seconds per step unless set otherwise.
     static constexpr float DEFAULT_FIXED_TIMESTEP = 1.0f / 60.0f;
+    // Steps a frame may run unless set otherwise.
     static constexpr int DEFAULT_MAX_STEPS_PER_FRAME = 8;
+    // World units per second squared, downward.
     static constexpr glm::vec3 DEFAULT_GRAVITY{0.0f, -9.81f, 0.0f};
 
+    // An empty simulation with the default gravity and timestep.
     PhysicsSystem();
     PhysicsSystem(const PhysicsSystem&) = delete;
     PhysicsSystem& operator=(const PhysicsSystem&) = delete;
     ~PhysicsSystem() override;
 
+    // Runs as many steps as `dt` calls for (at most MaxStepsPerFrame).
     void FixedUpdate(World& world, float dt) override;
 
     // Seconds of game time per simulation step.
     float FixedTimestep() const { return fixedTimestep_; }
+    // Sets the seconds per step; at least 0.0001.
     void SetFixedTimestep(float seconds);
     // A long frame runs at most this many steps; the rest of its time is dropped, so one stall
     // does not make every later frame slower.
     int MaxStepsPerFrame() const { return maxStepsPerFrame_; }
+    // Sets the cap on steps per frame; at least 1.
     void SetMaxStepsPerFrame(int steps);
+    // Acceleration on every body that uses gravity.
     glm::vec3 Gravity() const { return gravity_; }
+    // Changes gravity for every body at once.
     void SetGravity(const glm::vec3& gravity);
 
     // Runs one simulation step now and delivers its collisions (FixedUpdate calls this).
     void Simulate();
+    // Steps simulated so far.
     std::uint64_t StepCount() const { return stepCount_; }
     // Colliders taking part in the simulation.
     std::size_t ColliderCount() const;

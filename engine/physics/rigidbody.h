@@ -18,31 +18,46 @@ struct PhysicsEntry;
 // position and rotation are written to the transform; the scale is kept.
 class Rigidbody : public ComponentOf<Rigidbody> {
 public:
+    // Mass of a new body.
     static constexpr float DEFAULT_MASS = 1.0f;
+    // Lightest mass allowed; a body always has some.
     static constexpr float MIN_MASS = 1e-4f;
 
     Rigidbody() = default;
+    // Copies the mass, gravity and the body's motion as it is now; the copy gets a body of its
+    // own.
     Rigidbody(const Rigidbody& other);
     ~Rigidbody() override;
 
+    // Mass in the simulation's units; only ratios between bodies matter.
     float Mass() const { return mass_; }
+    // Sets the mass, at least MIN_MASS.
     void SetMass(float mass);
     // World units per second. Set before the first step, it is the starting velocity.
     glm::vec3 Velocity() const;
+    // Sets the velocity now, or the starting one before the body exists.
     void SetVelocity(const glm::vec3& velocity);
     // Radians per second about world axes.
     glm::vec3 AngularVelocity() const;
+    // Sets the spin now.
     void SetAngularVelocity(const glm::vec3& radiansPerSecond);
+    // Whether gravity pulls on the body.
     bool UseGravity() const { return useGravity_; }
+    // Turns gravity on or off for this body.
     void SetUseGravity(bool use);
 
     // A body at rest for a while stops being simulated until something touches or moves it.
     bool IsSleeping() const;
+    // Puts a sleeping body back into the simulation.
     void WakeUp();
+    // The collider that gives the body its shape; null before Awake.
     BoxCollider* Collider() const;
 
+    // Adds a fitted BoxCollider when the object has none.
     void Awake() override;
+    // Puts the body into the world's simulation.
     void OnEnable() override;
+    // Takes the body out; the collider stays, static.
     void OnDisable() override;
 
 private:

@@ -9,6 +9,7 @@ namespace hr {
 class FrameDispatcher {
 public:
     virtual ~FrameDispatcher() = default;
+    // Runs `job` on a later frame, in the order posted.
     virtual void Post(std::function<void()> job) = 0;
 
     // Posts to the current World (World::PostNextFrame). Work posted while no world is current

@@ -25,7 +25,9 @@ enum class JobMode {
 // only what it owns (values, shared state), never the object that pushed it.
 class JobQueue {
 public:
+    // The part of a job that runs away from the frame.
     using Work = std::function<void()>;
+    // The part that then runs on the frame thread.
     using Done = std::function<void()>;
 
     // Completions go to `dispatcher`'s later frames.

@@ -25,9 +25,12 @@ namespace hr {
 // platform id; an unmapped name is its own id; "PlatformIds.<name>" sets one entry).
 class Settings {
 public:
+    // Achievement and leaderboard names to platform ids, looked up by string_view as well.
     using IdMap = std::map<std::string, std::string, std::less<>>;
 
+    // The settings file's name in the config folder.
     static constexpr std::string_view FILE_NAME = "settings.json";
+    // Prefix of the environment variables that set keys.
     static constexpr std::string_view ENV_PREFIX = "HIGHRISE_";
 
     // Defaults only.
@@ -37,6 +40,7 @@ public:
     static Settings Load();
     // The same with a given settings file.
     static Settings Load(const std::filesystem::path& file);
+    // Where Load() looks for the settings file.
     static std::filesystem::path DefaultFile();
 
     // Sets one key from text, as the command line and the environment give it. False (and a
@@ -58,25 +62,39 @@ public:
     // Every key a settings file, the environment or --set may give.
     static std::span<const std::string_view> Keys();
 
+    // Where the network time is asked; "" means the device clock.
     const std::string& TimeServerUrl() const { return timeServerUrl_; }
+    // How long a time request may take, in milliseconds.
     int TimeServerTimeoutMs() const { return timeServerTimeoutMs_; }
+    // The store page shared with screenshots; "" when not configured.
     const std::string& StorePageLink() const { return storePageLink_; }
+    // The page the rating prompt opens; "" when not configured.
     const std::string& RateUrl() const { return rateUrl_; }
+    // Where the database and the platform's state live; absolute.
     std::filesystem::path DataDir() const;
+    // The folder a sync tool shares between computers; absolute.
     std::filesystem::path CloudDir() const;
+    // When true, sign-in fails and the game plays on its local record.
     bool Offline() const { return offline_; }
     // The configured name, else the account's full name, else the login name (what
     // UserDirs::SystemUserName gives).
     std::string PlayerName() const;
+    // The board the leaderboard screen opens at; "" for all.
     const std::string& DefaultLeaderboardId() const { return defaultLeaderboardId_; }
+    // Achievement and leaderboard names mapped to platform ids.
     const IdMap& PlatformIds() const { return platformIds_; }
     // The platform id behind an achievement or leaderboard name.
     std::string PlatformId(std::string_view name) const;
 
+    // Overrides Offline.
     void SetOffline(bool offline) { offline_ = offline; }
+    // Overrides DataDir; an empty path restores the usual place.
     void SetDataDir(std::filesystem::path dir) { dataDir_ = std::move(dir); }
+    // Overrides CloudDir; an empty path means <data dir>/cloud.
     void SetCloudDir(std::filesystem::path dir) { cloudDir_ = std::move(dir); }
+    // Overrides PlayerName; "" means the system user.
     void SetPlayerName(std::string name) { playerName_ = std::move(name); }
+    // Maps one achievement or leaderboard name to its platform id.
     void SetPlatformId(std::string name, std::string id) {
         platformIds_[std::move(name)] = std::move(id);
     }

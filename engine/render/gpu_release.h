@@ -9,12 +9,17 @@ namespace hr {
 // so they queue the handle and the renderer of that context deletes it on its next frame.
 enum class GpuObjectKind { Texture, Buffer, VertexArray };
 
+// One GL object waiting to be deleted by its context's renderer.
 struct GpuRelease {
+    // Which GL delete call it needs.
     GpuObjectKind kind;
+    // The GL name.
     std::uint32_t handle;
+    // The context that made it (NextGpuContextId).
     std::uint32_t context;
 };
 
+// Queues `handle` for deletion by `context`'s renderer; any thread may call it.
 void QueueGpuRelease(GpuObjectKind kind, std::uint32_t handle, std::uint32_t context);
 // Removes and returns the entries of `context`.
 std::vector<GpuRelease> TakeGpuReleases(std::uint32_t context);

@@ -18,14 +18,20 @@ enum class BoxFace { Right, Left, Top, Bottom, Front, Back };
 // left to right and bottom to top as seen from outside, so facade textures line up.
 class Mesh {
 public:
+    // An empty mesh; fill it with SetData or AddFace.
     Mesh() = default;
+    // Copies the geometry; the copy gets its own GPU buffers.
     Mesh(const Mesh& other);
     Mesh& operator=(const Mesh&) = delete;
     ~Mesh();
 
+    // Vertex positions in the mesh's own space.
     const std::vector<glm::vec3>& Positions() const { return positions_; }
+    // One unit normal per vertex, or none.
     const std::vector<glm::vec3>& Normals() const { return normals_; }
+    // One texture coordinate per vertex, or none.
     const std::vector<glm::vec2>& Uvs() const { return uvs_; }
+    // Three per triangle, into the vertex lists.
     const std::vector<std::uint32_t>& Indices() const { return indices_; }
     // Replaces the geometry; normals and uvs must be empty or match the positions.
     void SetData(std::vector<glm::vec3> positions, std::vector<glm::vec3> normals,
@@ -33,11 +39,14 @@ public:
     // Appends one face of `box` (four vertices, two triangles).
     void AddFace(BoxFace face, const Bounds& box);
 
+    // The box around every position.
     Bounds LocalBounds() const { return bounds_; }
+    // Grows with every change; the renderer re-uploads when it moves.
     std::uint64_t Revision() const { return revision_; }
 
     // A unit cube centred on the origin.
     static std::shared_ptr<Mesh> Box();
+    // A box of the given centre and size.
     static std::shared_ptr<Mesh> Box(const Bounds& box);
     // A unit quad in the XY plane facing -Z (towards a default camera).
     static std::shared_ptr<Mesh> Quad();
@@ -48,10 +57,15 @@ public:
     static glm::vec3 FaceNormal(BoxFace face);
 
     // The GPU side belongs to the renderer; it keeps its handles here.
+    // The GL vertex array that binds the two buffers.
     std::uint32_t gpuVertexArray = 0;
+    // The GL buffer of the vertices.
     std::uint32_t gpuVertexBuffer = 0;
+    // The GL buffer of the indices.
     std::uint32_t gpuIndexBuffer = 0;
+    // The Revision that the GPU buffers hold.
     std::uint64_t gpuRevision = 0;
+    // Which GL context made the buffers.
     std::uint32_t gpuContext = 0;
 
 private:
@@ -71,6 +85,7 @@ private:
     std::uint64_t revision_ = 1;
 };
 
+// Meshes are shared between filters and colliders.
 using MeshPtr = std::shared_ptr<Mesh>;
 
 // World-space box around `local` after `localToWorld`.

@@ -9,9 +9,12 @@ namespace hr {
 class MeshFilter : public ComponentOf<MeshFilter> {
 public:
     MeshFilter() = default;
+    // Holds `mesh`.
     explicit MeshFilter(MeshPtr mesh) : mesh_(std::move(mesh)) {}
 
+    // The mesh, shared; null when none is set.
     const MeshPtr& GetMesh() const { return mesh_; }
+    // Sets the mesh; null for none.
     void SetMesh(MeshPtr mesh) { mesh_ = std::move(mesh); }
 
 private:

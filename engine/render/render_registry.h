@@ -9,6 +9,7 @@ namespace hr {
 // wakes once, so a template never joins until a copy of it is made). Removal keeps the order so
 // that draw order and Camera::Main() stay stable.
 struct RendererRegistry {
+    // Adds `item` at the end, unless it is already listed.
     template <typename T>
     static void Add(std::vector<T*>& list, T& item) {
         if (item.registryIndex_ < list.size() && list[item.registryIndex_] == &item) {
@@ -17,6 +18,7 @@ struct RendererRegistry {
         item.registryIndex_ = list.size();
         list.push_back(&item);
     }
+    // Removes `item`, keeping the order of the rest.
     template <typename T>
     static void Remove(std::vector<T*>& list, T& item) {
         std::size_t i = item.registryIndex_;

@@ -26,13 +26,16 @@ public:
     // Draws `world` from now on, feeds it the page's input and keeps its screen size current.
     // The world must outlive the attachment.
     void Attach(World& world);
+    // Stops drawing the attached world; its input source stays installed.
     void Detach();
 
     // Brings the drawing buffer and the world's screen size to the canvas's size now.
     void RefreshSizes();
+    // The drawing buffer in pixels.
     glm::ivec2 DrawableSize() const { return drawable_; }
     // The page is hidden (another tab, a locked phone).
     bool Hidden() const;
+    // The renderer drawing into the canvas; owned by the window.
     Renderer& GetRenderer() { return *renderer_; }
 
 private:

@@ -20,10 +20,15 @@ class SdlInput;
 class Texture2D;
 class World;
 
+// How to open the window and how RunWindowed runs it.
 struct WindowOptions {
+    // The window's title bar text.
     std::string title = "Highrise";
+    // Initial width in window coordinates.
     int width = 540;
+    // Initial height in window coordinates.
     int height = 960;
+    // Ask for vsync; without it Present caps the frame rate.
     bool vsync = true;
     // Replaces the world's input source with the window's mouse, touch and keys; off for runs
     // driven by a script.
@@ -31,6 +36,7 @@ struct WindowOptions {
     // When set: draw `frames` frames with a fixed 1/60 s step, save the last one here as PNG
     // and return.
     std::string screenshotPath;
+    // Frames to draw before the screenshot.
     int frames = 1;
     // Runs before every frame (autoplay, scripted checks).
     std::function<void(World&)> beforeFrame;
@@ -66,6 +72,7 @@ public:
     // Draws `world` from now on and keeps its screen size current. The world must outlive
     // the attachment (Detach, or destroy the window first).
     void Attach(World& world);
+    // Stops drawing the attached world.
     void Detach();
 
     // Makes this window's GL context current (only needed when several windows are open).
@@ -75,23 +82,33 @@ public:
     // Shows the drawn frame, holding to 60 fps when vsync is not doing it.
     void Present();
 
+    // The GL drawable in pixels (larger than WindowSize on high-DPI).
     glm::ivec2 DrawableSize() const;
+    // The window in SDL window coordinates.
     glm::ivec2 WindowSize() const;
+    // Whether the window is minimised now.
     bool Minimized() const { return minimized_; }
+    // Whether the window fills the screen (desktop fullscreen).
     bool Fullscreen() const;
+    // Switches between fullscreen and the window (F11).
     void ToggleFullscreen();
+    // Resizes the window, in window coordinates.
     void SetSize(int width, int height);
     // The window's size and place out of full screen and maximised, and whether it is either.
     WindowPlacement Placement() const;
     // Writes Placement() to the options' placement file, when there is one.
     void RememberPlacement() const;
+    // Whether vsync was granted.
     bool VsyncActive() const { return vsync_; }
+    // Whether Present holds frames to 60 fps itself, vsync not doing it.
     bool FrameCapActive() const { return capFrames_; }
 
+    // The renderer drawing into this window; owned by it.
     Renderer& GetRenderer() { return *renderer_; }
     // The window's own mouse, touch and key input while it is the world's input; null once
     // another input was installed, or when the window was opened without its input.
     SdlInput* WindowInput() const;
+    // The SDL window, for SDL calls the class does not wrap.
     SDL_Window* Handle() const { return window_; }
 
 private:

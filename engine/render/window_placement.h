@@ -10,20 +10,26 @@ namespace hr {
 
 // A rectangle of the desktop in screen coordinates: its top-left corner and its size.
 struct ScreenRect {
+    // Top-left corner in desktop coordinates.
     glm::ivec2 position{0};
+    // Width and height.
     glm::ivec2 size{0};
 };
 
 // One display as the window sees it: all of it, and the part panels and docks leave free.
 struct DisplayArea {
+    // The whole display.
     ScreenRect bounds;
+    // What panels and docks leave free.
     ScreenRect usable;
 };
 
 // Where the window was when the game last closed, kept between starts.
 struct WindowPlacement {
     ScreenRect rect;  // its own size and place, as it was last while neither full nor maximised
+    // The window was in full screen.
     bool fullscreen = false;
+    // The window was maximised.
     bool maximized = false;
 };
 

@@ -18,6 +18,7 @@ public:
     // On failure returns false, leaves the old file untouched and, when given, sets `error`.
     static bool Write(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                       std::string* error = nullptr);
+    // As above, for text.
     static bool Write(const std::filesystem::path& path, std::string_view text,
                       std::string* error = nullptr);
 

@@ -17,7 +17,9 @@ namespace hr {
 // Relative values of these variables are ignored, as the XDG base directory rules require.
 class DataPaths {
 public:
+    // The data directory by the rules above; `commandLineDir` wins when given.
     static std::filesystem::path DataDir(const std::filesystem::path& commandLineDir = {});
+    // Where the settings file lives.
     static std::filesystem::path ConfigDir();
     // Where content that can always be made again (synthesised music) is kept.
     static std::filesystem::path CacheDir();

@@ -18,6 +18,7 @@ namespace hr {
 
 // A value bound to or read from SQL. Text is bound with its length, so it may hold any bytes.
 using SqlValue = std::variant<std::monostate, std::int64_t, std::string>;
+// One result row, columns in query order.
 using SqlRow = std::vector<SqlValue>;
 
 // The game's one SQLite file (highrise.db in the data directory).
@@ -34,23 +35,29 @@ class Database {
 public:
     // Use Open or OpenFile.
     explicit Database(Key) {}
+    // The database file's name in the data directory.
     static constexpr std::string_view FILE_NAME = "highrise.db";
+    // How long a write waits for another connection's lock.
     static constexpr int BUSY_TIMEOUT_MS = 5000;
 
     // Opens (creating when missing) `dataDir`/highrise.db; the folder is created too. When the
     // file cannot be opened at all (e.g. no permission), the game still runs on a database in
     // memory and IsPersistent() is false.
     static std::unique_ptr<Database> Open(const std::filesystem::path& dataDir);
+    // As Open, for a file at any path.
     static std::unique_ptr<Database> OpenFile(const std::filesystem::path& file);
 
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
     ~Database();
 
+    // The database file, even when running in memory.
     const std::filesystem::path& Path() const { return path_; }
+    // False when the file could not be opened and changes live in memory only.
     bool IsPersistent() const { return persistent_; }
     // True when a damaged file was found and moved aside at open; MovedAsidePath() names it.
     bool RecoveredFromDamage() const { return !movedAside_.empty(); }
+    // Where the damaged file went; empty when none was.
     const std::filesystem::path& MovedAsidePath() const { return movedAside_; }
 
     // Runs one statement inside its own BEGIN IMMEDIATE transaction. False (logged) on failure,

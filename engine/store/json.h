@@ -17,19 +17,26 @@ namespace hr {
 // need the JSON library itself.
 class FlatRecord {
 public:
+    // A field holds text or an integer.
     using Value = std::variant<std::string, std::int64_t>;
+    // One named value.
     struct Field {
+        // The field's name.
         std::string key;
+        // The field's value.
         Value value;
     };
 
+    // An empty record.
     FlatRecord() = default;
 
     // Replaces the value in place when the key exists, else appends it at the end.
     FlatRecord& Set(std::string_view key, std::string value);
+    // As Set with a string.
     FlatRecord& Set(std::string_view key, std::string_view value) {
         return Set(key, std::string(value));
     }
+    // As Set with a string.
     FlatRecord& Set(std::string_view key, const char* value) {
         return Set(key, std::string(value));
     }
@@ -38,20 +45,30 @@ public:
     FlatRecord& Set(std::string_view key, T value) {
         return SetInt(key, static_cast<std::int64_t>(value));
     }
+    // Sets an integer field, in place or at the end.
     FlatRecord& SetInt(std::string_view key, std::int64_t value);
+    // Drops the field; false when there was none.
     bool Remove(std::string_view key);
 
+    // Whether the key exists, whatever it holds.
     bool Has(std::string_view key) const { return Find(key) != nullptr; }
     // Nothing when the key is absent or holds the other kind of value.
     std::optional<std::string> Text(std::string_view key) const;
+    // As Text, for an integer field.
     std::optional<std::int64_t> Int(std::string_view key) const;
+    // The text field, or `fallback` when absent or not text.
     std::string TextOr(std::string_view key, std::string_view fallback) const;
+    // The integer field, or `fallback` when absent or not an integer.
     std::int64_t IntOr(std::string_view key, std::int64_t fallback) const;
 
+    // Every field in record order.
     const std::vector<Field>& Fields() const { return fields_; }
+    // Number of fields.
     std::size_t Size() const { return fields_.size(); }
+    // Whether there are no fields.
     bool Empty() const { return fields_.empty(); }
 
+    // Same fields with the same values in the same order.
     bool operator==(const FlatRecord& other) const;
 
 private:
@@ -63,13 +80,18 @@ private:
 
 // Either a record or the reason the text was not one.
 struct JsonReadResult {
+    // The record read; empty on failure.
     std::optional<FlatRecord> record;
+    // Why the text was not read; empty on success.
     std::string error;
 
+    // Whether a record was read.
     bool Ok() const { return record.has_value(); }
+    // As Ok().
     explicit operator bool() const { return Ok(); }
 };
 
+// Reads and writes FlatRecords as JSON text.
 struct Json {
     // How deep a record's text may nest. A record is one flat object; the margin lets a reader
     // skip a nested value it does not know without refusing the whole record.

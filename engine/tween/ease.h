@@ -2,6 +2,7 @@
 
 namespace hr {
 
+// The curve a tween's progress follows; the usual in/out families.
 enum class Ease {
     Linear,
     InQuad,

@@ -17,7 +17,9 @@ class World;
 // position is its pivot in canvas units (tweens that move panels work in canvas units).
 class Canvas final : public ComponentOf<Canvas, UiBehaviour> {
 public:
+    // Width of the reference area in canvas units.
     static constexpr float REFERENCE_WIDTH = 720.0f;
+    // Height of the reference area in canvas units.
     static constexpr float REFERENCE_HEIGHT = 1280.0f;
 
     // Screen pixels per canvas unit for a window of that size.
@@ -27,22 +29,33 @@ public:
 
     // Of the current world's screen (every canvas shares them).
     static float Scale();
+    // Canvas width in canvas units.
     static float Width();
+    // Canvas height in canvas units.
     static float Height();
+    // Canvas size in canvas units.
     static glm::vec2 Size();
+    // Screen pixels (origin bottom-left) to canvas units.
     static glm::vec2 ScreenToCanvas(glm::vec2 screenPixels);
+    // Canvas units to screen pixels.
     static glm::vec2 CanvasToScreen(glm::vec2 canvasUnits);
 
     // Canvases are drawn in ascending sort order (creation order among equals); presses go to
     // the topmost first.
     int SortOrder() const { return sortOrder_; }
+    // Sets where this canvas is drawn among the others.
     void SetSortOrder(int order);
 
+    // Found as a Canvas on the UI system's walk.
     Canvas* AsCanvas() override { return this; }
 
+    // Pins the root to the screen and hands the UI's draw list to the renderer.
     void Awake() override;
+    // Joins the canvases that are drawn and hit.
     void OnEnable() override;
+    // Leaves them.
     void OnDisable() override;
+    // Leaves the canvases and its RectTransform.
     void OnDestroy() override;
 
     // Keeps the root at the origin and its rectangle the size of the screen in canvas units.

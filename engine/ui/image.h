@@ -15,21 +15,30 @@ enum class FillMethod { Horizontal, Radial360 };
 // rounded buttons and panels; a radial fill ignores slicing.
 class Image final : public ComponentOf<Image, Graphic> {
 public:
+    // A plain white rectangle, fully filled.
     Image() = default;
 
+    // The picture; null draws plain colour.
     const SpritePtr& GetSprite() const { return sprite_; }
+    // Sets the picture; null for plain colour.
     void SetSprite(SpritePtr sprite);
 
+    // How much of the image shows, 0..1.
     float FillAmount() const { return fillAmount_; }
     // Clamped to 0..1.
     void SetFillAmount(float amount);
+    // How a partial fill is cut; Horizontal by default.
     hr::FillMethod FillMethod() const { return fillMethod_; }
+    // Sets how a partial fill is cut.
     void SetFillMethod(hr::FillMethod method);
 
+    // Whether the sprite's borders stay unstretched.
     bool Sliced() const { return sliced_; }
+    // Turns nine-slicing on or off.
     void SetSliced(bool sliced);
     // Scales the slice borders (1: a border pixel is one canvas unit at 100 pixels per unit).
     float BorderScale() const { return borderScale_; }
+    // Sets the scale of the slice borders.
     void SetBorderScale(float scale);
 
     // Sizes the rectangle to the sprite's own size (pixels / pixelsPerUnit * 100).

@@ -16,7 +16,9 @@ namespace hr {
 class Font;
 struct Glyph;
 
+// Where lines sit across the rectangle.
 enum class HorizontalAlign { Left, Center, Right };
+// Where the text block sits up and down the rectangle.
 enum class VerticalAlign { Top, Middle, Bottom };
 
 // Rich text inside the object's rectangle: inline icons (<sprite=N>), colour spans
@@ -29,50 +31,72 @@ enum class VerticalAlign { Top, Middle, Bottom };
 // an unchanged label costs no layout and no allocation per frame.
 class Label final : public ComponentOf<Label, Graphic> {
 public:
+    // An empty, centred, wrapping label at size 36 in the default font.
     Label();
+    // Copies the text and its look; the copy lays its text out afresh.
     Label(const Label& other);
 
     // Icons for <sprite=N> in every label: 0 the coin, 1 the ruby.
     static void SetDefaultSpriteSheet(std::vector<SpritePtr> sheet);
+    // The icons <sprite=N> shows, by N.
     static const std::vector<SpritePtr>& DefaultSpriteSheet();
 
+    // The text as written, tags included.
     const std::string& Text() const { return text_; }
+    // Sets the text; an unchanged text costs nothing.
     void SetText(std::string_view text);
     // How the text is shown (say, in capitals) while Text() keeps it as written; it gets the
     // whole text, tags included. None shows the text as it is.
     using DisplayForm = std::function<std::string(std::string_view)>;
+    // Sets how the text is shown; an empty form shows it as written.
     void SetDisplayForm(DisplayForm form);
 
+    // The colour setter by value, beside the one by hex text below.
     using Graphic::SetColor;
     // "#RRGGBB" or "#RRGGBBAA"; false (and no change) when it is not a colour.
     bool SetColor(std::string_view hex);
+    // Colour of the outline (RGBA, 0..1).
     glm::vec4 OutlineColor() const { return outlineColor_; }
+    // Sets the outline colour.
     void SetOutlineColor(glm::vec4 color);
+    // "#RRGGBB" or "#RRGGBBAA"; false (and no change) when it is not a colour.
     bool SetOutlineColor(std::string_view hex);
     // Outline thickness in canvas units; 0 draws none.
     float OutlineWidth() const { return outlineWidth_; }
+    // Sets the outline thickness in canvas units.
     void SetOutlineWidth(float width);
 
+    // The size asked for, in canvas units.
     float FontSize() const { return fontSize_; }
+    // Sets the size asked for.
     void SetFontSize(float size);
     // Shrinks the text (down to `minSize`, up to `maxSize`) to fit the rectangle.
     void SetAutoSize(float minSize, float maxSize);
+    // Goes back to FontSize() whatever the rectangle.
     void ClearAutoSize();
+    // Whether shrink-to-fit is on.
     bool AutoSize() const { return autoSize_; }
     // The size actually used after shrink-to-fit (FontSize() without it).
     float AppliedFontSize();
 
+    // Where lines sit across; Center by default.
     HorizontalAlign HorizontalAlignment() const { return hAlign_; }
+    // Where the block sits up and down; Middle by default.
     VerticalAlign VerticalAlignment() const { return vAlign_; }
+    // Sets both alignments.
     void SetAlignment(HorizontalAlign horizontal, VerticalAlign vertical);
+    // Whether long lines break at blanks to fit the width.
     bool Wrap() const { return wrap_; }
+    // Turns wrapping on or off.
     void SetWrap(bool wrap);
     // Distance between baselines as a multiple of the font's line height.
     float LineSpacing() const { return lineSpacing_; }
+    // Sets the baseline distance as a multiple of the line height.
     void SetLineSpacing(float factor);
 
     // Null until a font is set or the default font is found.
     const std::shared_ptr<Font>& GetFont() const { return font_; }
+    // Sets the font the text is laid out in.
     void SetFont(std::shared_ptr<Font> font);
 
     // The parsed text; runs outside colour spans carry the label's colour.

@@ -14,11 +14,16 @@ class UiBehaviour;
 
 // An axis-aligned rectangle: bottom-left corner and size.
 struct UiRect {
+    // Bottom-left corner.
     glm::vec2 min{0.0f};
+    // Width and height.
     glm::vec2 size{0.0f};
 
+    // Top-right corner.
     glm::vec2 Max() const { return min + size; }
+    // The middle.
     glm::vec2 Center() const { return min + size * 0.5f; }
+    // Whether `p` lies inside or on the edge.
     bool Contains(glm::vec2 p) const {
         return p.x >= min.x && p.y >= min.y && p.x <= min.x + size.x && p.y <= min.y + size.y;
     }
@@ -37,6 +42,7 @@ struct UiRect {
 // it was relative to its anchors instead of undoing the move.
 class RectTransform final : public ComponentOf<RectTransform> {
 public:
+    // Centred in the parent, 100 × 100, pivot in the middle.
     RectTransform() = default;
     // Copies the layout values; the copy's UI components register with it in their Awake.
     RectTransform(const RectTransform& other);
@@ -44,16 +50,27 @@ public:
     // The RectTransform of `object`, added when it has none.
     static RectTransform& Ensure(GameObject& object);
 
+    // Lower-left anchor as a fraction of the parent (0..1 each way).
     glm::vec2 AnchorMin() const { return anchorMin_; }
+    // Sets the lower-left anchor.
     void SetAnchorMin(glm::vec2 v);
+    // Upper-right anchor as a fraction of the parent.
     glm::vec2 AnchorMax() const { return anchorMax_; }
+    // Sets the upper-right anchor.
     void SetAnchorMax(glm::vec2 v);
+    // Sets both anchors.
     void SetAnchors(glm::vec2 min, glm::vec2 max);
+    // The point the object turns and scales about, as a fraction of its own rectangle.
     glm::vec2 Pivot() const { return pivot_; }
+    // Moves the pivot; with the anchored position kept, the rectangle shifts around it.
     void SetPivot(glm::vec2 v);
+    // Size beyond what the anchors span (the whole size when the anchors meet).
     glm::vec2 SizeDelta() const { return sizeDelta_; }
+    // Sets the size beyond the anchors' span.
     void SetSizeDelta(glm::vec2 v);
+    // The pivot's offset from the anchor reference point, in the parent's units.
     glm::vec2 AnchoredPosition() const;
+    // Moves the pivot relative to the anchors.
     void SetAnchoredPosition(glm::vec2 v);
 
     // Width and height in the parent's units: the anchors' share of the parent plus sizeDelta.
@@ -77,13 +94,16 @@ public:
     // The RectTransform of the parent object, or null at the root of a canvas.
     RectTransform* ParentRect() const;
 
+    // Places the Transform; a copy keeps the original's place unless moved since.
     void Awake() override;
 
     // Used by the UI system and UI components.
     const std::vector<UiBehaviour*>& Behaviours() const { return behaviours_; }
     // Whether a Canvas sits on this object (it is then the root of its own UI).
     bool HasCanvas() const { return canvases_ > 0; }
+    // A UI component on this object registers itself (from its Awake).
     void Attach(UiBehaviour& behaviour);
+    // A UI component on this object leaves (from its OnDestroy).
     void Detach(UiBehaviour& behaviour);
     // Layout pass: size from the parent's size, then the Transform from anchoredPosition.
     void LayoutFrom(glm::vec2 parentSize, glm::vec2 parentPivot);

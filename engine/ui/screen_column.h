@@ -18,6 +18,7 @@ public:
 
     // The widest the column gets, as width over height.
     float MaxAspect() const { return maxAspect_; }
+    // Sets the widest shape, as width over height; the next layout follows it.
     void SetMaxAspect(float aspect);
 
     // Stretches the object over its parent; the column's width follows at each layout.

@@ -16,10 +16,14 @@ class ScrollView;
 // while walking the hierarchy. Subclasses that override Awake or OnDestroy call these first.
 class UiBehaviour : public Component {
 public:
+    // Joins its object's RectTransform on Awake.
     UiBehaviour() = default;
+    // The copy joins its own object's RectTransform on its Awake.
     UiBehaviour(const UiBehaviour& other) : Component(other) {}
 
+    // Registers with the object's RectTransform.
     void Awake() override;
+    // Leaves the RectTransform.
     void OnDestroy() override;
 
     // The rectangle of this object (added with this component when missing).
@@ -31,9 +35,13 @@ public:
     virtual bool TakesPress() const { return false; }
 
     // Cheap type checks for the walk over the hierarchy.
+    // This as a Graphic, or null.
     virtual Graphic* AsGraphic() { return nullptr; }
+    // This as a Button, or null.
     virtual Button* AsButton() { return nullptr; }
+    // This as a ScrollView, or null.
     virtual ScrollView* AsScrollView() { return nullptr; }
+    // This as a Canvas, or null.
     virtual Canvas* AsCanvas() { return nullptr; }
 
 private:

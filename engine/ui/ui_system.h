@@ -34,13 +34,18 @@ struct UiRect;
 // canvases by sort order.
 class UiSystem final : public WorldSystem {
 public:
+    // Runs after input (-1000) and before the renderer (1000).
     static constexpr int ORDER = -500;
 
+    // A UI with no canvases yet; holds the default font and white texture.
     UiSystem();
     ~UiSystem() override;
 
+    // Right after input.
     int Order() const override { return ORDER; }
+    // Lays out, hit-tests the pointer and raises the button events.
     void PreUpdate(World& world) override;
+    // Lays out again and, when a window draws, rebuilds the draw list.
     void Render(World& world) override;
 
     // Hands the draw list to the world's RenderSystem (once; the first Canvas does it).
@@ -59,11 +64,15 @@ public:
     // The button that receives a press on that element: itself, or the nearest interactable
     // button above a graphic that was hit.
     static Button* ButtonFor(UiBehaviour* hit);
+    // The button a press in progress began on, or null.
     Button* PressedButton() const;
 
     // Used by Canvas.
+    // A canvas woke or was enabled.
     void AddCanvas(Canvas& canvas);
+    // A canvas was disabled or destroyed.
     void RemoveCanvas(Canvas& canvas);
+    // A canvas's sort order changed; the order is worked out again.
     void CanvasOrderChanged() { canvasesDirty_ = true; }
     // Active canvases in drawing order.
     const std::vector<Canvas*>& Canvases();

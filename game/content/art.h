@@ -39,24 +39,33 @@ enum class RoofPattern {
 
 // One facade's look: its colours and how its storey is laid out.
 struct FacadeStyle {
+    // The wall, the ledges and pilasters, and the windows.
     glm::u8vec4 wall, trim, glass;
     int windows = 7;  // windows across the texture (the facade's one grid)
+    // The shape of every window.
     WindowShape window = WindowShape::Square;
+    // How the storey's wall is laid out.
     StoreyPattern pattern = StoreyPattern::Courses;
 };
 
 // A sky: a gradient from the horizon up, with a band of glow just over the horizon.
 struct SkyStyle {
+    // The colours at the top and at the horizon.
     glm::u8vec4 top, bottom;
     glm::u8vec4 glow{0, 0, 0, 0};  // alpha 0: no glow
 };
 
 // The colours of the scene's own look (skin 0), which the game's icon shows too.
 struct ClassicLook {
+    // The facade's wall.
     static constexpr glm::u8vec4 WALL{236, 226, 208, 255};
+    // Ledges and pilasters; the roof's tint comes from it.
     static constexpr glm::u8vec4 TRIM{120, 132, 150, 255};
+    // The windows.
     static constexpr glm::u8vec4 GLASS{88, 150, 205, 255};
+    // The sky at the top of the screen.
     static constexpr glm::u8vec4 SKY_TOP{92, 160, 230, 255};
+    // The sky at the horizon.
     static constexpr glm::u8vec4 SKY_BOTTOM{214, 236, 250, 255};
 };
 
@@ -78,6 +87,7 @@ struct Art {
                                    int y);
     // One pixel of a styled facade.
     static glm::u8vec4 FacadePixel(const FacadeStyle& style, int x, int y);
+    // A roof texture: a faint checker of `top` inside a rim of `edge`.
     static TexturePtr Roof(glm::u8vec4 top, glm::u8vec4 edge);
     // A roof laid in `pattern`.
     static TexturePtr Roof(glm::u8vec4 top, glm::u8vec4 edge, RoofPattern pattern);
@@ -88,7 +98,9 @@ struct Art {
     // The roof colour that goes with a facade's trim (the shop's previews show it too), and the
     // roof texture in that colour with a darker rim.
     static glm::u8vec4 RoofTint(glm::u8vec4 trim);
+    // The darker colour of that roof's rim.
     static glm::u8vec4 RoofEdge(glm::u8vec4 trim);
+    // RoofTint's roof with a darker rim.
     static TexturePtr SkinRoof(glm::u8vec4 trim);
     // The same roof laid in `pattern`.
     static TexturePtr SkinRoof(glm::u8vec4 trim, RoofPattern pattern);
@@ -108,6 +120,7 @@ struct Art {
     static MeshPtr FloorFace(BoxFace face, float height);
     // A unit quad and a box, shared by every object that shows one.
     static MeshPtr Quad();
+    // A box of the given centre and size.
     static MeshPtr Box(const Bounds& box);
 };
 

@@ -11,6 +11,7 @@ namespace hr {
 // mirrored), 4: night blue banks (flat), 5: candy violet (mirrored), 6: mint, 7: thin haze (flat,
 // mirrored).
 struct CloudArt {
+    // Cloud styles there are; skins name them 0..STYLE_COUNT-1.
     static constexpr int STYLE_COUNT = 8;
     // Texture pixels per world unit: a big cloud is 8 units wide at scale 1.
     static constexpr float PIXELS_PER_UNIT = 24.0f;

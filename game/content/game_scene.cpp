@@ -15,6 +15,7 @@
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/store/data_paths.h"
 #include "game/content/art.h"
 #include "game/content/cloud_art.h"
 #include "game/content/game_setup.h"
@@ -216,7 +217,9 @@ void MakeSurvivors(World& world, MusicLoading music) {
         GameObject& obj = world.CreateObject("BGMPlayer");
         BGMPlayer& bgm = obj.AddComponent<BGMPlayer>();
         bgm.HomeBGM = &MakeSource(obj, "Home Music", nullptr, 0.55f, true);
-        if (music != MusicLoading::None) {
+        if (music == MusicLoading::InSteps) {
+            bgm.LoadHomeBGMInSteps(SoundBank::HomeMusicInSteps(ClipCache(DataPaths::CacheDir())));
+        } else if (music != MusicLoading::None) {
             bgm.LoadHomeBGM([] { return SoundBank::HomeMusic(); },
                             music == MusicLoading::Background);
         }

@@ -17,6 +17,7 @@
 #include "game/core/game_controller.h"
 #include "game/core/replay_session.h"
 #include "game/services/game_environment.h"
+#include "game/ui/ui_controller.h"
 
 namespace hr {
 
@@ -73,6 +74,13 @@ RunReport CollectRunReport(const World& /*world*/) {
     r.coins = gc->CurrentCoins;
     r.balance = gc->MyCoins();
     return r;
+}
+
+bool HomeScreenShown(const World& /*world*/) {
+    GameObject* ui = GameObject::Find("UIController");
+    const UIController* c = ui != nullptr ? ui->GetComponent<UIController>() : nullptr;
+    return c != nullptr && c->Home.HomeUIRoot && c->Home.HomeUIRoot->ActiveInHierarchy() &&
+           !(c->Boot.BootloaderRoot && c->Boot.BootloaderRoot->ActiveInHierarchy());
 }
 
 std::vector<TexturePtr> SceneTextures(const World& world) {

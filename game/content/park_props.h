@@ -12,6 +12,7 @@ class World;
 // wood, 4 desert garden, 5 beach, 6 snowy park, 7 stone garden.
 class ParkProps {
 public:
+    // Park sets in the table; skins name them 0..PARK_COUNT-1.
     static constexpr int PARK_COUNT = 8;
 
     // The "ParkDatabase" object with the table; a set's templates are made below it when a

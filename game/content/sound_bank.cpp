@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -451,68 +452,124 @@ struct Voice {
 };
 
 // Plays the score through once, a block of frames at a time, handing each mixed block to
-// `take(from, left, right, frames)`: no buffer the length of the loop is needed.
-template <typename Take>
-void PlayScore(const std::vector<ScoreNote>& score, std::size_t frames, Take&& take) {
-    static const Wavetable waves[] = {Wavetable(PAD.harmonics), Wavetable(BASS.harmonics),
-                                      Wavetable(LEAD.harmonics)};
-    static const Wavetable sine({1.0, 0.0, 0.0});
-    static const RampTable ramp;
-    std::vector<Voice> voices;
-    for (const ScoreNote& n : score) {
-        const Timbre& timbre = *TIMBRES[n.timbre];
-        // Every note is shortened so its release is over by the loop's end: all voices are at
-        // rest where the loop meets its start, so it repeats without a click.
-        const double duration = std::min(n.duration, LOOP - n.start - timbre.release);
-        if (duration <= 0.0) {
-            continue;
+// `take(from, left, right, frames)`: no buffer the length of the loop is needed, and it can
+// stop after any block and go on later.
+class ScorePlayer {
+public:
+    ScorePlayer(const std::vector<ScoreNote>& score, std::size_t frames)
+        : frames_(frames), left_(BLOCK), right_(BLOCK) {
+        for (const ScoreNote& n : score) {
+            const Timbre& timbre = *TIMBRES[n.timbre];
+            // Every note is shortened so its release is over by the loop's end: all voices are
+            // at rest where the loop meets its start, so it repeats without a click.
+            const double duration = std::min(n.duration, LOOP - n.start - timbre.release);
+            if (duration <= 0.0) {
+                continue;
+            }
+            Voice v;
+            v.timbre = &timbre;
+            v.wave = &Waves()[n.timbre];
+            v.first = Frames(n.start);
+            v.count = Frames(duration + timbre.release);
+            v.duration = duration;
+            v.frequency = n.frequency;
+            v.gainLeft = static_cast<float>(n.amplitude * std::cos((n.pan + 1.0) * PI / 4.0));
+            v.gainRight = static_cast<float>(n.amplitude * std::sin((n.pan + 1.0) * PI / 4.0));
+            voices_.push_back(v);
         }
-        Voice v;
-        v.timbre = &timbre;
-        v.wave = &waves[n.timbre];
-        v.first = Frames(n.start);
-        v.count = Frames(duration + timbre.release);
-        v.duration = duration;
-        v.frequency = n.frequency;
-        v.gainLeft = static_cast<float>(n.amplitude * std::cos((n.pan + 1.0) * PI / 4.0));
-        v.gainRight = static_cast<float>(n.amplitude * std::sin((n.pan + 1.0) * PI / 4.0));
-        voices.push_back(v);
     }
-    constexpr std::size_t BLOCK = 4096;
-    std::vector<float> left(BLOCK);
-    std::vector<float> right(BLOCK);
-    for (std::size_t from = 0; from < frames; from += BLOCK) {
-        const std::size_t to = std::min(frames, from + BLOCK);
-        std::fill(left.begin(), left.end(), 0.0f);
-        std::fill(right.begin(), right.end(), 0.0f);
-        for (Voice& v : voices) {
-            if (v.first < to && v.first + v.count > from) {
-                v.Render(from, to, left.data(), right.data(), ramp, sine);
+
+    // Mixes the next block and hands it to `take`; false once the whole loop has been handed.
+    template <typename Take>
+    bool Next(Take&& take) {
+        if (from_ >= frames_) {
+            return false;
+        }
+        static const Wavetable sine({1.0, 0.0, 0.0});
+        static const RampTable ramp;
+        const std::size_t to = std::min(frames_, from_ + BLOCK);
+        std::fill(left_.begin(), left_.end(), 0.0f);
+        std::fill(right_.begin(), right_.end(), 0.0f);
+        for (Voice& v : voices_) {
+            if (v.first < to && v.first + v.count > from_) {
+                v.Render(from_, to, left_.data(), right_.data(), ramp, sine);
             }
         }
-        take(from, left.data(), right.data(), to - from);
+        take(from_, left_.data(), right_.data(), to - from_);
+        from_ = to;
+        return true;
     }
-}
+
+private:
+    static constexpr std::size_t BLOCK = 4096;
+
+    static const Wavetable* Waves() {
+        static const Wavetable waves[] = {Wavetable(PAD.harmonics), Wavetable(BASS.harmonics),
+                                          Wavetable(LEAD.harmonics)};
+        return waves;
+    }
+
+    std::vector<Voice> voices_;
+    std::size_t frames_;
+    std::size_t from_ = 0;
+    std::vector<float> left_, right_;
+};
+
+// Makes the music a block at a time: once through for the loudest sample, once more to write
+// the scaled 16-bit samples.
+class HomeMusicMaker {
+public:
+    HomeMusicMaker() : score_(Score()), frames_(Frames(LOOP)), player_(score_, frames_) {}
+
+    // Mixes blocks for about `budget` (at least one); the clip once it is whole, else null.
+    AudioClipPtr Step(std::chrono::microseconds budget) {
+        const auto until = std::chrono::steady_clock::now() + budget;
+        do {
+            if (pcm_.empty()) {
+                const bool more =
+                    player_.Next([&](std::size_t, const float* l, const float* r, std::size_t n) {
+                        for (std::size_t i = 0; i < n; ++i) {
+                            loudest_ = std::max({loudest_, std::abs(l[i]), std::abs(r[i])});
+                        }
+                    });
+                if (!more) {
+                    gain_ = loudest_ > 0.0f ? MUSIC_PEAK / loudest_ : 1.0f;
+                    pcm_.resize(frames_ * 2);
+                    player_ = ScorePlayer(score_, frames_);
+                }
+                continue;
+            }
+            const bool more =
+                player_.Next([&](std::size_t from, const float* l, const float* r, std::size_t n) {
+                    for (std::size_t i = 0; i < n; ++i) {
+                        pcm_[2 * (from + i)] = AudioClip::ToPcm16(l[i] * gain_);
+                        pcm_[2 * (from + i) + 1] = AudioClip::ToPcm16(r[i] * gain_);
+                    }
+                });
+            if (!more) {
+                return AudioClip::FromPcm16(std::move(pcm_), 2, SoundBank::SAMPLE_RATE,
+                                            "home_music");
+            }
+        } while (std::chrono::steady_clock::now() < until);
+        return nullptr;
+    }
+
+private:
+    std::vector<ScoreNote> score_;
+    std::size_t frames_;
+    ScorePlayer player_;
+    float loudest_ = 0.0f;
+    float gain_ = 1.0f;
+    std::vector<std::int16_t> pcm_;  // empty while the first pass runs
+};
 
 AudioClipPtr MakeHomeMusic() {
-    const std::vector<ScoreNote> score = Score();
-    const std::size_t frames = Frames(LOOP);
-    // Once for the loudest sample, once more to write the scaled 16-bit samples.
-    float loudest = 0.0f;
-    PlayScore(score, frames, [&](std::size_t, const float* l, const float* r, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) {
-            loudest = std::max({loudest, std::abs(l[i]), std::abs(r[i])});
+    HomeMusicMaker maker;
+    for (;;) {
+        if (AudioClipPtr clip = maker.Step(std::chrono::hours(1))) {
+            return clip;
         }
-    });
-    const float gain = loudest > 0.0f ? MUSIC_PEAK / loudest : 1.0f;
-    std::vector<std::int16_t> pcm(frames * 2);
-    PlayScore(score, frames, [&](std::size_t from, const float* l, const float* r, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) {
-            pcm[2 * (from + i)] = AudioClip::ToPcm16(l[i] * gain);
-            pcm[2 * (from + i) + 1] = AudioClip::ToPcm16(r[i] * gain);
-        }
-    });
-    return AudioClip::FromPcm16(std::move(pcm), 2, SoundBank::SAMPLE_RATE, "home_music");
+    }
 }
 
 }  // namespace
@@ -559,6 +616,24 @@ std::uint64_t SoundBank::HomeMusicKey() {
 
 AudioClipPtr SoundBank::HomeMusicFrom(const ClipCache& cache) {
     return cache.LoadOrMake(HOME_MUSIC_NAME, HomeMusicKey(), MakeHomeMusic);
+}
+
+SoundBank::MusicSteps SoundBank::HomeMusicInSteps(ClipCache cache) {
+    auto maker = std::make_shared<HomeMusicMaker>();
+    return [maker, cache = std::move(cache),
+            looked = false](std::chrono::microseconds budget) mutable -> AudioClipPtr {
+        if (!looked) {
+            looked = true;
+            if (AudioClipPtr kept = cache.Load(HOME_MUSIC_NAME, HomeMusicKey())) {
+                return kept;
+            }
+        }
+        AudioClipPtr clip = maker->Step(budget);
+        if (clip != nullptr) {
+            cache.Store(HOME_MUSIC_NAME, HomeMusicKey(), *clip);
+        }
+        return clip;
+    };
 }
 
 AudioClipPtr SoundBank::HomeMusic() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/clip_cache.h"
@@ -11,6 +13,7 @@ namespace hr {
 // shared afterwards. Any thread may ask.
 class SoundBank {
 public:
+    // Frames per second of every sound made here.
     static constexpr int SAMPLE_RATE = 44100;
     // The home music's name in the sound cache.
     static constexpr const char* HOME_MUSIC_NAME = "home_music";
@@ -31,6 +34,11 @@ public:
     static AudioClipPtr HomeMusic();
     // The music read from `cache`, or made and kept there when it holds no good copy.
     static AudioClipPtr HomeMusicFrom(const ClipCache& cache);
+    // Works at the music for about the budget it is given each call, reading the cache on the
+    // first and keeping what it made there on the last; the clip once it is whole, else null.
+    using MusicSteps = std::function<AudioClipPtr(std::chrono::microseconds budget)>;
+    // For builds without threads: the music made a slice per frame, so no frame waits for it.
+    static MusicSteps HomeMusicInSteps(ClipCache cache);
     // Makes the music now, without any cache.
     static AudioClipPtr SynthesizeHomeMusic();
     // Hash of everything the music is made from (score, timbres, rate, generator version),

@@ -23,16 +23,23 @@ class Transform;
 // Where a UI element sits in its parent, in canvas units (y up). Both anchors are `anchor`
 // (a point of the parent, 0..1 on each axis); `position` is the pivot's offset from it.
 struct UiPlace {
+    // The pivot's offset from the anchor.
     glm::vec2 position{0.0f};
+    // Width and height.
     glm::vec2 size{100.0f};
+    // The point of the parent both anchors sit at.
     glm::vec2 anchor{0.5f};
+    // The point of the element that `position` places, 0..1 of its own size.
     glm::vec2 pivot{0.5f};
 };
 
 // A button made by the style, with its parts.
 struct StyledButton {
+    // The button's own object.
     GameObject* object = nullptr;
+    // The Button on it.
     Button* button = nullptr;
+    // Its rounded or round background.
     Image* image = nullptr;
     Label* caption = nullptr;  // null for a picture-only button
     Image* icon = nullptr;     // null for a caption-only button
@@ -45,13 +52,18 @@ class UiStyle {
 public:
     // ---- colours
     static constexpr glm::vec4 TEXT{1.0f, 1.0f, 1.0f, 1.0f};
+    // Text on white cards.
     static constexpr glm::vec4 TEXT_DARK{0.17f, 0.22f, 0.31f, 1.0f};
+    // Secondary text on white cards.
     static constexpr glm::vec4 TEXT_SOFT{0.45f, 0.51f, 0.60f, 1.0f};
     // Thin dark edge that keeps white text readable over the bright sky.
     static constexpr glm::vec4 TEXT_OUTLINE{0.08f, 0.16f, 0.30f, 0.55f};
     static constexpr glm::vec4 COIN_TEXT{1.0f, 0.93f, 0.0f, 1.0f};  // #FFED00
+    // Cards and dialogs.
     static constexpr glm::vec4 PANEL{1.0f, 1.0f, 1.0f, 1.0f};
+    // Separators and wells on a card.
     static constexpr glm::vec4 PANEL_LINE{0.90f, 0.93f, 0.97f, 1.0f};
+    // The tint behind dialogs.
     static constexpr glm::vec4 BACKDROP{0.04f, 0.08f, 0.18f, 0.62f};
     static constexpr glm::vec4 PRIMARY{0.16f, 0.55f, 0.96f, 1.0f};  // blue: play, confirm
     static constexpr glm::vec4 SUCCESS{0.20f, 0.76f, 0.42f, 1.0f};  // green: go on, accept
@@ -61,18 +73,25 @@ public:
     static constexpr glm::vec4 MUTED{0.52f, 0.58f, 0.67f, 1.0f};    // locked, cancel
     static constexpr glm::vec4 DARK{0.13f, 0.19f, 0.31f, 0.78f};    // chips over the scene
     static constexpr glm::vec4 BANNER{0.98f, 0.42f, 0.30f, 1.0f};   // title banners
+    // Tint of a caption while its button is held.
     static constexpr glm::vec4 PRESSED_CAPTION{0.5f, 0.5f, 0.5f, 1.0f};
 
     // ---- text sizes (font height, canvas units)
     static constexpr float TITLE_SIZE = 132.0f;
+    // The big in-game score.
     static constexpr float SCORE_SIZE = 170.0f;
+    // Dialog and screen headings.
     static constexpr float HEADING_SIZE = 72.0f;
+    // Button captions.
     static constexpr float BUTTON_SIZE = 46.0f;
+    // Running text.
     static constexpr float BODY_SIZE = 42.0f;
+    // Notes and small print.
     static constexpr float SMALL_SIZE = 30.0f;
 
     // ---- element sizes
     static constexpr glm::vec2 BUTTON{440.0f, 112.0f};
+    // Secondary and dialog buttons.
     static constexpr glm::vec2 SMALL_BUTTON{260.0f, 96.0f};
     static constexpr float ICON_BUTTON = 112.0f;  // square picture buttons
     static constexpr float RADIUS = 34.0f;        // corner radius of buttons and cards
@@ -83,19 +102,33 @@ public:
     static SpritePtr Rounded();  // white rounded rectangle, nine-sliced
     static SpritePtr Circle();   // white disc
     static SpritePtr Ring();     // white ring, for radial countdowns
+    // The coin, also <sprite=0> in labels.
     static SpritePtr CoinIcon();
+    // The ruby, also <sprite=1> in labels.
     static SpritePtr RubyIcon();
+    // The sound switch while sound is on.
     static SpritePtr SoundOnIcon();
+    // The sound switch while sound is off.
     static SpritePtr SoundOffIcon();
+    // On locked modes and skins.
     static SpritePtr LockIcon();
+    // The pause button.
     static SpritePtr PauseIcon();
+    // Play and resume.
     static SpritePtr PlayIcon();
+    // Back to the home screen.
     static SpritePtr HomeIcon();
+    // Another run in the same mode.
     static SpritePtr RestartIcon();
+    // The leaderboards.
     static SpritePtr TrophyIcon();
+    // Achievements, and marks in the shop.
     static SpritePtr StarIcon();
+    // The skin shop.
     static SpritePtr ShopIcon();
+    // Sharing a screenshot.
     static SpritePtr ShareIcon();
+    // Closes a dialog.
     static SpritePtr CloseIcon();
     // A gear, for the settings.
     static SpritePtr GearIcon();
@@ -104,9 +137,11 @@ public:
     static void InstallIconSheet(GameObject& owner);
 
     // ---- factories; every element gets a RectTransform placed by `place`
+    // An empty element placed by `place`.
     static GameObject& Node(Transform& parent, std::string name, const UiPlace& place);
     // A child that fills its parent (screens and panels).
     static GameObject& Fill(Transform& parent, std::string name);
+    // A coloured rectangle, rounded unless asked otherwise.
     static Image& Box(Transform& parent, std::string name, const UiPlace& place, glm::vec4 color,
                       bool rounded = true);
     // A full-screen tint that takes every press, so nothing under it can be tapped; it covers
@@ -134,7 +169,7 @@ public:
     static void Keep(GameObject& owner, Subscription subscription);
 
     // An action that calls `fn(target)` while `target` lives, e.g.
-    //   UiStyle::Call(ui, [](UIController& u) { u.ShowDialog(1); })
+    //   UiStyle::Call(ui, [](UIController& u) { u.ShowDialog(DialogId::Restart); })
     template <typename T, typename F>
     static std::function<void()> Call(T& target, F fn) {
         return [ref = ObjectRef<T>(&target), fn = std::move(fn)] {
@@ -150,14 +185,18 @@ public:
 // Copies (templates made into entries) subscribe again to their own button.
 class ButtonAction : public ComponentOf<ButtonAction> {
 public:
+    // What each click runs, in order.
     std::vector<std::function<void()>> Clicks;
     // Drives a ButtonTextEffect on the same object from the button's press and release.
     bool PressEffect = false;
 
     ButtonAction() = default;
+    // Copies the clicks and the press effect; the copy binds to its own button.
     ButtonAction(const ButtonAction& other);
 
+    // Binds to the button on its object.
     void Awake() override;
+    // Lets go of the button.
     void OnDestroy() override;
     // Subscribes to the button on this object if not done yet (the button may come later).
     void Bind();
@@ -175,8 +214,10 @@ public:
     float BoxWidth = 100.0f;
 
     BalancedLines() = default;
+    // Copies the width; the copy balances its own text afresh.
     BalancedLines(const BalancedLines& other) : ComponentOf(other), BoxWidth(other.BoxWidth) {}
 
+    // Narrows the label's box to balance its lines when its text or box changed.
     void OnLayout(RectTransform& rect) override;
 
 private:
@@ -189,13 +230,16 @@ private:
 // that run when the object goes.
 class LayoutKeeper : public ComponentOf<LayoutKeeper> {
 public:
+    // Kept until the object goes.
     std::vector<Subscription> Subscriptions;
+    // Run when the object goes.
     std::vector<std::function<void()>> OnGone;
 
     LayoutKeeper() = default;
     // A copy keeps nothing: what it would hold belongs to the original.
     LayoutKeeper(const LayoutKeeper& other) : ComponentOf(other) {}
 
+    // Drops the subscriptions and runs the clean-ups.
     void OnDestroy() override;
 };
 

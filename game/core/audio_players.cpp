@@ -114,8 +114,7 @@ void BGMPlayer::Awake() {
 void BGMPlayer::OnDestroy() {
     mute_.Reset();
     volume_.Reset();
-    if (making_ != nullptr && making_->valid() && Instance() == this &&
-        making_->wait_for(std::chrono::seconds(0)) != std::future_status::deferred) {
+    if (making_ != nullptr && making_->valid() && Instance() == this) {
         making_->wait();  // the worker may not outlive the game
     }
     ReleaseInstance(*this);
@@ -131,16 +130,18 @@ void BGMPlayer::LoadHomeBGM(std::function<AudioClipPtr()> make, bool background)
         }
         return;
     }
-    // Under way from now; the frame thread looks for it from Start on. The browser build has no
-    // threads: there it is made on the frame thread, once the first frame has been shown.
-#ifdef __EMSCRIPTEN__
-    constexpr std::launch WHERE = std::launch::deferred;
-#else
-    constexpr std::launch WHERE = std::launch::async;
-#endif
-    making_ = std::make_shared<std::future<AudioClipPtr>>(std::async(WHERE, std::move(make)));
+    // Under way from now; the frame thread looks for it from Start on.
+    making_ = std::make_shared<std::future<AudioClipPtr>>(
+        std::async(std::launch::async, std::move(make)));
     if (started_) {
         StartRoutine(AwaitHomeBGM());
+    }
+}
+
+void BGMPlayer::LoadHomeBGMInSteps(std::function<AudioClipPtr(std::chrono::microseconds)> step) {
+    stepping_ = std::move(step);
+    if (started_) {
+        StartRoutine(StepHomeBGM());
     }
 }
 
@@ -152,27 +153,45 @@ void BGMPlayer::Start() {
     if (making_ != nullptr) {
         StartRoutine(AwaitHomeBGM());
     }
+    if (stepping_) {
+        StartRoutine(StepHomeBGM());
+    }
 }
 
 Routine BGMPlayer::AwaitHomeBGM() {
-    for (;;) {
-        const std::future_status status = making_->wait_for(std::chrono::seconds(0));
-        if (status == std::future_status::ready) {
-            break;
-        }
+    while (making_->wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
         co_await NextFrame();
-        if (status == std::future_status::deferred) {
-            break;  // made by get() below, a frame after the first
-        }
     }
     std::shared_ptr<std::future<AudioClipPtr>> made = std::move(making_);
-    AudioClipPtr clip;
     try {
-        clip = made->get();
+        TakeHomeBGM(made->get());
     } catch (const std::exception& e) {
         Log::Error(std::string("the home music could not be made: ") + e.what());
-        co_return;
     }
+}
+
+Routine BGMPlayer::StepHomeBGM() {
+    // A slice of a frame at 60 Hz: the frame's own work keeps the rest.
+    constexpr std::chrono::microseconds BUDGET{3000};
+    for (;;) {
+        AudioClipPtr clip;
+        try {
+            clip = stepping_(BUDGET);
+        } catch (const std::exception& e) {
+            Log::Error(std::string("the home music could not be made: ") + e.what());
+            stepping_ = nullptr;
+            co_return;
+        }
+        if (clip != nullptr) {
+            stepping_ = nullptr;
+            TakeHomeBGM(std::move(clip));
+            co_return;
+        }
+        co_await NextFrame();
+    }
+}
+
+void BGMPlayer::TakeHomeBGM(AudioClipPtr clip) {
     if (AudioSource* s = HomeBGM.Get(); s != nullptr && clip != nullptr) {
         s->SetClip(std::move(clip));
         if (wanted_) {

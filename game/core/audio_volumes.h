@@ -10,6 +10,7 @@ namespace hr {
 struct AudioVolumes {
     // Preference keys of the two volumes.
     static constexpr std::string_view MUSIC_KEY = "musicVolume";
+    // The sound effects' key; MUSIC_KEY above is the music's.
     static constexpr std::string_view SOUND_KEY = "soundVolume";
     // The loudest setting, and the one a fresh install starts with: the authored loudness.
     static constexpr int FULL = 100;

@@ -10,33 +10,45 @@ class MeshRenderer;
 // the right face runs along Z and shows its depth.
 class Building : public ComponentOf<Building> {
 public:
+    // The face toward −Z, along X: shows the width.
     ObjectRef<MeshRenderer> FrontRenderer;
+    // The face toward +X, along Z: shows the depth.
     ObjectRef<MeshRenderer> RightRenderer;
+    // The face toward −X, opposite the right one.
     ObjectRef<MeshRenderer> LeftRenderer;
+    // The face toward +Z, opposite the front one.
     ObjectRef<MeshRenderer> BackRenderer;
     ObjectRef<GameObject> FloorObject;  // the inner part the Flip engine turns
     // The child that carries the faces: the landing's squash scales it, never the floor, whose
     // scale belongs to the rules.
     ObjectRef<GameObject> Look;
 
+    // The transform of FloorObject, or null when it is not set.
     Transform* FloorTransform() const { return FloorObject ? &FloorObject->transform() : nullptr; }
+    // Points the face references at the copy's own faces.
     void RemapRefs(RefRemapper& r) override;
 };
 
 // The same four faces on a rubble piece.
 class RubleCutter : public ComponentOf<RubleCutter> {
 public:
+    // As on Building: the faces whose facade strips the cut hands over.
     ObjectRef<MeshRenderer> FrontRenderer;
+    // The face along Z on the +X side.
     ObjectRef<MeshRenderer> RightRenderer;
+    // The face along Z on the −X side.
     ObjectRef<MeshRenderer> LeftRenderer;
+    // The face along X on the +Z side.
     ObjectRef<MeshRenderer> BackRenderer;
 
+    // Points the face references at the copy's own faces.
     void RemapRefs(RefRemapper& r) override;
 };
 
 // On the catcher below the scene: whatever touches it is removed.
 class RemoveRuble : public ComponentOf<RemoveRuble> {
 public:
+    // Removes whatever touched the catcher.
     void OnCollisionEnter(GameObject& other) override;
 };
 
@@ -46,6 +58,7 @@ class ExplosionEffect : public ComponentOf<ExplosionEffect> {
 public:
     // The ring ends this many times the landed floor's width and depth.
     static constexpr float FOOTPRINT_FACTOR = 1.3f;
+    // Seconds the swell takes.
     static constexpr float DURATION = 0.75f;
     // Authored with the picture: the ring's diameter in the burst's own units.
     float RingDiameter = 1.0f;
@@ -62,7 +75,9 @@ float WidthFraction(float size);
 // 3.5 wide and centred on its axis, repeating beyond it; every face shows its own stretch of
 // that grid, so window columns run straight down the tower whatever was cut.
 struct FacadeWindow {
+    // Texture repeat along the face and up it.
     glm::vec2 scale{1.0f, 1.0f};
+    // Texture offset along the face and up it.
     glm::vec2 offset{0.0f, 0.0f};
 };
 // A face `width` wide from `lo` along its axis in stack space. Front and back faces read the

@@ -19,46 +19,60 @@ struct ReplayFrame {
         KEYS = 1 << 5,           // keys went down or up
         SCROLL = 1 << 6,
     };
+    // Seconds of game time the world stepped this frame.
     float dt = 0.0f;
+    // Flag bits of what happened.
     std::uint8_t flags = 0;
     float x = 0.0f;  // pointer position in pixels, origin bottom-left (with a down or up)
+    // The pointer's height in pixels, with x.
     float y = 0.0f;
     std::uint8_t keysDown = 0;  // bit i: Key i went down
+    // Bit i: Key i went up.
     std::uint8_t keysUp = 0;
+    // Wheel steps, with SCROLL.
     float scroll = 0.0f;
 
     // Whether anything but the frame time is recorded.
     bool HasInput() const { return flags != 0; }
+    // Same frame time and the same input.
     bool operator==(const ReplayFrame&) const = default;
 };
 
 // Everything that decides a run, and the figures it ended with.
 struct Replay {
+    // The game version that recorded it; another version may play differently.
     std::string gameVersion;
     int mode = 0;  // GameMode
     int skin = 0;  // the applied skin's id
+    // The random seed the run began with.
     std::uint64_t seed = 0;
     // The figures the recorded run ended with, to pick the best run and to tell a divergence.
     int score = 0;
+    // Coins won in the run.
     int coins = 0;
     int endState = 0;  // GameState
+    // Every frame of the run, in order.
     std::vector<ReplayFrame> frames;
 
+    // Same run, frame for frame.
     bool operator==(const Replay&) const = default;
 };
 
 // The result of reading a replay file: the replay, or what is wrong with it.
 struct ReplayRead {
+    // The replay read; meaningful only when `error` is empty.
     Replay replay;
     std::string error;  // empty when the file is a good replay
 };
 
 // The file's first bytes and the format version this build reads and writes.
 inline constexpr std::string_view REPLAY_MAGIC = "HRRP";
+// The format version this build reads and writes.
 inline constexpr std::uint8_t REPLAY_FORMAT_VERSION = 1;
 // Bounds on what a file may claim, so a hostile one cannot make the reader allocate much.
 inline constexpr std::size_t REPLAY_MAX_BYTES = 4u << 20;
 inline constexpr std::size_t REPLAY_MAX_FRAMES = 2'000'000;  // over nine hours at 60 fps
+// Longest game version a file may name.
 inline constexpr std::size_t REPLAY_MAX_VERSION_CHARS = 64;
 
 // The replay as the bytes of its file (format in docs/ARCHITECTURE.md).
@@ -76,6 +90,7 @@ std::uint32_t ReplayChecksum(std::string_view bytes);
 // the recent average as its new steady time. Over a run it never drifts from the wall clock.
 class SteadyFrameClock {
 public:
+    // Seconds the stepped clock may run from the measured one before it catches up.
     static constexpr double STEADY_TOLERANCE = 0.008;
 
     // The frame time to step with for a frame measured as `measured` seconds.

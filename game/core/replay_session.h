@@ -20,8 +20,10 @@ class JobQueue;
 // run of each mode, each file replaced atomically, written away from the frame.
 class ReplayStore {
 public:
+    // Recent runs kept; older ones go as new ones come.
     static constexpr int RECENT_RUNS = 10;
 
+    // Keeps the runs in `dir`, writing them on a worker of its own.
     explicit ReplayStore(std::filesystem::path dir);
     ~ReplayStore();
     ReplayStore(const ReplayStore&) = delete;
@@ -33,6 +35,7 @@ public:
     std::filesystem::path BestOf(int mode) const;
     // Lets the writes under way finish, for at most `limit`.
     void Flush(std::chrono::milliseconds limit);
+    // The replays folder.
     const std::filesystem::path& Dir() const { return dir_; }
 
     // What Keep does, on the calling thread: used by its job, and by tests.
@@ -53,6 +56,7 @@ ReplayRead ReadReplayFile(const std::filesystem::path& path);
 // input in its place before the screens or the engines look.
 class ReplaySession final : public WorldSystem {
 public:
+    // Listens for runs starting, to record each one (or to play a replay's run).
     ReplaySession();
     ~ReplaySession() override;
 
@@ -61,7 +65,9 @@ public:
     // The current world's session, or null when it has none.
     static ReplaySession* Current();
 
+    // Right after the input system.
     int Order() const override { return -999; }
+    // Records this frame's input, or puts the recorded input in its place during a replay.
     void PreUpdate(World& world) override;
 
     // ---- recording
@@ -69,9 +75,11 @@ public:
     std::function<int()> SkinOf;
     // Where recorded runs are kept; none until the game sets one.
     void SetStore(std::unique_ptr<ReplayStore> store);
+    // Where recorded runs go; null until SetStore.
     ReplayStore* Store() const { return store_.get(); }
     // Raised with each run recorded to its end (not with runs played back).
     Event<const Replay&> OnRunRecorded;
+    // Whether a run is being recorded now.
     bool Recording() const { return recording_.has_value(); }
     // Ends the recording under way (the game is closing); what it had is kept as a run.
     void FinishRecording();

@@ -23,32 +23,54 @@ class ParkGenerator;
 // and the hooks below.
 class StackEngine : public Component {
 public:
+    // Side of the first floor and half the slide's reach, in world units.
     static constexpr float BOUND_SIZE = 3.5f;
+    // How fast the tower closes on its target height, per second.
     static constexpr float STACK_MOVING_SPEED = 5.0f;
+    // Height of one floor in world units.
     static constexpr float FLOOR_HEIGHT = 0.8f;
+    // Floors in the ring; the lowest comes round as the next sliding one.
     static constexpr int RING_SIZE = 14;
+    // Slide phase (radians) a new floor starts at: fully out at +BOUND_SIZE.
     static constexpr float START_PHASE = 1.571f;
+    // Reach of the tap's ray into the scene.
     static constexpr float RAY_LENGTH = 1000.0f;
+    // How long a missed floor falls before the offer or the result.
     static constexpr float FAILED_ANIMATION_SECONDS = 2.0f;
     // How far above the landed roof the burst lies, so it does not flicker into it.
     static constexpr float BURST_LIFT = 0.02f;
 
+    // Cloned for every overhang that is cut off; may be empty (no rubble).
     ObjectRef<GameObject> RubbleTemplate;
+    // The ring, filled from the stack object's children at the start.
     std::vector<ObjectRef<GameObject>> theStack;
+    // The footprint the next floor slides with.
     glm::vec2 stackBound{BOUND_SIZE, BOUND_SIZE};  // x = width, y = depth along Z
+    // Ring index of the sliding floor.
     int stackIndex = 0;
+    // Phase of the slide in radians; the floor sits at BOUND_SIZE × sin of it.
     float tileTransition = START_PHASE;
+    // Phase the slide gains per second; grows with every placed floor.
     float tileSpeed;
+    // The sliding floor's fixed coordinate on the axis it does not slide along.
     float secondaryPosition = 0.0f;
+    // Where the stack object is heading so the top stays at the same height.
     glm::vec3 desiredPosition{0.0f};
+    // Local position of the top floor, which the next drop is measured against.
     glm::vec3 lastTilePosition{0.0f};
+    // The floor slides along X now (else along Z); flips after every drop.
     bool isMoveOnX = true;
+    // Set when the run has ended; the engine then ignores taps.
     bool isDead = false;
+    // The floor sliding now.
     ObjectRef<GameObject> movingTile;
+    // The floor it will land on.
     ObjectRef<GameObject> topTile;
+    // The floor under the top one, whose uncovered roof grows a park.
     ObjectRef<GameObject> secondTile;
     // The floor's park generator that answered last (set by the generator itself).
     ObjectRef<ParkGenerator> parkGenerator;
+    // Cloned for the burst of a perfect drop; may be empty.
     ObjectRef<GameObject> ExplosionEffect;
     // Second chances left in this run (Classic and Flip offer one; Pro and Timer none).
     int SecondChanceCount = 1;
@@ -93,9 +115,11 @@ public:
 
     // Ring entry i (wrapping), or null.
     GameObject* Floor(int index) const;
+    // The sliding floor, or null before the ring is filled.
     GameObject* MovingFloor() const { return Floor(stackIndex); }
     // How far the sliding floor is from the floor it would land on, along its slide.
     float CurrentOffset() const { return DropOffset(); }
+    // Ring index of the top floor: the one after the sliding floor, wrapping.
     int TopIndex() const { return stackIndex + 1 >= RING_SIZE ? 0 : stackIndex + 1; }
 
     // The second chance of Classic and Flip: the missed floor hides and a copy of it falls.

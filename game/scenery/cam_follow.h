@@ -18,33 +18,49 @@ class StackEngine;
 // its view (and, where it does not follow, slides sideways) with the follow's ease.
 class CamFollow : public ComponentOf<CamFollow> {
 public:
+    // Seconds the title view holds before the intro moves.
     static constexpr float INTRO_START = 0.5f;
+    // How long each follow or framing move takes.
     static constexpr float FOLLOW_SECONDS = 1.0f;
     // How much of the half-screen the run may fill: to either side, above the middle (the
     // score sits higher up) and below it.
     static constexpr float SIDE_MARGIN = 0.92f;
+    // Share of the half-screen above the middle.
     static constexpr float TOP_MARGIN = 0.6f;
+    // Share of the half-screen below the middle.
     static constexpr float BOTTOM_MARGIN = 0.9f;
 
+    // Where the camera stands in play before following or framing (world space).
     glm::vec3 defaultPositionCam{0.0f};
+    // The sky backdrop, which slides across with the framing but keeps its depth as the camera
+    // pulls back, so the tower never passes behind it; may be empty.
     ObjectRef<GameObject> skyTransform;
+    // Where the sky stands in play (world space).
     glm::vec3 defaultPositionSky{0.0f};
+    // The intro has reached the play view; the run starts.
     static inline Event<> OnIntroFinish;
+    // Seconds the intro's move takes.
     float IntroDuration = 2.0f;
+    // The curve of the intro's move.
     Ease IntroEase = Ease::Flash;
 
     // Listens to the Classic floors and to every engine's view.
     void Awake() override;
+    // Stops listening.
     void OnDestroy() override;
-    // Frames again when the window changes shape; ends the placing of a restart.
+    // Frames again when the window changes shape; ends the placing of a restart; lengthens the
+    // far clip as the camera pulls back, so the tower and the sky behind it stay drawn.
     void LateUpdate() override;
 
+    // Flies the camera and sky from the title view to their play places.
     void PlayIntro();
+    // Puts camera and sky at their play places at once (a restart).
     void SkipIntro();
     // The Classic follow: the camera's x goes with the new top floor's.
     void UpdateCameraPosition(glm::vec3 floorPosition);
     // Frames `engine`'s view boxes; only the Classic engine's floors are also followed.
     void FrameView(const StackEngine& engine);
+    // Raises OnIntroFinish.
     void FinishCinematic();
     // Where the camera is heading in play: its default place, the follow and the framing.
     glm::vec3 TargetPosition() const;

@@ -11,12 +11,14 @@ namespace hr {
 // object of the main camera.
 class CameraShake : public ComponentOf<CameraShake> {
 public:
+    // How long a shake lasts.
     static constexpr float SECONDS = 0.45f;
     // How far the eye moves at the start of a shake, in world units; it dies away to nothing.
     static constexpr float AMPLITUDE = 0.3f;
 
     // Listens to the engines' misses.
     void Awake() override;
+    // Stops listening.
     void OnDestroy() override;
     // Moves the eye for this frame of a shake, and puts it back when the shake is over.
     void LateUpdate() override;
@@ -35,6 +37,7 @@ private:
 // springs back, while the floor's own scale, which the rules read, stays as they set it.
 class LandingSquash : public ComponentOf<LandingSquash> {
 public:
+    // How long a squash lasts.
     static constexpr float SECONDS = 0.3f;
     // How much shorter the look is at the deepest point of the squash (as a share of its
     // height).
@@ -42,6 +45,7 @@ public:
 
     // Listens to the engines' landed floors.
     void Awake() override;
+    // Stops listening.
     void OnDestroy() override;
 
     // Squashes the look of `floor` (a floor without one is left alone).

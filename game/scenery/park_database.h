@@ -12,9 +12,13 @@ namespace hr {
 
 // One park id's prop templates, by the size of the strip they fit.
 struct ParkData {
+    // The id skins name in SkinParkId.
     int ParkId = 0;
+    // Props that fit small strips.
     std::vector<ObjectRef<GameObject>> SmallSizePark;
+    // Props that fit middle-sized strips.
     std::vector<ObjectRef<GameObject>> MidSizePark;
+    // Props that fit big strips.
     std::vector<ObjectRef<GameObject>> BigSizePark;
 };
 
@@ -26,11 +30,14 @@ public:
     // Builds one park id's templates below the table's object; nothing for an unknown id.
     using ParkMaker = std::function<std::optional<ParkData>(GameObject& table, int parkId)>;
 
+    // The park sets held now, looked up by id.
     std::vector<ParkData> Parks;
     // Makes the sets the table lacks; unset, the table holds only what was put in Parks.
     ParkMaker MakePark;
 
+    // Claims the shared table (a later copy removes itself).
     void Awake() override;
+    // Gives up the shared table.
     void OnDestroy() override;
 
     // The first entry with that id, built now when MakePark knows it (dropping the other built

@@ -14,6 +14,7 @@ class BuildingSkinner;
 // run starts under the skin's own sky again.
 class SkyDepth : public ComponentOf<SkyDepth> {
 public:
+    // Floors of a run after which the sky shows its full deep tint.
     static constexpr int DEPTH_FLOORS = 400;
 
     // The skinner whose applied skin and sky pictures are used.
@@ -23,6 +24,7 @@ public:
     void Awake() override;
     // The scene starts at the score it has (0 but for a run under way).
     void Start() override;
+    // Stops listening.
     void OnDestroy() override;
 
     // Tints the sky pictures for the current score and the applied skin.

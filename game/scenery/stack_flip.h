@@ -12,18 +12,27 @@ class MeshRenderer;
 // Cuts, rubble, combos and the one second chance follow the Classic rules.
 class StackFlip : public ComponentOf<StackFlip, StackEngine> {
 public:
+    // Largest miss, in world units, that still counts as perfect.
     static constexpr float ERROR_MARGIN = 0.1f;
+    // The slide's phase speed at the start of a run.
     static constexpr float START_SPEED = 2.25f;
+    // How long the swing over the hinge takes.
     static constexpr float FLIP_SECONDS = 0.35f;
+    // Pause after a cut before the next floor hangs.
     static constexpr float SPAWN_DELAY_SECONDS = 0.5f;
+    // How long the restored floors take to grow back after a second chance.
     static constexpr float RESTORE_SECONDS = 0.35f;
+    // How long the missed floor takes to swing back onto its hinge.
     static constexpr float SWING_BACK_SECONDS = 0.5f;
 
+    // A new hanging floor is ready; carries the top floor's position.
     static inline Event<glm::vec3> onFloorCreated;
     ObjectRef<GameObject> flipHingeX;  // turns about X, carries a floor sliding along X
     ObjectRef<GameObject> flipHingeZ;  // turns about Z, carries a floor sliding along Z
+    // False from a tap until the next floor hangs ready (or the second chance ends).
     bool CanTap = true;
 
+    // Floors of this mode start sliding at START_SPEED.
     StackFlip() : ComponentOf(START_SPEED) {}
 
     // Listens for the second chance's grant and give-up.
@@ -31,17 +40,24 @@ public:
     // A tap swings the hanging floor over; while it hangs, it slides and the tower settles.
     void Update() override;
 
+    // Fills the ring and hangs the first floor.
     void StartGame();
+    // Picks the hanging, top and second floors, levels the hinges and hangs the floor.
     void UpdateTileInfo();
     // One slide step of the hanging floor along its hinge.
     void MoveTile() override;
+    // Swings the hanging floor over its hinge; it lands (PlaceIt) at the end.
     void FlipBlock();
     // The landing at the end of the flip: perfect, cut (then the next floor in 0.5 s) or
     // failed. True when the floor was placed.
     bool PlaceIt() override;
+    // Moves the ring on and hangs the next floor, turned to face its hinge.
     void SpawnTile() override;
+    // The granted second chance: the missed floor and the top floor grow back square.
     void RestoreBlock();
+    // Swings the restored floor back onto its hinge, then play goes on.
     void RepositioningBlock();
+    // Ends the second chance: the floor hangs from the restored top and taps count again.
     void GetSecondChance();
     // Where the top floor goes along X so that its −X edge meets the Z hinge.
     float GetNewBlockPosition() const;

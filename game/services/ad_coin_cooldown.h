@@ -19,12 +19,16 @@ class Label;
 // from it by the device clock.
 class AdCoinCooldown : public ComponentOf<AdCoinCooldown> {
 public:
+    // A moment on the wall clock, which the reward period follows.
     using TimePoint = std::chrono::system_clock::time_point;
+    // A span of wall-clock time.
     using Duration = std::chrono::system_clock::duration;
 
     static constexpr float UPDATE_INTERVAL = 1.0f;  // seconds
 
+    // Finds the label and starts counting down once the network time answers.
     void OnEnable() override;
+    // Stops the countdown and clears the label.
     void OnDisable() override;
 
     // Shows what is left of the day, counted on from the last network time answer; nothing
@@ -32,7 +36,9 @@ public:
     // question is asked again a second later.
     void UpdateTimer();
 
+    // The label the countdown writes to; null before it is enabled.
     Label* CooldownTimeText() const;
+    // What was left of the day at the last update.
     Duration RemainingTime() const { return remaining_; }
 
     // One day minus the local time of day of `now`: a whole day at midnight exactly.

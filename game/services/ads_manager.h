@@ -11,6 +11,7 @@
 
 namespace hr {
 
+// A reward service event; carries nothing.
 using AdEvent = Event<>;
 
 // The reward service of a game scene: bonus coins from the coin offer, the second chance of a
@@ -20,28 +21,37 @@ using AdEvent = Event<>;
 // period; the counter and the moment the third was taken live in the save store.
 class AdsManager : public ComponentOf<AdsManager> {
 public:
+    // A moment on the wall clock, as the reward period is kept.
     using TimePoint = std::chrono::system_clock::time_point;
 
+    // Save-store key of the bonus-coin counter.
     static constexpr std::string_view COUNT_KEY = "AdCoinCount";
+    // Save-store key of the moment the period's rewards were used up.
     static constexpr std::string_view RESET_KEY = "AdCoinReset";
+    // RewardCode of the coin offer.
     static constexpr int REWARD_BONUS_COINS = 0;
+    // RewardCode of a failed run's second chance.
     static constexpr int REWARD_SECOND_CHANCE = 1;
     // AdCoinCount at or above this: the three bonus-coin rewards of the period are used.
     static constexpr int USED_UP_COUNT = 4;
 
+    // The break before a restart is over; the restart goes on.
     static inline AdEvent OnInterstitialComplete;
     // The grants of the two rewards. The game controller answers them (SecondChanceGranted,
     // GetBonusCoins), so the service does not depend on the game's core.
     static inline AdEvent OnSecondChanceRewarded;
+    // The bonus coins were granted.
     static inline AdEvent OnBonusCoinsRewarded;
 
     // The kind of reward being granted: REWARD_BONUS_COINS, REWARD_SECOND_CHANCE, else none.
     int RewardCode = 0;
 
+    // Checks whether the bonus-coin period has run out (CheckResetTime).
     void Start() override;
     // A reward waiting for its time stops with the component.
     void OnDisable() override;
 
+    // Asks for the reward `rewardCode` names and grants it (see GetAdReward).
     void ShowRewardedAd(int rewardCode);
     // Grants the reward RewardCode names. The bonus-coin reward that uses the period up first
     // waits for the network time to stamp (granted inside the call when no server is set);
@@ -58,10 +68,12 @@ public:
 
     // 1 to 3: the ordinal of the next bonus-coin reward. Stores 1 when absent.
     int AdCoinCount();
+    // Stores the bonus-coin counter.
     void SetAdCoinCount(int value);
     // The moment the third reward of the period was taken, as local date-time text; empty
     // until the first start's reset check has stored one.
     std::string AdCoinResetTime();
+    // Stores the used-up moment, as FormatLocalTime writes it.
     void SetAdCoinResetTime(const std::string& value);
     // Whether a bonus-coin reward is waiting for the time to stamp it.
     bool RewardWaiting() const { return rewardWaiting_; }

@@ -23,6 +23,7 @@ class Settings;
 // game-services platform. The app (or a test) makes one before the first scene is loaded.
 class GameEnvironment {
 public:
+    // How to set up the environment.
     struct Options {
         std::filesystem::path dataDir;  // empty = the usual data directory
         std::vector<std::pair<std::string, std::string>> settings;  // overrides, in order
@@ -37,19 +38,27 @@ public:
     // How long the end of the game waits for saves and cloud writes still under way.
     static constexpr std::chrono::milliseconds EXIT_FLUSH_LIMIT{3000};
 
+    // Makes the live environment (the one Get returns while it lives); throws when the database
+    // cannot be opened or the platform factory makes nothing.
     static std::unique_ptr<GameEnvironment> Create(const Options& options);
     // The live environment; the game cannot run without one.
     static GameEnvironment& Get();
+    // Whether a live environment exists; false before Create and after it is destroyed.
     static bool Exists();
 
     GameEnvironment(const GameEnvironment&) = delete;
     GameEnvironment& operator=(const GameEnvironment&) = delete;
     ~GameEnvironment();
 
+    // The settings after the file and the overrides.
     Settings& settings() { return *settings_; }
+    // The SQLite database under the data folder.
     Database& database() { return *database_; }
+    // Small switches (sound, rated) in the database.
     PreferenceStore& preferences() { return *preferences_; }
+    // The progress record and the reward counters in the database.
     SaveStore& saves() { return *saves_; }
+    // Sign-in, cloud saves, achievements and leaderboards.
     GameServicesPlatform& platform() { return *platform_; }
     // Where GameServices::GetNistTime asks.
     NetworkClock& networkTime() { return *networkTime_; }

@@ -39,8 +39,11 @@ enum class AchievementGoal {
 
 // One achievement: won when its goal's value reaches Threshold (for Mode, equals it).
 struct AchievementRule {
+    // The achievement's name; the settings map it to a platform id.
     std::string_view Name;
+    // The value it tests.
     AchievementGoal Goal;
+    // The value that wins it.
     int Threshold;
 };
 
@@ -59,48 +62,79 @@ struct AchievementRule {
 // achievements and leaderboards. Survives scene reloads.
 class GameServices : public ComponentOf<GameServices>, public Singleton<GameServices> {
 public:
+    // Save-store key of the local record (JSON text).
     static constexpr std::string_view SAVE_KEY = "PlayerSavedData";
+    // Name of the saved game that holds the cloud copy.
     static constexpr std::string_view CLOUD_SAVE_NAME = "stackgame02";
+    // UserId of a record made on this device without a signed-in player.
     static constexpr std::string_view LOCAL_USER_ID = "Player";
     // Beside the record: the instant of its last change, with the time stamp it belongs to.
     static constexpr std::string_view SAVE_INSTANT_KEY = "PlayerSavedData.changedAt";
 
+    // The record is ready to read at boot (loaded, merged or freshly made).
     static inline Event<> OnBootDataLoaded;
+    // A skin was bought and stored.
     static inline Event<> OnSkinAcquired;
+    // A mode was unlocked and stored.
     static inline Event<> OnModeUnlocked;
 
+    // The record as last loaded or changed; read it through the getters.
     SavedData MySavedData;
     std::uint64_t MySavedGame = 0;  // the open cloud saved game, 0 = none
 
     // While held (a replay plays), the record is not changed and nothing is sent: no save,
     // cloud write, achievement or leaderboard score.
     void SetWritesHeld(bool held) { writesHeld_ = held; }
+    // Whether writes are held (SetWritesHeld).
     bool WritesHeld() const { return writesHeld_; }
 
+    // Claims the single service (a later copy removes itself) and listens for sign-in.
     void Awake() override;
+    // Loads the cloud copy when signed in; otherwise starts the sign-in.
     void Start() override;
+    // Stops listening for sign-in and gives up the single service.
     void OnDestroy() override;
 
     // ---- the local record
+    // Boot without a cloud copy: keeps a readable local record, else starts a fresh one.
     void CheckLocalData();
+    // Stores a fresh record (no coins, skin 0, Classic only) and raises OnBootDataLoaded.
     void CreateInitialData();
+    // The wallet; 0 when there is no readable record.
     int GetUserCoins();
+    // Stores the wallet, saves to the cloud and checks the coin achievements.
     void SaveUserCoins(int amount);
+    // The best Classic score; 0 when there is no readable record.
     int GetBestClassicScore();
+    // The best Flip score; 0 when there is no readable record.
     int GetBestFlipScore();
+    // The best Pro score; 0 when there is no readable record.
     int GetBestProScore();
+    // The best Timer score; 0 when there is no readable record.
     int GetBestTimerScore();
+    // Stores a new Classic best, posts it to its leaderboard and checks achievements.
     void SetBestClassicScore(int score);
+    // Stores a new Flip best, posts it to its leaderboard and checks achievements.
     void SetBestFlipScore(int score);
+    // Stores a new Pro best, posts it to its leaderboard and checks achievements.
     void SetBestProScore(int score);
+    // Stores a new Timer best, posts it to its leaderboard and checks achievements.
     void SetBestTimerScore(int score);
+    // Records the skin as owned, takes its price from the wallet and raises OnSkinAcquired.
     void AddOwnedSkin(const std::string& skinId, int skinPrice);
+    // Whether the record lists the skin as owned.
     bool GetSkinsOwnedStatus(const std::string& skinId);
+    // Records the mode as unlocked, takes its price and raises OnModeUnlocked.
     void UnlockMode(int modeId, int modePrice);
+    // Ids of the unlocked modes as text; just "0" (Classic) without a record.
     std::vector<std::string> GetActiveModes();
+    // Now as "yyyyMMddHHmmssffff" in local time, the record's time stamp format.
     static std::string GetCurrentTimeStamp();
+    // Reads a number leniently: 0 when the text is not one.
     static double ConvertToDouble(const std::string& str);
+    // The text's bytes, as the saved game stores them.
     static std::vector<std::uint8_t> ToBytes(std::string_view source);
+    // The saved game's bytes as text, without a leading byte-order mark.
     static std::string FromBytes(const std::vector<std::uint8_t>& bytes);
 
     // ---- network time
@@ -112,27 +146,47 @@ public:
     static std::shared_ptr<const NetworkTimeAnswer> GetNistTime();
 
     // ---- the cloud copy
+    // Signed in: loads the cloud copy.
     void OnLoginSuccess();
+    // Sign-in failed: goes on with the local record.
     void OnLoginUnsuccess();
+    // Starts the boot load of the cloud copy when signed in.
     void LoadGameFromCloud();
+    // Opens the cloud saved game; reading and merging follow on its answer.
     void OpenSavedGame();
+    // Reads the open saved game and merges it; falls back to the local record.
     void ReadSavedGame(std::uint64_t savedGame);
+    // Writes the local record to the cloud copy when signed in (opening it first).
     void AttemptCloudSave();
+    // Commits `data` to the open saved game; failures are logged only.
     void WriteSavedGame(std::uint64_t savedGame, const std::vector<std::uint8_t>& data);
 
     // ---- achievements and leaderboards
+    // Unlocks every combo achievement whose threshold `value` reaches.
     void UnlockComboAchievements(int value);
+    // Unlocks every Classic achievement whose threshold `score` reaches.
     void UnlockClassicAchievements(int score);
+    // Unlocks every Flip achievement whose threshold `score` reaches.
     void UnlockFlipAchievements(int score);
+    // Unlocks every Pro achievement whose threshold `score` reaches.
     void UnlockProAchievements(int score);
+    // Unlocks every Timer achievement whose threshold `score` reaches.
     void UnlockTimerAchievements(int score);
+    // Unlocks every coin achievement whose threshold the wallet reaches.
     void UnlockCoinsAchievements(int amount);
+    // Unlocks every collection achievement whose threshold `skinCount` reaches.
     void UnlockSkinsAchievements(int skinCount);
+    // Unlocks the achievement of unlocking mode `modeId` (Flip, Pro or Timer).
     void UnlockModeAchievements(int modeId);
+    // Unlocks the achievement for rating the game.
     void UnlockRateAchievement();
+    // Reports `score` to the leaderboard of mode `gameModeId` when signed in.
     void PostToLeaderboard(int score, int gameModeId);
+    // Asks the platform for a mode's leaderboard screen; when signed out, starts a sign-in instead.
     void ShowLeaderboard(int leaderboardId);
+    // Asks the platform for the achievements screen; when signed out, starts a sign-in instead.
     void ShowAchievements();
+    // The leaderboard's name for mode `gameModeId`.
     static const char* LeaderboardName(int gameModeId);  // null outside 0..3
     // Every achievement, grouped by goal, each group from its lowest threshold up.
     static std::span<const AchievementRule> AchievementRules();

@@ -34,7 +34,9 @@ struct NetworkTimeResult {
 // bounded by the time-out: the game asks through NetworkClock, which keeps it off the frame.
 class NetworkTime {
 public:
+    // A moment on the wall clock, as the server's time is told.
     using TimePoint = std::chrono::system_clock::time_point;
+    // Makes one GET request; tests put a fake in its place.
     using Fetch = std::function<HttpResult(const std::string& url, const HttpOptions& options)>;
 
     // An empty `url` means the device clock, without any request. An empty `fetch` is HttpGet.
@@ -64,6 +66,7 @@ private:
 // The answer to one time question; filled in on a later frame, or at once.
 class NetworkTimeAnswer {
 public:
+    // Whether the answer has arrived; read Result only then.
     bool Ready() const { return ready_; }
     // The time, or why there is none; meaningful once Ready().
     const NetworkTimeResult& Result() const { return result_; }

@@ -17,12 +17,17 @@ struct SavedData {
     std::int32_t UserCoins = 0;   // the coin balance
     std::int32_t TotalCoins = 0;  // kept in the record, never changed
     std::string ActiveGameModes;  // unlocked mode ids joined by "|", first "0"
+    // Floors of the highest Classic run so far; 0 before the first.
     std::int32_t BestClassicScore = 0;
+    // Likewise for Flip.
     std::int32_t BestFlipScore = 0;
+    // Likewise for Pro.
     std::int32_t BestProScore = 0;
+    // Likewise for Timer.
     std::int32_t BestTimerScore = 0;
     std::string SkinsOwned;  // owned skin ids joined by "|", first "0"
 
+    // The compact JSON form, keys in declaration order.
     std::string ToJson() const;
     // Any key order, unknown keys ignored, missing keys left empty. Nothing (with `error` set)
     // when the text is not a JSON object or a field has the wrong kind of value.

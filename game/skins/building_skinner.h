@@ -28,7 +28,9 @@ public:
     std::shared_ptr<Material> roofMaterial;
     // The three sky pictures.
     ObjectRef<SpriteRenderer> skyCenter;
+    // The sky picture left of the centre one.
     ObjectRef<SpriteRenderer> skyLeft;
+    // The sky picture right of the centre one.
     ObjectRef<SpriteRenderer> skyRight;
     // The catalogue; buildingSkins[i].SkinId is i.
     std::vector<BuildingSkin> buildingSkins;
@@ -50,6 +52,7 @@ public:
     void Awake() override;
     // After a reload (the boot is over) the list is built at once.
     void Start() override;
+    // Stops listening.
     void OnDestroy() override;
 
     // Builds the shop's list once and applies the stored skin ("latestSkin").
@@ -102,6 +105,7 @@ public:
 
     // Finds the skinner and listens to the entry's button.
     void OnEnable() override;
+    // Points the entry's parts at the copy's own.
     void RemapRefs(RefRemapper& r) override;
 
     // Shows `skin`: name, price, picture and marks.

@@ -18,8 +18,9 @@ class UIController;
 // it has not finished showing waits in GameServices, so a scene reload loses nothing.
 class AchievementToast : public ComponentOf<AchievementToast> {
 public:
-    // Seconds to slide in (and out again), and to stay in place between.
+    // Seconds to slide in (and out again).
     static constexpr float SLIDE_SECONDS = 0.3f;
+    // Seconds to stay in place between.
     static constexpr float STAY_SECONDS = 2.4f;
 
     // The card that slides; its place in the layout is where it stays.
@@ -31,7 +32,9 @@ public:
     // How far above its place the card starts, in canvas units.
     float Travel = 220.0f;
 
+    // Takes the card's place in the layout as its rest and hides it.
     void Awake() override;
+    // Takes the next achievement won, or moves the one on show along.
     void Update() override;
 
     // The achievement on show (or held back by a dialog); empty when there is none.

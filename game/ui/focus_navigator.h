@@ -32,8 +32,9 @@ public:
     // How far the ring stands out of the focused button, in canvas units.
     static constexpr float RING_MARGIN = 13.0f;
 
-    // The ring around a rectangular button (nine-sliced) and around a round one.
+    // The ring around a rectangular button (nine-sliced).
     SpritePtr RingSprite;
+    // The ring around a round button.
     SpritePtr RoundRingSprite;
     // The ring's tint over its own navy and yellow.
     glm::vec4 RingColor{1.0f};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
+#include "game/core/game_types.h"
 
 namespace hr {
 
@@ -25,9 +27,12 @@ struct AchievementRule;
 // shown while open.
 class LeaderboardScreen : public ComponentOf<LeaderboardScreen> {
 public:
+    // The most scores one board lists.
     static constexpr int MAX_ROWS = 20;
 
+    // The part shown while open.
     ObjectRef<GameObject> Overlay;
+    // The board's name or "ACHIEVEMENTS" at the top.
     ObjectRef<Label> Title;
     ObjectRef<GameObject> Tabs;  // the mode tabs, shown with the leaderboards only
     ObjectRef<Label> Summary;    // in the tabs' place for the achievements: how many are won
@@ -41,20 +46,27 @@ public:
     std::vector<ObjectRef<ButtonLook>> TabLooks;
     // Plays the best run kept of the mode whose board is open; shown only then.
     ObjectRef<GameObject> WatchButton;
-    // The mode whose board is open (0 Classic .. 3 Timer), or -1.
-    int ShownMode = -1;
+    // The mode whose board is open; none while no board is.
+    std::optional<GameMode> ShownMode;
 
+    // The name the overlay takes, by which AnyOpen and CloseAny find an open one.
     static constexpr std::string_view OVERLAY_NAME = "Platform Screen";
 
+    // Names the overlay and answers the platform's show requests.
     void Awake() override;
     // The back key closes the screen after every Update has seen it open, so the screen
     // below does not act on the same key.
     void LateUpdate() override;
+    // Stops answering the platform's requests.
     void OnDestroy() override;
 
+    // Opens on the board with that platform id (every board in turn when empty).
     void ShowLeaderboard(const std::string& boardId);
+    // Opens on the game's achievements and how far each has come.
     void ShowAchievements();
+    // Hides the overlay and empties its list.
     void Close();
+    // Whether this screen's overlay is shown.
     bool IsOpen() const;
     // Whether any such screen is open in the current world (the back key is then its own).
     static bool AnyOpen();

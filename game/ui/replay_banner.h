@@ -14,6 +14,7 @@ public:
     ObjectRef<Label> Hint;               // the line under it
     ObjectRef<GameObject> ReplayButton;  // the result screen's REPLAY, hidden meanwhile
 
+    // Follows the replay session: the banner while a replay plays, the hint for where it is.
     void LateUpdate() override;
 };
 

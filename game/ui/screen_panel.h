@@ -21,6 +21,7 @@ class Transform;
 // shown and fades in over the screen below, while only its content pops in.
 class ScreenPanel : public ComponentOf<ScreenPanel> {
 public:
+    // How long the backdrop takes to fade in or out.
     static constexpr float FADE_SECONDS = 0.25f;
 
     // The overlay's backdrop; none for a screen.
@@ -33,6 +34,7 @@ public:
     // On its way out (a screen whose exit motion has begun): its buttons and the back key do
     // nothing until the screen is shown again.
     void SetLeaving(bool leaving) { leaving_ = leaving; }
+    // Whether the panel is on its way out.
     bool Leaving() const { return leaving_; }
 
     // What pops: the content, or the panel itself.

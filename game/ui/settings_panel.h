@@ -22,25 +22,33 @@ class SettingsPanel : public ComponentOf<SettingsPanel> {
 public:
     // The screens that show the overlay.
     ObjectRef<UIController> Screens;
-    // The music volume as a filled bar and as a percent.
+    // The music volume as a bar, filled to the gain it stands for.
     ObjectRef<Image> MusicBar;
+    // The music volume as a percent.
     ObjectRef<Label> MusicValue;
-    // The sound-effect volume as a filled bar and as a percent.
+    // The sound-effect volume as a bar, filled to its gain.
     ObjectRef<Image> SoundBar;
+    // The sound-effect volume as a percent.
     ObjectRef<Label> SoundValue;
-    // The sound switch: its picture (one of the two below), its button's face and its caption
-    // ("ON" or "OFF").
+    // The sound switch's picture (one of the two below).
     ObjectRef<Image> SoundSwitchImage;
+    // The sound switch button's face, coloured by its state.
     ObjectRef<Image> SoundSwitchFace;
+    // The sound switch's caption, "ON" or "OFF".
     ObjectRef<Label> SoundSwitchValue;
+    // The sound switch's picture while the sound is on.
     SpritePtr SoundOnSprite;
+    // Its picture while muted.
     SpritePtr SoundOffSprite;
-    // Full screen: its button (not interactable without a window), face and caption.
+    // Full screen's button (not interactable without a window).
     ObjectRef<Button> FullScreenButton;
+    // Full screen's face, coloured by its state.
     ObjectRef<Image> FullScreenFace;
+    // Full screen's caption, "ON" or "OFF".
     ObjectRef<Label> FullScreenValue;
-    // The faces of the two switches while on and while off.
+    // The faces of the two switches while on.
     glm::vec4 OnColor{0.20f, 0.76f, 0.42f, 1.0f};
+    // Their faces while off.
     glm::vec4 OffColor{0.52f, 0.58f, 0.67f, 1.0f};
 
     // What the panel shows follows the stored settings and the window.
@@ -50,8 +58,10 @@ public:
     // Shows the stored volumes, the sound switch and full screen as they are now.
     void Refresh();
 
-    // The minus and plus buttons: the volume moves by `delta` percent, is stored and heard.
+    // The music's minus and plus buttons: the volume moves by `delta` percent, is stored and
+    // heard.
     void ChangeMusicVolume(int delta);
+    // The same for the sound effects.
     void ChangeSoundVolume(int delta);
     // The sound switch, as the home screen's: mutes or unmutes the music and the sounds.
     void SwitchSound();

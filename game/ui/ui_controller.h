@@ -158,13 +158,19 @@ struct SecondChanceScreenParts {
 // ui_controller_*.cpp; the fields below are set by the screen layout (game/content).
 class UIController : public ComponentOf<UIController> {
 public:
-    // The parts of each screen.
+    // The boot panel's parts.
     BootScreenParts Boot;
+    // The home screen's parts.
     HomeScreenParts Home;
+    // The skin shop's parts.
     SkinShopScreenParts SkinShop;
+    // The in-game display's parts.
     InGameScreenParts InGame;
+    // The pause screen's parts.
     PauseScreenParts Pause;
+    // The result screen's parts.
     ResultScreenParts Result;
+    // The second-chance offer's parts.
     SecondChanceScreenParts SecondChance;
 
     // The reward service of the scene.
@@ -178,19 +184,28 @@ public:
     // The store page of the rate dialog, from the settings.
     std::string RateUrl;
 
+    // Guards the play area's presses and listens to the run, the intro, the progress and the
+    // shop.
     void Awake() override;
+    // Finds the mode engines, then opens the scene where it should: a restart goes straight
+    // into play, the first scene of a launch shows the boot panel, any other the home screen.
     void Start() override;
+    // The player's keys: Escape or the gamepad's Start goes back or pauses, Enter or Space
+    // confirms a dialog; a window gone to the background pauses the run.
     void Update() override;
+    // Stops listening.
     void OnDestroy() override;
 
-    // Preference keys: the mode of the last run started, and whether the first drop of the
-    // install has been made (the first-run hint is not shown again).
+    // Preference key of the mode of the last run started.
     static constexpr std::string_view LAST_MODE_KEY = "lastMode";
+    // Preference key set once the install's first drop is made (the first-run hint is not
+    // shown again).
     static constexpr std::string_view FIRST_DROP_KEY = "firstDropMade";
 
     // The screen the player is on. Overlays opened from one screen (dialogs, the leaderboard
     // and achievement screens) close when another comes.
     enum class Screen { Home, SkinShop, InGame, Pause, SecondChance, Result };
+    // The screen the player is on now.
     Screen CurrentScreen() const { return screen_; }
 
     // ---- screen flow (ui_controller_flow.cpp)
@@ -229,10 +244,12 @@ public:
     // The boot panel's "loading data" routine.
     Routine ShowBootLoading();
     // Panel motions, in canvas units (y up). A slide ends at the element's rest place even when
-    // it cuts off a slide still running; ZoomOut pops an overlay's content and fades its
-    // backdrop in.
+    // it cuts off a slide still running. This one slides in from `distance` above (isUp) or
+    // below.
     void MoveVertical(Transform& tr, bool isUp, float distance);
+    // Slides in from `distance` to the right (isRight) or to the left.
     void MoveHorizontal(Transform& tr, bool isRight, float distance);
+    // Pops an overlay's content in and fades its backdrop in (a plain element pops whole).
     void ZoomOut(Transform& tr);
     // The screen height in canvas units.
     float ScreenHeight() const;
@@ -332,12 +349,17 @@ public:
     // Asked before any engine reads the press.
     bool HoldsPlayArea(bool fromKeyboard);
 
-    // State read by tests and the layout.
+    // The mode of the run chosen last (read by tests and the layout).
     GameMode SelectedMode() const { return selectedMode_; }
+    // The Timer run ended by a miss, not by its clock running out.
     bool IsTimerModeFailed() const { return isTimerModeFailed_; }
+    // What closing the open dialog does besides closing it (1: counts the bonus coins in).
     int DialogCloseActionId() const { return dialogCloseActionId_; }
+    // The share of the second-chance offer's time left, 1 down to 0.
     float SecondChanceTimer() const { return secondChanceTimer_; }
+    // The run's coins the result screen has still to count into the balance.
     int CoinsToAdd() const { return coinsToAdd_; }
+    // The balance a coin count shows so far (result screen, bonus, shop).
     int TotalCoins() const { return totalCoins_; }
 
 private:

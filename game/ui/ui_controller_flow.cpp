@@ -95,6 +95,8 @@ Routine UIController::ShowBootLoading() {
 void UIController::ShowHomeUI() {
     GameController& gc = GameController::Get();
     gc.IsOnAppBoot = false;
+    // At once: the boot routine would only notice at its next dot, over the home screen.
+    SetActive(Boot.BootloaderRoot, false);
     EnterScreen(Screen::Home);
     if (GameObject* home = Home.HomeUIRoot.Get()) {
         // Back from wherever its exit left it, and ready for its buttons again.

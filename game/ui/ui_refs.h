@@ -7,7 +7,8 @@
 
 namespace hr {
 
-// Screens hold their parts by reference; a part the layout left out is simply skipped.
+// Shows or hides a screen part. Screens hold their parts by reference; a part the layout left
+// out is simply skipped.
 inline void SetActive(const ObjectRef<GameObject>& object, bool active) {
     if (GameObject* go = object.Get()) {
         go->SetActive(active);
@@ -20,6 +21,7 @@ inline bool IsShown(const ObjectRef<GameObject>& object) {
     return go != nullptr && go->ActiveInHierarchy();
 }
 
+// Sets the label's text, when the layout made the label.
 inline void SetText(const ObjectRef<Label>& label, const std::string& text) {
     if (Label* l = label.Get()) {
         l->SetText(text);

@@ -29,8 +29,9 @@ public:
     void Signal(int signal) const;
     // Its wait status once it has ended; nothing (and it is killed) if it runs past `limit`.
     std::optional<int> Wait(std::chrono::milliseconds limit);
-    // What it wrote to stdout and to stderr so far.
+    // What it wrote to stdout so far.
     std::string Out() const;
+    // What it wrote to stderr so far.
     std::string Err() const;
 
     // <dir>/data, its data folder.

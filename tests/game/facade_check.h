@@ -17,13 +17,19 @@ namespace hr::test {
 // the axis the face runs (x for front and back faces, z for right and left ones).
 struct FaceRun {
     float lo = 0.0f;  // the face's extent along its axis
+    // The far end of that extent.
     float hi = 0.0f;
     float c0 = 0.0f;  // where the mesh's own u is 0 and 1
+    // Where the mesh's own u is 1.
     float c1 = 1.0f;
+    // The material's texture scale.
     glm::vec2 scale{1.0f};
+    // The material's texture offset.
     glm::vec2 offset{0.0f};
+    // The texture's u at world coordinate `c` along the axis.
     float U(float c) const { return (c - c0) / (c1 - c0) * scale.x + offset.x; }
 };
+// The run of `face` along x (front and back faces) or z.
 FaceRun RunOf(const MeshRenderer& face, bool alongX);
 // The largest difference between two runs' u (in texture widths, modulo whole repeats) over
 // the first run's extent.

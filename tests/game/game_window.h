@@ -15,6 +15,7 @@ class Window;
 namespace hr::test {
 
 class TestWorld;
+// A pixel of a drawn frame.
 using Rgba = glm::u8vec4;
 
 // A real window drawing a test's world, for tests that look at real pixels (label gui, run
@@ -28,7 +29,9 @@ public:
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
 
+    // Whether the window could be made.
     bool Ok() const { return window_ != nullptr; }
+    // Why it could not.
     const std::string& Error() const { return error_; }
     // Steps and draws `frames` frames; returns the last one drawn (bottom row first).
     TexturePtr Frames(int frames);
@@ -46,6 +49,7 @@ private:
 std::filesystem::path OutputDir();
 // Saves `shot` as `file` under OutputDir() (folders made as needed).
 bool SaveShot(const Texture2D& shot, const std::string& file);
+// Each colour channel within `tolerance` of the other's (alpha is not compared).
 bool Near(Rgba a, Rgba b, int tolerance);
 // The colour at a canvas point.
 Rgba At(const Texture2D& shot, glm::vec2 canvasPoint);

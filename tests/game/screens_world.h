@@ -26,10 +26,12 @@ namespace hr::test {
 // input path, at the centre of their rectangle in screen pixels.
 class ScreensWorld : public GameWorld {
 public:
+    // Launches the game and steps until the home screen is up and the boot panel gone.
     explicit ScreensWorld(const Options& options = {});
 
     // Of the current scene (a reload brings a new one).
     UIController& ui();
+    // The dialog overlay's panel switcher, of the current scene.
     PopUpDialogController& dialogs();
 
     // Screen pixels of the centre of an object's rectangle.
@@ -49,10 +51,12 @@ public:
 // Records the pages the game asks to open instead of opening a browser, while it lives.
 class UrlRecorder {
 public:
+    // Puts itself in the browser's place.
     UrlRecorder();
     ~UrlRecorder();
     UrlRecorder(const UrlRecorder&) = delete;
     UrlRecorder& operator=(const UrlRecorder&) = delete;
+    // The pages asked for, in order.
     std::vector<std::string> opened;
 };
 

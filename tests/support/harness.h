@@ -16,17 +16,20 @@
 
 namespace hr::test {
 
+// The fixed frame time every test world steps with.
 constexpr float STEP = 1.0f / 60.0f;
 
 // A fresh folder under the system's temporary folder, removed with all it holds when the
 // object goes.
 class TempDir {
 public:
+    // Makes the folder, its name starting with `prefix`.
     explicit TempDir(const std::string& prefix = "highrise-test");
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     ~TempDir();
 
+    // The folder.
     const std::filesystem::path& path() const { return path_; }
     // path() / name.
     std::filesystem::path operator/(const std::filesystem::path& name) const {
@@ -45,13 +48,19 @@ void CaptureLog();
 // data directory that is removed afterwards.
 class TestWorld {
 public:
+    // Captures the log and makes the world with scripted input installed.
     TestWorld();
+    // The world goes before its data directory does.
     ~TestWorld();
 
+    // The world under test.
     World& world() { return *world_; }
+    // The input the test plays: presses, keys and the pointer.
     ScriptedInput& input() { return *input_; }
+    // The temporary data directory, removed after the test.
     const std::filesystem::path& dataDir() const { return dataDir_.path(); }
 
+    // Steps `frames` frames of STEP each.
     void Step(int frames = 1);
     // Steps whole frames until `seconds` of game time have passed.
     void StepSeconds(double seconds);
@@ -60,6 +69,7 @@ public:
     // For work beside the frames (worker threads, other processes): steps a frame a
     // millisecond until `done` is true or `limit` of real time has passed.
     bool StepUntilFor(const std::function<bool()>& done, std::chrono::milliseconds limit);
+    // A press and release at `screenPoint` (pixels), seen on the next steps.
     void Tap(glm::vec2 screenPoint) { input_->Tap(screenPoint); }
 
 protected:
@@ -75,10 +85,13 @@ private:
 // Writes down each event it hears, in order, so order checks read as one line.
 class Recorder {
 public:
+    // A handler that notes `name` each time it is called.
     std::function<void()> Hook(std::string name) {
         return [this, name = std::move(name)] { calls.push_back(name); };
     }
+    // Notes `name` now.
     void Note(std::string name) { calls.push_back(std::move(name)); }
+    // Every name noted, in order.
     std::vector<std::string> calls;
 };
 

@@ -15,6 +15,7 @@ namespace hr::test {
 // into the backlog) or is already closed; Url() names it either way.
 class SilentPort {
 public:
+    // Binds a free loopback port; listens on it, or closes it at once.
     explicit SilentPort(bool listening) {
         fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in addr{};
@@ -38,6 +39,7 @@ public:
             close(fd_);
         }
     }
+    // An http address of the port.
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
 
 private:

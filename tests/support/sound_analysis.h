@@ -22,6 +22,7 @@ inline std::vector<float> ChannelOf(const std::vector<float>& interleaved, int c
     return out;
 }
 
+// The largest magnitude among samples [begin, end).
 inline float Peak(const std::vector<float>& s, std::size_t begin = 0, std::size_t end = SIZE_MAX) {
     float peak = 0.0f;
     for (std::size_t i = begin; i < std::min(end, s.size()); ++i) {
@@ -30,6 +31,7 @@ inline float Peak(const std::vector<float>& s, std::size_t begin = 0, std::size_
     return peak;
 }
 
+// The root mean square of samples [begin, end); 0 for none.
 inline double Rms(const std::vector<float>& s, std::size_t begin, std::size_t end) {
     end = std::min(end, s.size());
     if (end <= begin) {
@@ -99,8 +101,11 @@ inline double StrongestHz(const std::vector<float>& s, int rate, std::size_t beg
     return best;
 }
 
+// The samples of a WAV file and how to read them.
 struct WavData {
+    // Interleaved channels per frame.
     int channels = 0;
+    // Frames per second.
     int sampleRate = 0;
     std::vector<float> samples;  // interleaved, scaled to [-1, 1]
 };

@@ -12,6 +12,7 @@ namespace hr::test {
 // length of a scope.
 class ZoneScope {
 public:
+    // Sets TZ to `tz` and has the C library read it.
     explicit ZoneScope(const char* tz) : tz_(std::in_place, "TZ", tz) { tzset(); }
     ~ZoneScope() {
         // The old zone is put back before the C library reads it again.

@@ -53,12 +53,14 @@ const tap = async ({ x, y }) => {
   await sleep(40);
   await browser.page('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 };
-// Loads the page (again) and waits for the home screen's first frame; its time from the
-// start of the page load, in ms.
+// Loads the page (again) and waits for the home screen's first frame; the times of the first
+// frame and of the home screen's from the start of the page load, in ms.
 const open = async (reload) => {
   if (reload) await browser.page('Page.reload', { ignoreCache: true });
   else await browser.page('Page.navigate', { url: server.url });
-  return until(() => browser.evaluate('window.highriseFirstFrameMs'), 60000, 'the first frame');
+  const home = await until(() => browser.evaluate('window.highriseHomeFrameMs'), 60000,
+                           'the home screen');
+  return { first: await browser.evaluate('window.highriseFirstFrameMs'), home };
 };
 
 // The home screen as drawn: a picture, not a cleared canvas, and the CLASSIC button's blue
@@ -95,9 +97,9 @@ try {
   await browser.page('Log.enable');
   await browser.setSize(WIDTH, HEIGHT, 1, false);
 
-  const firstFrame = await open(false);
-  console.log(`web test: first home frame after ${Math.round(firstFrame)} ms ` +
-              `(budget ${FIRST_FRAME_BUDGET_MS} ms)`);
+  const frames = await open(false);
+  console.log(`web test: first frame after ${Math.round(frames.first)} ms, first home frame ` +
+              `after ${Math.round(frames.home)} ms (budget ${FIRST_FRAME_BUDGET_MS} ms)`);
   await sleep(500);
   const home = await report();
   if (home.state !== 'home') throw new Error(`the page opened on ${home.state}, not home`);

@@ -22,7 +22,7 @@ try {
       await browser.page('Page.enable');
       await browser.setSize(size.width, size.height, size.scale, size.mobile);
       await browser.page('Page.navigate', { url: server.url });
-      await until(() => browser.evaluate('window.highriseFirstFrameMs'), 60000, 'the first frame');
+      await until(() => browser.evaluate('window.highriseHomeFrameMs'), 60000, 'the home screen');
       await sleep(1500);
       writeFileSync(join(out, `${size.name}-home.png`), await browser.screenshot());
       const at = await until(async () => JSON.parse(await browser.evaluate(

@@ -17,14 +17,22 @@ namespace hr::test {
 // Counts the collisions its object hears, and whom with.
 class HitProbe : public ComponentOf<HitProbe> {
 public:
+    // Collisions heard so far.
     int hits = 0;
+    // The name of the object hit last.
     std::string lastOther;
+    // The frame of the last hit.
     std::uint64_t hitFrame = 0;
+    // The frame of the last Update.
     std::uint64_t lastUpdateFrame = 0;
+    // lastUpdateFrame when the last hit came, to tell whether hits come before Update.
     std::uint64_t updateFrameAtHit = 0;
+    // Called on each hit after it is counted, when set.
     std::function<void(HitProbe&, GameObject&)> onHit;
 
+    // Notes the frame.
     void Update() override { lastUpdateFrame = gameObject().world().Clock().frameCount; }
+    // Counts the hit and notes whom with and when.
     void OnCollisionEnter(GameObject& other) override {
         ++hits;
         lastOther = other.Name();
@@ -53,10 +61,12 @@ inline GameObject& MakeFallingBox(World& world, const std::string& name, glm::ve
     return obj;
 }
 
+// The world's physics, made when it has none yet.
 inline PhysicsSystem& SystemOf(World& world) {
     return world.GetOrAddSystem<PhysicsSystem>();
 }
 
+// Errors in the captured log.
 inline std::size_t ErrorCount() {
     std::size_t n = 0;
     for (const LogEntry& e : Log::Captured()) {

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -182,6 +183,27 @@ TEST(SoundBankTest, HomeMusicIsKeptInTheCacheFolderAndMadeAgainWhenDamaged) {
     EXPECT_EQ(SoundBank::HomeMusicFrom(cache)->Pcm16(), made->Pcm16());
     EXPECT_NE(cache.Load(SoundBank::HOME_MUSIC_NAME, SoundBank::HomeMusicKey()), nullptr)
         << "made again and kept";
+}
+
+TEST(SoundBankTest, HomeMusicInStepsIsTheSameMusicMadeASliceAtATimeAndKept) {
+    const test::TempDir dir("highrise-music-steps");
+    const ClipCache cache(dir.path());
+    SoundBank::MusicSteps step = SoundBank::HomeMusicInSteps(cache);
+    AudioClipPtr made;
+    int calls = 0;
+    while (made == nullptr && calls < 100000) {
+        made = step(std::chrono::microseconds(1));
+        ++calls;
+    }
+    ASSERT_NE(made, nullptr);
+    EXPECT_GT(calls, 20) << "a tiny budget makes a block per call, not the whole loop";
+    EXPECT_EQ(made->Pcm16(), SoundBank::HomeMusic()->Pcm16());
+    EXPECT_NE(cache.Load(SoundBank::HOME_MUSIC_NAME, SoundBank::HomeMusicKey()), nullptr);
+
+    SoundBank::MusicSteps again = SoundBank::HomeMusicInSteps(cache);
+    const AudioClipPtr read = again(std::chrono::microseconds(1));
+    ASSERT_NE(read, nullptr) << "a kept copy comes on the first call";
+    EXPECT_EQ(read->Pcm16(), made->Pcm16());
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <future>
 #include <vector>
 
@@ -117,6 +118,29 @@ TEST(AudioPlayersTest, MusicMadeOnAWorkerStartsOnArrivalOnlyIfStillWanted) {
         EXPECT_EQ(bgm.HomeBGM->Clip(), clip);
         EXPECT_EQ(bgm.HomeBGM->IsPlaying(), c.playing);
     }
+}
+
+TEST(AudioPlayersTest, MusicMadeInStepsTakesASmallSliceOfEachFrameAndStartsWhenWhole) {
+    GameWorld::Options o;
+    o.launch.music = MusicLoading::None;
+    GameWorld gw(o);
+    BGMPlayer& bgm = *BGMPlayer::Instance();
+    bgm.PlayHomeBGM();
+    const AudioClipPtr clip = AudioClip::FromSamples(std::vector<float>(4410, 0.1f), 1, 44100);
+    std::vector<std::chrono::microseconds> budgets;
+    bgm.LoadHomeBGMInSteps([&](std::chrono::microseconds budget) -> AudioClipPtr {
+        budgets.push_back(budget);
+        return budgets.size() == 5 ? clip : nullptr;
+    });
+    ASSERT_TRUE(gw.StepUntil([&] { return bgm.HomeBGMReady(); }, 60));
+    EXPECT_EQ(budgets.size(), 5u) << "one step a frame, none after the clip came";
+    for (std::chrono::microseconds b : budgets) {
+        EXPECT_LE(b, std::chrono::milliseconds(4)) << "a slice of a 60 Hz frame";
+    }
+    EXPECT_EQ(bgm.HomeBGM->Clip(), clip);
+    EXPECT_TRUE(bgm.HomeBGM->IsPlaying()) << "asked for while being made";
+    gw.Step(5);
+    EXPECT_EQ(budgets.size(), 5u);
 }
 
 }  // namespace

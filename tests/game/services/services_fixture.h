@@ -18,6 +18,7 @@
 
 namespace hr::test {
 
+// One setting for a test's environment: key and value.
 using Setting = std::pair<std::string, std::string>;
 
 // The instant at which the local clock shows these fields (in whatever zone the test runs).

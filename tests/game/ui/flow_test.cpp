@@ -59,10 +59,12 @@ TEST(ScreenFlowTest, BootTextGainsADotEveryThirdOfASecondUntilTheDataIsReady) {
 
     GameServices::OnBootDataLoaded.Raise();
     EXPECT_TRUE(Shown(ui.Home.HomeUIRoot)) << "the home screen comes at once";
+    EXPECT_FALSE(Shown(ui.Boot.BootloaderRoot))
+        << "and the boot panel goes with it, not a dot later";
     EXPECT_FALSE(w.controller().IsOnAppBoot);
     w.StepSeconds(0.33);
     w.Step();
-    EXPECT_FALSE(Shown(ui.Boot.BootloaderRoot)) << "gone at the routine's next wake-up";
+    EXPECT_FALSE(Shown(ui.Boot.BootloaderRoot)) << "the routine's wake-up does not bring it back";
 }
 
 TEST(ScreenFlowTest, ARestartStartsTheSameModeAtOnceWithoutHomeIntroOrMusic) {
