@@ -119,8 +119,9 @@ EMSCRIPTEN_KEEPALIVE void hr_web_flush() {
 }
 
 // The run's state as the headless run reports it (mode, state, score, best, coins, balance),
-// the drawing buffer's size in pixels (screen) and the name of the button with the keyboard's
-// focus (focus, null when none has it), as JSON, for the page and its tests.
+// the drawing buffer's size in pixels (screen), the frames stepped so far (frame) and the name
+// of the button with the keyboard's focus (focus, null when none has it), as JSON, for the
+// page and its tests.
 EMSCRIPTEN_KEEPALIVE const char* hr_web_report() {
     nlohmann::ordered_json line;
     if (g_game) {
@@ -132,6 +133,7 @@ EMSCRIPTEN_KEEPALIVE const char* hr_web_report() {
         line["coins"] = OrNull(r.coins);
         line["balance"] = OrNull(r.balance);
         line["screen"] = {g_game->world->ScreenWidth(), g_game->world->ScreenHeight()};
+        line["frame"] = g_game->world->Clock().frameCount;
         const hr::FocusNavigator* focus = hr::FocusNavigator::Current();
         const hr::Button* focused = focus != nullptr ? focus->Focused() : nullptr;
         line["focus"] = focused != nullptr ? nlohmann::ordered_json(focused->gameObject().Name())

@@ -254,8 +254,12 @@ try {
     "!document.getElementById('status').hidden && document.getElementById('status').textContent"),
   5000, 'the status line to tell of the lost graphics');
   if (!/graphics/.test(status)) throw new Error(`the status line says "${status}"`);
+  const lostAt = (await report()).frame;
   await sleep(500);
-  if ((await report()).state !== 'in_pause') throw new Error('the game moved on without its picture');
+  const still = await report();
+  if (still.state !== 'in_pause' || still.frame > lostAt + 1) {
+    throw new Error(`the game moved on without its picture: ${still.state}, frame ${lostAt} -> ${still.frame}`);
+  }
   await browser.evaluate('window.loseContext.restoreContext()');
   await until(async () => {
     try {
