@@ -130,7 +130,8 @@ glm::vec3 CamFollow::Framing() {
 
 void CamFollow::MoveToTarget() {
     const glm::vec3 cam = TargetPosition();
-    // The sky goes back as far again as the camera does, so the tower never passes behind it.
+    // The sky slides across with the framing but keeps its depth behind the tower: the camera
+    // pulling back must not carry it through the tower. The far clip reaches it (LateUpdate).
     const glm::vec3 forward = transform().Rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
     const glm::vec3 sky = defaultPositionSky + frame_ - forward * glm::dot(frame_, forward);
     GameObject* skyObj = skyTransform.Get();
