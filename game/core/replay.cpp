@@ -6,8 +6,6 @@
 #include <limits>
 #include <optional>
 
-#include "engine/input/input.h"
-
 namespace hr {
 namespace {
 
@@ -22,9 +20,8 @@ constexpr int TAG_FLAG_SHIFT = 3;
 constexpr std::uint8_t KNOWN_FLAGS_1 = 0x7f;
 constexpr std::uint8_t KNOWN_FLAGS = 0xff;
 constexpr std::uint64_t KNOWN_KEYS_1 = 0x0f;
-static_assert(static_cast<int>(Key::Count) <= 16, "a frame keeps its keys in 16 bits");
-constexpr std::uint64_t KNOWN_KEYS = (1u << static_cast<int>(Key::Count)) - 1;
-constexpr int FOCUS_STEP_COUNT = static_cast<int>(FocusStep::Previous) + 1;
+static_assert(REPLAY_KEY_COUNT <= 16, "a frame keeps its keys in 16 bits");
+constexpr std::uint64_t KNOWN_KEYS = (1u << REPLAY_KEY_COUNT) - 1;
 // The header's bits about how the run began (format 2 on).
 constexpr std::uint64_t START_KEYS_STEER = 1;
 constexpr int MODE_COUNT = 4;
@@ -201,7 +198,7 @@ std::string EncodeReplay(const Replay& replay) {
         }
         flushIdle();
         std::uint8_t flags = f.flags & KNOWN_FLAGS;
-        if (f.focusStep == 0 || f.focusStep >= FOCUS_STEP_COUNT) {
+        if (f.focusStep == 0 || f.focusStep >= REPLAY_FOCUS_STEPS) {
             flags &= static_cast<std::uint8_t>(~ReplayFrame::FOCUS);  // no step to take
         }
         const bool hasPosition =
@@ -383,7 +380,7 @@ ReplayRead DecodeReplay(std::string_view bytes, std::string_view expectedVersion
         }
         if ((f.flags & ReplayFrame::FOCUS) != 0) {
             const auto step = r.Byte();
-            if (!step || *step == 0 || *step >= FOCUS_STEP_COUNT) {
+            if (!step || *step == 0 || *step >= REPLAY_FOCUS_STEPS) {
                 return Damaged("a step of the focus" + frameAt());
             }
             f.focusStep = *step;

@@ -78,6 +78,10 @@ inline constexpr std::uint8_t REPLAY_FORMAT_VERSION = 2;
 // Bounds on what a file may claim, so a hostile one cannot make the reader allocate much.
 inline constexpr std::size_t REPLAY_MAX_BYTES = 4u << 20;
 inline constexpr std::size_t REPLAY_MAX_FRAMES = 2'000'000;  // over nine hours at 60 fps
+// The keys a frame knows (Key::Count) and the values of a step of the focus (FocusStep, None
+// first): the format stands alone, without the input's header.
+inline constexpr int REPLAY_KEY_COUNT = 12;
+inline constexpr int REPLAY_FOCUS_STEPS = 7;
 // Longest game version a file may name.
 inline constexpr std::size_t REPLAY_MAX_VERSION_CHARS = 64;
 

@@ -18,6 +18,10 @@
 namespace hr {
 namespace {
 
+static_assert(static_cast<int>(Key::Count) == REPLAY_KEY_COUNT, "the replay keeps every key");
+static_assert(static_cast<int>(FocusStep::Previous) + 1 == REPLAY_FOCUS_STEPS,
+              "the replay keeps every step of the focus");
+
 namespace fs = std::filesystem;
 
 constexpr const char* RECENT_PREFIX = "run-";
