@@ -359,10 +359,10 @@ void BuildPlatformScreens(World& /*world*/, UIController& ui, Transform& canvas)
         overlay.transform(), "Watch Best Run", "WATCH BEST RUN",
         UiPlace{{0.0f, 8.0f}, {400.0f, 76.0f}, BOTTOM, BOTTOM}, UiStyle::SUCCESS,
         UiStyle::Call(screen, [controller = ObjectRef<UIController>(&ui)](LeaderboardScreen& s) {
-            const int mode = s.ShownMode;
+            const std::optional<GameMode> mode = s.ShownMode;
             s.Close();
-            if (UIController* u = controller.Get(); u != nullptr && mode >= 0) {
-                u->WatchBestRun(static_cast<GameMode>(mode));
+            if (UIController* u = controller.Get(); u != nullptr && mode) {
+                u->WatchBestRun(*mode);
             }
         }));
     screen.WatchButton = watch.object;

@@ -169,7 +169,7 @@ public:
     static void Keep(GameObject& owner, Subscription subscription);
 
     // An action that calls `fn(target)` while `target` lives, e.g.
-    //   UiStyle::Call(ui, [](UIController& u) { u.ShowDialog(1); })
+    //   UiStyle::Call(ui, [](UIController& u) { u.ShowDialog(DialogId::Restart); })
     template <typename T, typename F>
     static std::function<void()> Call(T& target, F fn) {
         return [ref = ObjectRef<T>(&target), fn = std::move(fn)] {

@@ -173,7 +173,7 @@ void LeaderboardScreen::CloseAny() {
 
 void LeaderboardScreen::Open(const std::string& title, const std::string& summary) {
     ClearRows();
-    ShownMode = -1;
+    ShownMode.reset();
     if (GameObject* watch = WatchButton.Get()) {
         watch->SetActive(false);
     }
@@ -295,11 +295,11 @@ void LeaderboardScreen::ShowLeaderboard(const std::string& boardId) {
         return;
     }
     std::string title = boardId;
-    int mode = -1;
+    std::optional<GameMode> mode;
     for (std::size_t i = 0; i < LeaderboardNames().size(); ++i) {
         if (settings.PlatformId(LeaderboardNames()[i]) == boardId) {
             title = std::string(LeaderboardNames()[i]);
-            mode = static_cast<int>(i);
+            mode = static_cast<GameMode>(i);
         }
     }
     Open(Capitals(title), "");
@@ -308,8 +308,9 @@ void LeaderboardScreen::ShowLeaderboard(const std::string& boardId) {
     // The best run of the mode can be watched once one has been kept.
     const ReplaySession* replays = ReplaySession::Current();
     std::error_code ec;
-    const bool kept = mode >= 0 && replays != nullptr && replays->Store() != nullptr &&
-                      std::filesystem::exists(replays->Store()->BestOf(mode), ec);
+    const bool kept =
+        mode && replays != nullptr && replays->Store() != nullptr &&
+        std::filesystem::exists(replays->Store()->BestOf(static_cast<int>(*mode)), ec);
     if (GameObject* watch = WatchButton.Get()) {
         watch->SetActive(kept);
     }

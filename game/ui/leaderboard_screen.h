@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
+#include "game/core/game_types.h"
 
 namespace hr {
 
@@ -44,8 +46,8 @@ public:
     std::vector<ObjectRef<ButtonLook>> TabLooks;
     // Plays the best run kept of the mode whose board is open; shown only then.
     ObjectRef<GameObject> WatchButton;
-    // The mode whose board is open (0 Classic .. 3 Timer), or -1.
-    int ShownMode = -1;
+    // The mode whose board is open; none while no board is.
+    std::optional<GameMode> ShownMode;
 
     // The name the overlay takes, by which AnyOpen and CloseAny find an open one.
     static constexpr std::string_view OVERLAY_NAME = "Platform Screen";

@@ -241,7 +241,13 @@ TEST_F(DialogTest, TheScreensOpenTheDialogsOfTheTable) {
     w.Click("Free Coins");
     EXPECT_TRUE(Shown(d.GenericDialog)) << "the coin request";
     EXPECT_EQ(TextOf(d.GenericDialogMessage), "YOU GOT  <sprite=0>5 !");
-    w.ui().CloseDialogImmediately();
+    // A message has no cancel button: once it has popped in, the back key closes it.
+    w.StepSeconds(0.6);
+    w.input().Back();
+    w.Step(2);
+    w.StepSeconds(0.5);
+    EXPECT_FALSE(Shown(w.ui().PopUpDialogRoot)) << "the back key closes a message";
+    EXPECT_FALSE(Shown(d.QuitDialog)) << "and does not go on to the home screen's quit panel";
 
     // The back key on the home screen: the quit panel.
     w.input().Back();
