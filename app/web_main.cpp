@@ -13,11 +13,13 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/web_window.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "game/content/game_setup.h"
 #include "game/services/game_environment.h"
+#include "game/ui/focus_navigator.h"
 
 namespace {
 
@@ -116,8 +118,10 @@ EMSCRIPTEN_KEEPALIVE void hr_web_flush() {
     }
 }
 
-// The run's state as the headless run reports it (mode, state, score, best, coins, balance)
-// and the drawing buffer's size in pixels (screen), as JSON, for the page and its tests.
+// The run's state as the headless run reports it (mode, state, score, best, coins, balance),
+// the drawing buffer's size in pixels (screen), the frames stepped so far (frame) and the name
+// of the button with the keyboard's focus (focus, null when none has it), as JSON, for the
+// page and its tests.
 EMSCRIPTEN_KEEPALIVE const char* hr_web_report() {
     nlohmann::ordered_json line;
     if (g_game) {
@@ -129,6 +133,11 @@ EMSCRIPTEN_KEEPALIVE const char* hr_web_report() {
         line["coins"] = OrNull(r.coins);
         line["balance"] = OrNull(r.balance);
         line["screen"] = {g_game->world->ScreenWidth(), g_game->world->ScreenHeight()};
+        line["frame"] = g_game->world->Clock().frameCount;
+        const hr::FocusNavigator* focus = hr::FocusNavigator::Current();
+        const hr::Button* focused = focus != nullptr ? focus->Focused() : nullptr;
+        line["focus"] = focused != nullptr ? nlohmann::ordered_json(focused->gameObject().Name())
+                                           : nlohmann::ordered_json(nullptr);
     }
     g_answer = line.dump();
     return g_answer.c_str();

@@ -1,5 +1,6 @@
 // Runs before the game's module in the page: keeps the saves in IndexedDB, sends the game's
-// log lines to the matching console level and wakes the sound on the first press.
+// log lines to the matching console level, wakes the sound on the first press and tells the
+// player when the graphics were lost.
 (function () {
   // The game's lines start with their level ("[error] ...").
   Module.print = function (line) { console.log(line); };
@@ -20,7 +21,11 @@
     let writing = false;
     let again = false;
     let soon = false;
-    const persist = function () {
+    let stored = [];  // called once what is in the folder now is in IndexedDB
+    const persist = function (done) {
+      if (done) {
+        stored.push(done);
+      }
       if (writing) {
         again = true;
         return;
@@ -34,7 +39,11 @@
         if (again) {
           again = false;
           persist();
+          return;
         }
+        const waiting = stored;
+        stored = [];
+        waiting.forEach(function (f) { f(); });
       });
     };
     const changed = function () {
@@ -71,18 +80,24 @@
       watch('rename', function (from) { return from; });
     };
 
-    const leaving = function () {
+    const leaving = function (done) {
       if (Module._hr_web_flush) {
         Module._hr_web_flush();
       }
-      persist();
+      persist(done);
+    };
+    // The game's pictures are gone with its WebGL context: it can draw again only in a fresh
+    // page. The file work still queued is done and stored first.
+    Module.onContextRestored = function () {
+      say('Reloading…');
+      leaving(function () { location.reload(); });
     };
     document.addEventListener('visibilitychange', function () {
       if (document.visibilityState === 'hidden') {
         leaving();
       }
     });
-    window.addEventListener('pagehide', leaving);
+    window.addEventListener('pagehide', function () { leaving(); });
 
     FS.mkdir(dir);
     FS.mount(IDBFS, {}, dir);
@@ -93,6 +108,19 @@
       watchChanges();
       Module._hr_web_start(error ? 0 : 1);
     });
+  };
+
+  const say = function (text) {
+    const status = document.getElementById('status');
+    if (status) {
+      status.textContent = text;
+      status.hidden = false;
+    }
+  };
+  // The browser took the game's WebGL context away (a GPU reset, say): the game stands still
+  // and says so instead of leaving its last picture up; onContextRestored reloads the page.
+  Module.onContextLost = function () {
+    say('The browser reset the graphics. The game is paused until it can draw again…');
   };
 
   // Browsers start sound only after a press; emscripten's OpenAL listens for the first

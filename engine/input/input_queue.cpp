@@ -5,9 +5,11 @@ namespace hr {
 void InputQueue::Drain(InputState& state) {
     bool sawDown = false;
     bool sawUp = false;
+    bool sawStep = false;
     while (!pending_.empty()) {
         const Action& a = pending_.front();
-        if ((a.kind == Kind::Down && sawDown) || (a.kind == Kind::Up && sawUp)) {
+        if ((a.kind == Kind::Down && sawDown) || (a.kind == Kind::Up && sawUp) ||
+            (a.kind == Kind::Focus && sawStep)) {
             break;
         }
         const auto k = static_cast<std::size_t>(a.key);
@@ -41,6 +43,10 @@ void InputQueue::Drain(InputState& state) {
                 break;
             case Kind::Back:
                 state.backReleased = true;
+                break;
+            case Kind::Focus:
+                sawStep = true;
+                state.focusStep = a.step;
                 break;
         }
         pending_.pop_front();

@@ -9,11 +9,12 @@
 namespace hr {
 
 // What a window backend saw since the last frame, in order, turned into one frame's state at a
-// time: a second press (or release) in one frame waits for the next, so none is lost.
+// time: a second press (or release, or focus step) in one frame waits for the next, so none is
+// lost.
 class InputQueue {
 public:
     // One thing the player did; positions are drawable pixels with the origin bottom-left.
-    enum class Kind { Move, Down, Up, Scroll, KeyDown, KeyUp, Back };
+    enum class Kind { Move, Down, Up, Scroll, KeyDown, KeyUp, Back, Focus };
     // One entry of the queue.
     struct Action {
         // What the player did.
@@ -23,7 +24,8 @@ public:
         float value = 0.0f;  // wheel steps, for Scroll
         // Which key, for KeyDown and KeyUp.
         Key key = Key::Space;
-        bool fromKeyboard = false;  // a play-area tap made by Space or Enter
+        bool fromKeyboard = false;         // a play-area tap made by Space, Enter or A
+        FocusStep step = FocusStep::None;  // for Focus
     };
 
     // Adds one action at the end.

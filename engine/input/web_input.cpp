@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <string>
+
+#include "engine/core/log.h"
 
 namespace hr {
 namespace {
 
 constexpr const char* CANVAS = "#canvas";
-using Kind = InputQueue::Kind;
 
 glm::vec2 Client(long x, long y) {
     return {static_cast<float>(x), static_cast<float>(y)};
@@ -43,9 +46,9 @@ EM_BOOL OnWheel(int /*type*/, const EmscriptenWheelEvent* e, void* user) {
 
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
     auto* input = static_cast<WebInput*>(user);
-    const int phase = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? 0
-                      : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? 1
-                                                           : 2;
+    const FingerPhase phase = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? FingerPhase::Down
+                              : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? FingerPhase::Move
+                                                                   : FingerPhase::Up;
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (t.isChanged) {
@@ -57,10 +60,21 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
 }
 
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
+    const bool command = e->ctrlKey != 0 || e->altKey != 0 || e->metaKey != 0;
     return static_cast<WebInput*>(user)->KeyEvent(e->code, type == EMSCRIPTEN_EVENT_KEYDOWN,
-                                                  e->repeat != 0)
+                                                  e->repeat != 0, e->shiftKey != 0, command)
                ? EM_TRUE
                : EM_FALSE;
+}
+
+EM_BOOL OnGamepad(int type, const EmscriptenGamepadEvent* e, void* user) {
+    const bool connected = type == EMSCRIPTEN_EVENT_GAMEPADCONNECTED;
+    if (connected && std::strcmp(e->mapping, "standard") != 0) {
+        Log::Warning(std::string("the gamepad \"") + e->id +
+                     "\" has no standard layout in this browser; it is not read");
+    }
+    static_cast<WebInput*>(user)->PadConnected(connected);
+    return EM_FALSE;
 }
 
 EM_BOOL OnFocus(int type, const EmscriptenFocusEvent* /*e*/, void* user) {
@@ -87,7 +101,25 @@ void Listen(void* user, bool on) {
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, u, EM_TRUE, key);
     emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, u, EM_TRUE, focus);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, u, EM_TRUE, focus);
+    // Not offered without the browser's gamepad interface; the page then has none.
+    emscripten_set_gamepadconnected_callback(u, EM_TRUE, on ? OnGamepad : nullptr);
+    emscripten_set_gamepaddisconnected_callback(u, EM_TRUE, on ? OnGamepad : nullptr);
 }
+
+// The keys the game reads, by their DOM code.
+constexpr struct {
+    std::string_view code;
+    Key key;
+} KEYS[] = {{"Space", Key::Space},    {"Enter", Key::Enter},      {"NumpadEnter", Key::Enter},
+            {"Escape", Key::Escape},  {"ArrowUp", Key::Up},       {"ArrowDown", Key::Down},
+            {"ArrowLeft", Key::Left}, {"ArrowRight", Key::Right}, {"Tab", Key::Tab}};
+
+// The buttons of the browser's standard layout that the game reads.
+constexpr struct {
+    int index;
+    PadButtonBit bit;
+} STANDARD_BUTTONS[] = {{0, PAD_A},     {1, PAD_B},     {9, PAD_START}, {12, PAD_UP},
+                        {13, PAD_DOWN}, {14, PAD_LEFT}, {15, PAD_RIGHT}};
 
 }  // namespace
 
@@ -102,13 +134,7 @@ WebInput::~WebInput() {
 void WebInput::SetSizes(glm::vec2 cssSize, glm::ivec2 drawableSize) {
     cssSize_ = glm::max(cssSize, glm::vec2(1.0f));
     drawableSize_ = glm::max(glm::vec2(drawableSize), glm::vec2(1.0f));
-}
-
-void WebInput::SetFocused(bool focused) {
-    focused_ = focused;
-    if (!focused) {
-        backArmed_ = false;
-    }
+    input_.SetDrawableSize(drawableSize_);
 }
 
 glm::vec2 WebInput::ToPixels(glm::vec2 css) const {
@@ -116,77 +142,68 @@ glm::vec2 WebInput::ToPixels(glm::vec2 css) const {
     return {css.x * scale.x, drawableSize_.y - css.y * scale.y};
 }
 
-void WebInput::Mouse(bool down, glm::vec2 css) {
-    if (down == mouseDown_) {
-        return;
-    }
-    mouseDown_ = down;
-    queue_.Push({down ? Kind::Down : Kind::Up, ToPixels(css)});
-}
-
-void WebInput::MouseMove(glm::vec2 css) {
-    queue_.Push({Kind::Move, ToPixels(css)});
-}
-
-void WebInput::Wheel(float steps) {
-    queue_.Push({Kind::Scroll, {}, steps});
-}
-
-void WebInput::Finger(long id, int phase, glm::vec2 css) {
-    const glm::vec2 at = ToPixels(css);
-    if (phase == 0) {
-        // Only the first finger steers the pointer; a second one is ignored.
-        if (!fingerDown_) {
-            fingerDown_ = true;
-            finger_ = id;
-            queue_.Push({Kind::Down, at});
-        }
-    } else if (fingerDown_ && id == finger_) {
-        if (phase == 2) {
-            fingerDown_ = false;
-            queue_.Push({Kind::Up, at});
-        } else {
-            queue_.Push({Kind::Move, at});
-        }
-    }
-}
-
-bool WebInput::KeyEvent(std::string_view code, bool down, bool repeat) {
-    Key key;
-    if (code == "Space") {
-        key = Key::Space;
-    } else if (code == "Enter" || code == "NumpadEnter") {
-        key = Key::Enter;
-    } else if (code == "Escape") {
-        key = Key::Escape;
-    } else {
+bool WebInput::KeyEvent(std::string_view code, bool down, bool repeat, bool shift, bool command) {
+    const auto* it = std::find_if(std::begin(KEYS), std::end(KEYS),
+                                  [code](const auto& k) { return k.code == code; });
+    if (it == std::end(KEYS)) {
         return false;
     }
-    if (down && repeat) {
-        return true;
+    const Key key = it->key;
+    // A release always counts: its press may have come before Ctrl went down.
+    if (command && down) {
+        return false;
     }
-    queue_.Push({down ? Kind::KeyDown : Kind::KeyUp, {}, 0.0f, key});
-    if (key == Key::Space || key == Key::Enter) {
-        // A tap on the middle of the play area, for players without a mouse at hand.
-        const int before = keyboardPresses_;
-        keyboardPresses_ = down ? keyboardPresses_ + 1 : std::max(keyboardPresses_ - 1, 0);
-        if (before == 0 && keyboardPresses_ == 1) {
-            queue_.Push({Kind::Down, drawableSize_ * 0.5f, 0.0f, key, true});
-        } else if (before == 1 && keyboardPresses_ == 0) {
-            queue_.Push({Kind::Up, drawableSize_ * 0.5f, 0.0f, key, true});
+    input_.KeyEvent(key, down, repeat, shift);
+    return !command;
+}
+
+void WebInput::PadConnected(bool connected) {
+    padsConnected_ = std::max(padsConnected_ + (connected ? 1 : -1), 0);
+    if (!connected) {
+        // The pads that stay come again with what they hold once it has been let go.
+        input_.ForgetPads();
+    }
+}
+
+void WebInput::SamplePads() {
+    // Sampled only once the browser has announced a pad: it does so after the pad's first
+    // press, and a page that may not use gamepads announces none.
+    if (padsConnected_ == 0 || emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) {
+        return;
+    }
+    unsigned held = 0;
+    glm::vec2 stick(0.0f);
+    const int count = emscripten_get_num_gamepads();
+    for (int i = 0; i < count; ++i) {
+        EmscriptenGamepadEvent pad;
+        if (emscripten_get_gamepad_status(i, &pad) != EMSCRIPTEN_RESULT_SUCCESS ||
+            pad.connected == 0 || std::strcmp(pad.mapping, "standard") != 0) {
+            continue;
         }
-    } else if (down) {
-        backArmed_ = focused_;
-    } else if (backArmed_) {
-        backArmed_ = false;
-        queue_.Push({Kind::Back});
+        for (const auto& b : STANDARD_BUTTONS) {
+            if (b.index < pad.numButtons && pad.digitalButton[b.index] != 0) {
+                held |= b.bit;
+            }
+        }
+        // With several pads, the stick pushed furthest steers.
+        if (pad.numAxes >= 2) {
+            const glm::vec2 s(static_cast<float>(pad.axis[0]), static_cast<float>(pad.axis[1]));
+            if (glm::length(s) > glm::length(stick)) {
+                stick = s;
+            }
+        }
     }
-    return true;
+    input_.SetStick(stick);
+    input_.SetPadButtons(held);
 }
 
 void WebInput::Poll(const InputState& /*previous*/, InputState& state) {
-    state.background = hidden_ || !focused_;
-    queue_.Drain(state);
+    state.background = hidden_ || !input_.Focused();
+    // Away, the pads are not read: what they held was let go when the keyboard left.
+    if (!state.background) {
+        SamplePads();
+    }
+    input_.Poll(state);
 }
 
 }  // namespace hr

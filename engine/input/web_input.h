@@ -4,15 +4,17 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/input/input_queue.h"
+#include "engine/input/device_input.h"
 
 namespace hr {
 
-// Input from the page in the browser build: the left mouse button, the first finger of a
-// touch screen, Space or Enter as a tap on the middle of the play area, Escape as the back key
-// and the wheel as scroll, from html5.h events on the canvas (which fills the page from its
-// top-left corner). Positions become drawable pixels with the origin bottom-left. A hidden
-// page or one without the keyboard is the background (InputState::background).
+// Input from the page in the browser build, read through DeviceInput as on the desktop: the
+// left mouse button, the first finger of a touch screen, the wheel, Space, Enter, Escape, the
+// arrows and Tab (Shift+Tab back) from html5.h events on the canvas (which fills the page from
+// its top-left corner), and gamepads with the browser's standard layout, sampled once a frame:
+// A, B and Start are its buttons 0, 1 and 9, the D-pad 12 to 15 and the left stick axes 0 and
+// 1. Positions become drawable pixels with the origin bottom-left. A hidden page or one without
+// the keyboard is the background (InputState::background).
 class WebInput final : public InputBackend {
 public:
     // Listens to the page's events until destroyed.
@@ -25,36 +27,39 @@ public:
     void SetSizes(glm::vec2 cssSize, glm::ivec2 drawableSize);
     // Whether the page is hidden (another tab, a locked phone).
     void SetHidden(bool hidden) { hidden_ = hidden; }
-    // Whether the page has the keyboard; losing it forgets an Escape that went down.
-    void SetFocused(bool focused);
+    // Whether the page has the keyboard; losing it lets go of what was held.
+    void SetFocused(bool focused) { input_.SetFocused(focused); }
 
     // What the events mean, in CSS pixels from the canvas's top-left corner.
-    void Mouse(bool down, glm::vec2 css);
+    void Mouse(bool down, glm::vec2 css) { input_.Mouse(down, ToPixels(css)); }
     // The mouse moved to `css`.
-    void MouseMove(glm::vec2 css);
+    void MouseMove(glm::vec2 css) { input_.MouseMove(ToPixels(css)); }
     // `steps` wheel steps, positive away from the player.
-    void Wheel(float steps);
-    // One finger of a touch; `phase` is 0 down, 1 move, 2 up or cancelled.
-    void Finger(long id, int phase, glm::vec2 css);
-    // A key by its DOM code ("Space", "Enter", "Escape", ...); false when the game ignores it.
-    bool KeyEvent(std::string_view code, bool down, bool repeat);
+    void Wheel(float steps) { input_.Wheel(steps); }
+    // One finger of a touch.
+    void Finger(long id, FingerPhase phase, glm::vec2 css) {
+        input_.Finger(id, phase, ToPixels(css));
+    }
+    // A key by its DOM code ("Space", "ArrowUp", "Tab", ...) with the modifiers held. True when
+    // the game takes it, so the browser must not act on it as well (move the focus, scroll);
+    // keys held with Ctrl, Alt or Meta are the browser's.
+    bool KeyEvent(std::string_view code, bool down, bool repeat, bool shift, bool command);
+    // A gamepad was plugged in (or first pressed) or went away.
+    void PadConnected(bool connected);
 
-    // Turns the page events since the last frame into this frame's state.
+    // Samples the gamepads and turns the page events since the last frame into this frame's
+    // state.
     void Poll(const InputState& previous, InputState& state) override;
 
 private:
     glm::vec2 ToPixels(glm::vec2 css) const;
+    void SamplePads();
 
-    InputQueue queue_;
+    DeviceInput input_;
     glm::vec2 cssSize_{1.0f};
     glm::vec2 drawableSize_{1.0f};
-    long finger_ = 0;
-    bool fingerDown_ = false;
-    bool mouseDown_ = false;
-    int keyboardPresses_ = 0;
     bool hidden_ = false;
-    bool focused_ = true;
-    bool backArmed_ = false;  // Escape went down while the page had the keyboard
+    int padsConnected_ = 0;
 };
 
 }  // namespace hr

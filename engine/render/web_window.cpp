@@ -19,6 +19,31 @@ namespace {
 constexpr const char* CANVAS = "#canvas";
 constexpr double MAX_STEP = 0.1;
 
+// The page's part of a lost context (app/web/page.js): it says so, and reloads the page once
+// the browser offers a context again.
+EM_JS(void, TellPageContextLost, (), {
+    if (typeof Module.onContextLost == "function") {
+        Module.onContextLost();
+    }
+});
+EM_JS(void, TellPageContextRestored, (), {
+    if (typeof Module.onContextRestored == "function") {
+        Module.onContextRestored();
+    }
+});
+
+EM_BOOL OnContextLost(int /*type*/, const void* /*reserved*/, void* /*user*/) {
+    Log::Warning("the browser lost the WebGL context; the game waits for it to come back");
+    TellPageContextLost();
+    // Taken: only then does the browser offer the context again.
+    return EM_TRUE;
+}
+
+EM_BOOL OnContextRestored(int /*type*/, const void* /*reserved*/, void* /*user*/) {
+    TellPageContextRestored();
+    return EM_TRUE;
+}
+
 struct Loop {
     World* world = nullptr;
     WebWindow* window = nullptr;
@@ -39,6 +64,10 @@ void Frame(void* /*unused*/) {
     const double now = emscripten_get_now();
     double dt = (now - loop.previous) / 1000.0;
     loop.previous = now;
+    if (loop.window->ContextLost()) {
+        // Nothing reaches the screen: the game stands still rather than play on unseen.
+        return;
+    }
     if (loop.window->Hidden()) {
         // The game clock stands still while nobody can see it.
         dt = 0.0;
@@ -82,11 +111,15 @@ std::unique_ptr<WebWindow> WebWindow::Open(std::string& error) {
         return nullptr;
     }
     w->RefreshSizes();
+    emscripten_set_webglcontextlost_callback(CANVAS, nullptr, EM_TRUE, OnContextLost);
+    emscripten_set_webglcontextrestored_callback(CANVAS, nullptr, EM_TRUE, OnContextRestored);
     return w;
 }
 
 WebWindow::~WebWindow() {
     Detach();
+    emscripten_set_webglcontextlost_callback(CANVAS, nullptr, EM_TRUE, nullptr);
+    emscripten_set_webglcontextrestored_callback(CANVAS, nullptr, EM_TRUE, nullptr);
     if (context_ > 0) {
         emscripten_webgl_make_context_current(context_);
         renderer_.reset();
@@ -114,6 +147,10 @@ void WebWindow::Detach() {
     }
     world_ = nullptr;
     input_ = nullptr;
+}
+
+bool WebWindow::ContextLost() const {
+    return context_ > 0 && emscripten_is_webgl_context_lost(context_) != 0;
 }
 
 bool WebWindow::Hidden() const {

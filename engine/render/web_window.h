@@ -14,7 +14,10 @@ class World;
 
 // The browser build's window: a WebGL 2 context on the page's canvas (#canvas), whose drawing
 // buffer follows the canvas's CSS size at the device pixel ratio, and the renderer that draws
-// into it. The page presents each frame itself when the frame's callback returns.
+// into it. The page presents each frame itself when the frame's callback returns. When the
+// browser loses the context the page is told (Module.onContextLost, which says so on the
+// page) and, once the browser offers it again, Module.onContextRestored (which reloads the
+// page: the game's GPU objects are not rebuilt in place).
 class WebWindow {
 public:
     // Null, with the reason in `error`, when the page cannot give a WebGL 2 context.
@@ -37,6 +40,9 @@ public:
     bool Hidden() const;
     // The renderer drawing into the canvas; owned by the window.
     Renderer& GetRenderer() { return *renderer_; }
+    // The browser took the WebGL context away (a GPU reset, too many contexts): nothing can be
+    // drawn until the page is loaded again.
+    bool ContextLost() const;
 
 private:
     WebWindow() = default;

@@ -45,7 +45,10 @@ constexpr glm::u8vec4 BLACK_PIXEL{0, 0, 0, 255};
 
 // A small fixed hash of a pixel, for speckles that look the same wherever they are painted.
 float Hash(int x, int y, int seed) {
-    auto h = static_cast<std::uint32_t>(x * 374761393 + y * 668265263 + seed * 2147483647);
+    // Unsigned, so the products wrap instead of overflowing (the same bits either way).
+    auto h = static_cast<std::uint32_t>(x) * 374761393u +
+             static_cast<std::uint32_t>(y) * 668265263u +
+             static_cast<std::uint32_t>(seed) * 2147483647u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return static_cast<float>((h ^ (h >> 16)) & 0xffffu) / 65535.0f;
 }

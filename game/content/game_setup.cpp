@@ -17,6 +17,7 @@
 #include "game/core/game_controller.h"
 #include "game/core/replay_session.h"
 #include "game/services/game_environment.h"
+#include "game/ui/focus_navigator.h"
 #include "game/ui/ui_controller.h"
 
 namespace hr {
@@ -24,6 +25,10 @@ namespace hr {
 void SetUpGame(World& world, const LaunchOptions& given) {
     LaunchOptions options = given;
     ReplaySession& replays = ReplaySession::Of(world);
+    replays.KeysSteer = [&world] { return FocusNavigator::KeysSteer(world); };
+    replays.SetKeysSteer = [&world](bool steering) {
+        FocusNavigator::SetKeysSteer(world, steering);
+    };
     if (GameEnvironment::Exists()) {
         replays.SetStore(
             std::make_unique<ReplayStore>(GameEnvironment::Get().settings().DataDir() / "replays"));

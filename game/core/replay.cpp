@@ -16,8 +16,14 @@ constexpr std::uint64_t TAG_FRAME = 1;
 constexpr std::uint64_t TAG_NEW_DT = 2;
 constexpr std::uint64_t TAG_SAME_POSITION = 4;
 constexpr int TAG_FLAG_SHIFT = 3;
-constexpr std::uint8_t KNOWN_FLAGS = 0x7f;
-constexpr std::uint8_t KNOWN_KEYS = 0x0f;
+// Format 1 knew neither the focus nor any key after F11.
+constexpr std::uint8_t KNOWN_FLAGS_1 = 0x7f;
+constexpr std::uint8_t KNOWN_FLAGS = 0xff;
+constexpr std::uint64_t KNOWN_KEYS_1 = 0x0f;
+static_assert(REPLAY_KEY_COUNT <= 16, "a frame keeps its keys in 16 bits");
+constexpr std::uint64_t KNOWN_KEYS = (1u << REPLAY_KEY_COUNT) - 1;
+// The header's bits about how the run began (format 2 on).
+constexpr std::uint64_t START_KEYS_STEER = 1;
 constexpr int MODE_COUNT = 4;
 constexpr int STATE_COUNT = 7;
 
@@ -171,6 +177,7 @@ std::string EncodeReplay(const Replay& replay) {
     w.Varint(static_cast<std::uint64_t>(replay.score));
     w.Varint(static_cast<std::uint64_t>(replay.coins));
     w.Varint(static_cast<std::uint64_t>(replay.endState));
+    w.Varint(replay.keysSteer ? START_KEYS_STEER : 0);
     w.Varint(replay.frames.size());
 
     float dt = 0.0f;
@@ -190,7 +197,10 @@ std::string EncodeReplay(const Replay& replay) {
             continue;
         }
         flushIdle();
-        const std::uint8_t flags = f.flags & KNOWN_FLAGS;
+        std::uint8_t flags = f.flags & KNOWN_FLAGS;
+        if (f.focusStep == 0 || f.focusStep >= REPLAY_FOCUS_STEPS) {
+            flags &= static_cast<std::uint8_t>(~ReplayFrame::FOCUS);  // no step to take
+        }
         const bool hasPosition =
             (flags & (ReplayFrame::POINTER_DOWN | ReplayFrame::POINTER_UP)) != 0;
         const bool samePosition =
@@ -210,11 +220,14 @@ std::string EncodeReplay(const Replay& replay) {
             lastY = f.y;
         }
         if ((flags & ReplayFrame::KEYS) != 0) {
-            w.Byte(f.keysDown & KNOWN_KEYS);
-            w.Byte(f.keysUp & KNOWN_KEYS);
+            w.Varint(f.keysDown & KNOWN_KEYS);
+            w.Varint(f.keysUp & KNOWN_KEYS);
         }
         if ((flags & ReplayFrame::SCROLL) != 0) {
             w.Float(f.scroll);
+        }
+        if ((flags & ReplayFrame::FOCUS) != 0) {
+            w.Byte(f.focusStep);
         }
     }
     flushIdle();
@@ -235,11 +248,15 @@ ReplayRead DecodeReplay(std::string_view bytes, std::string_view expectedVersion
     if (!format) {
         return Damaged("it ends after its first bytes");
     }
-    if (*format != REPLAY_FORMAT_VERSION) {
+    if (*format < 1 || *format > REPLAY_FORMAT_VERSION) {
         return ReplayRead{{},
-                          "replay format " + std::to_string(*format) + ", this game reads format " +
+                          "replay format " + std::to_string(*format) +
+                              ", this game reads formats 1 to " +
                               std::to_string(REPLAY_FORMAT_VERSION)};
     }
+    const bool format1 = *format == 1;
+    const std::uint8_t knownFlags = format1 ? KNOWN_FLAGS_1 : KNOWN_FLAGS;
+    const std::uint64_t knownKeys = format1 ? KNOWN_KEYS_1 : KNOWN_KEYS;
     if (bytes.size() < REPLAY_MAGIC.size() + 5) {
         return Damaged("it is cut short");
     }
@@ -269,8 +286,10 @@ ReplayRead DecodeReplay(std::string_view bytes, std::string_view expectedVersion
     const auto score = Bounded(r.Varint(), INT_LIMIT);
     const auto coins = Bounded(r.Varint(), INT_LIMIT);
     const auto state = Bounded(r.Varint(), STATE_COUNT);
+    const auto start = format1 ? std::optional<std::uint64_t>(0) : r.Varint();
     const auto count = r.Varint();
-    if (!mode || !skin || !seed || !score || !coins || !state || !count) {
+    if (!mode || !skin || !seed || !score || !coins || !state || !start ||
+        (*start & ~START_KEYS_STEER) != 0 || !count) {
         return Damaged("its header");
     }
     if (*count > REPLAY_MAX_FRAMES) {
@@ -282,6 +301,7 @@ ReplayRead DecodeReplay(std::string_view bytes, std::string_view expectedVersion
     rp.score = *score;
     rp.coins = *coins;
     rp.endState = *state;
+    rp.keysSteer = (*start & START_KEYS_STEER) != 0;
     // Every entry takes a byte at least and an idle run no more frames than are left, so the
     // frames reserved and read stay within what the file can hold.
     rp.frames.reserve(static_cast<std::size_t>(
@@ -303,7 +323,7 @@ ReplayRead DecodeReplay(std::string_view bytes, std::string_view expectedVersion
             rp.frames.insert(rp.frames.end(), static_cast<std::size_t>(run), ReplayFrame{dt});
             continue;
         }
-        if ((*tag >> TAG_FLAG_SHIFT) > KNOWN_FLAGS) {
+        if ((*tag >> TAG_FLAG_SHIFT) > knownFlags) {
             return Damaged("unknown frame flags" + frameAt());
         }
         ReplayFrame f;
@@ -335,13 +355,21 @@ ReplayRead DecodeReplay(std::string_view bytes, std::string_view expectedVersion
             f.y = lastY;
         }
         if ((f.flags & ReplayFrame::KEYS) != 0) {
-            const auto down = r.Byte();
-            const auto up = r.Byte();
-            if (!down || !up || ((*down | *up) & ~KNOWN_KEYS) != 0) {
+            // Format 1 kept each mask in a byte, format 2 in a varint.
+            const auto read = [&]() -> std::optional<std::uint64_t> {
+                if (format1) {
+                    const auto b = r.Byte();
+                    return b ? std::optional<std::uint64_t>(*b) : std::nullopt;
+                }
+                return r.Varint();
+            };
+            const auto down = read();
+            const auto up = read();
+            if (!down || !up || ((*down | *up) & ~knownKeys) != 0) {
                 return Damaged("the keys" + frameAt());
             }
-            f.keysDown = *down;
-            f.keysUp = *up;
+            f.keysDown = static_cast<std::uint16_t>(*down);
+            f.keysUp = static_cast<std::uint16_t>(*up);
         }
         if ((f.flags & ReplayFrame::SCROLL) != 0) {
             const auto s = r.Float();
@@ -349,6 +377,13 @@ ReplayRead DecodeReplay(std::string_view bytes, std::string_view expectedVersion
                 return Damaged("a scroll" + frameAt());
             }
             f.scroll = *s;
+        }
+        if ((f.flags & ReplayFrame::FOCUS) != 0) {
+            const auto step = r.Byte();
+            if (!step || *step == 0 || *step >= REPLAY_FOCUS_STEPS) {
+                return Damaged("a step of the focus" + frameAt());
+            }
+            f.focusStep = *step;
         }
         rp.frames.push_back(f);
     }

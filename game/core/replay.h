@@ -13,11 +13,12 @@ struct ReplayFrame {
     enum Flag : std::uint8_t {
         POINTER_DOWN = 1 << 0,
         POINTER_UP = 1 << 1,
-        FROM_KEYBOARD = 1 << 2,  // the press was Space or Enter tapping the play area
+        FROM_KEYBOARD = 1 << 2,  // the press was Space, Enter or A tapping the play area
         BACK = 1 << 3,           // the back key went up
         BACKGROUND = 1 << 4,     // the player is away (carries over, as the input does)
         KEYS = 1 << 5,           // keys went down or up
         SCROLL = 1 << 6,
+        FOCUS = 1 << 7,  // the focus took a step (arrows, Tab, D-pad, stick); format 2 on
     };
     // Seconds of game time the world stepped this frame.
     float dt = 0.0f;
@@ -26,11 +27,13 @@ struct ReplayFrame {
     float x = 0.0f;  // pointer position in pixels, origin bottom-left (with a down or up)
     // The pointer's height in pixels, with x.
     float y = 0.0f;
-    std::uint8_t keysDown = 0;  // bit i: Key i went down
+    std::uint16_t keysDown = 0;  // bit i: Key i went down (format 1 knew the first four)
     // Bit i: Key i went up.
-    std::uint8_t keysUp = 0;
+    std::uint16_t keysUp = 0;
     // Wheel steps, with SCROLL.
     float scroll = 0.0f;
+    // The FocusStep taken, with FOCUS.
+    std::uint8_t focusStep = 0;
 
     // Whether anything but the frame time is recorded.
     bool HasInput() const { return flags != 0; }
@@ -51,6 +54,9 @@ struct Replay {
     // Coins won in the run.
     int coins = 0;
     int endState = 0;  // GameState
+    // The player steered the focus with keys or a gamepad when the run started: the screens
+    // of the run then give their buttons the focus by themselves, as they did.
+    bool keysSteer = false;
     // Every frame of the run, in order.
     std::vector<ReplayFrame> frames;
 
@@ -65,13 +71,17 @@ struct ReplayRead {
     std::string error;  // empty when the file is a good replay
 };
 
-// The file's first bytes and the format version this build reads and writes.
+// The file's first bytes.
 inline constexpr std::string_view REPLAY_MAGIC = "HRRP";
-// The format version this build reads and writes.
-inline constexpr std::uint8_t REPLAY_FORMAT_VERSION = 1;
+// The format version this build writes; it reads this one and every one before it.
+inline constexpr std::uint8_t REPLAY_FORMAT_VERSION = 2;
 // Bounds on what a file may claim, so a hostile one cannot make the reader allocate much.
 inline constexpr std::size_t REPLAY_MAX_BYTES = 4u << 20;
 inline constexpr std::size_t REPLAY_MAX_FRAMES = 2'000'000;  // over nine hours at 60 fps
+// The keys a frame knows (Key::Count) and the values of a step of the focus (FocusStep, None
+// first): the format stands alone, without the input's header.
+inline constexpr int REPLAY_KEY_COUNT = 12;
+inline constexpr int REPLAY_FOCUS_STEPS = 7;
 // Longest game version a file may name.
 inline constexpr std::size_t REPLAY_MAX_VERSION_CHARS = 64;
 

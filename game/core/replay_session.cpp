@@ -18,6 +18,10 @@
 namespace hr {
 namespace {
 
+static_assert(static_cast<int>(Key::Count) == REPLAY_KEY_COUNT, "the replay keeps every key");
+static_assert(static_cast<int>(FocusStep::Previous) + 1 == REPLAY_FOCUS_STEPS,
+              "the replay keeps every step of the focus");
+
 namespace fs = std::filesystem;
 
 constexpr const char* RECENT_PREFIX = "run-";
@@ -167,8 +171,8 @@ ReplayFrame ReplaySession::Capture(const InputState& s, float dt) {
         f.flags |= ReplayFrame::BACKGROUND;
     }
     for (int k = 0; k < static_cast<int>(Key::Count); ++k) {
-        f.keysDown |= static_cast<std::uint8_t>(s.down[k] ? 1 << k : 0);
-        f.keysUp |= static_cast<std::uint8_t>(s.up[k] ? 1 << k : 0);
+        f.keysDown |= static_cast<std::uint16_t>(s.down[k] ? 1u << k : 0u);
+        f.keysUp |= static_cast<std::uint16_t>(s.up[k] ? 1u << k : 0u);
     }
     if (f.keysDown != 0 || f.keysUp != 0) {
         f.flags |= ReplayFrame::KEYS;
@@ -176,6 +180,10 @@ ReplayFrame ReplaySession::Capture(const InputState& s, float dt) {
     if (s.scroll != 0.0f) {
         f.flags |= ReplayFrame::SCROLL;
         f.scroll = s.scroll;
+    }
+    if (s.focusStep != FocusStep::None) {
+        f.flags |= ReplayFrame::FOCUS;
+        f.focusStep = static_cast<std::uint8_t>(s.focusStep);
     }
     return f;
 }
@@ -202,8 +210,8 @@ void ReplaySession::Apply(const ReplayFrame& f, const InputState& previous, Inpu
     s.backReleased = (f.flags & ReplayFrame::BACK) != 0;
     s.background = (f.flags & ReplayFrame::BACKGROUND) != 0;
     for (int k = 0; k < static_cast<int>(Key::Count); ++k) {
-        s.down[k] = (f.keysDown & (1 << k)) != 0;
-        s.up[k] = (f.keysUp & (1 << k)) != 0;
+        s.down[k] = (f.keysDown & (1u << k)) != 0;
+        s.up[k] = (f.keysUp & (1u << k)) != 0;
         if (s.down[k]) {
             s.held[k] = true;
         }
@@ -212,6 +220,8 @@ void ReplaySession::Apply(const ReplayFrame& f, const InputState& previous, Inpu
         }
     }
     s.scroll = (f.flags & ReplayFrame::SCROLL) != 0 ? f.scroll : 0.0f;
+    s.focusStep =
+        (f.flags & ReplayFrame::FOCUS) != 0 ? static_cast<FocusStep>(f.focusStep) : FocusStep::None;
 }
 
 void ReplaySession::OnRunStarted(GameMode mode, bool enginesStepThisFrame) {
@@ -239,6 +249,7 @@ void ReplaySession::OnRunStarted(GameMode mode, bool enginesStepThisFrame) {
     r.mode = static_cast<int>(mode);
     r.skin = SkinOf ? SkinOf() : 0;
     r.seed = seed;
+    r.keysSteer = KeysSteer && KeysSteer();
     // A replay starts on a fresh scene, where the run starts before the engines' frame step.
     // A run that started after it (at the end of the camera intro) had no step in this frame,
     // which a frame time of 0 gives the replay.
@@ -317,6 +328,14 @@ void ReplaySession::Finish(World* /*world*/) {
 
 void ReplaySession::Play(Replay replay) {
     FinishRecording();
+    // Whether the run's screens focus their buttons by themselves is the player's way of
+    // steering when it started; the player's own comes back with Stop.
+    if (!playback_) {
+        keysSteeredBefore_ = KeysSteer && KeysSteer();
+    }
+    if (SetKeysSteer) {
+        SetKeysSteer(replay.keysSteer);
+    }
     playback_ = Playback{std::move(replay), 0, InputState{}};
     skipping_ = false;
     HoldWrites();
@@ -346,6 +365,9 @@ float ReplaySession::FrameTime(float measured) const {
 }
 
 void ReplaySession::Stop() {
+    if (playback_ && SetKeysSteer) {
+        SetKeysSteer(keysSteeredBefore_);
+    }
     playback_.reset();
     skipping_ = false;
     if (heldWrites_) {

@@ -73,6 +73,11 @@ public:
     // ---- recording
     // The applied skin's id, asked when a run starts (the skins are set up above this layer).
     std::function<int()> SkinOf;
+    // Whether the player steers the focus with keys or a gamepad, asked when a run starts, and
+    // what sets it as a replayed run started (the focus is set up above this layer).
+    std::function<bool()> KeysSteer;
+    // Sets how the player steers, for a replay and back after it.
+    std::function<void(bool)> SetKeysSteer;
     // Where recorded runs are kept; none until the game sets one.
     void SetStore(std::unique_ptr<ReplayStore> store);
     // Where recorded runs go; null until SetStore.
@@ -125,6 +130,7 @@ private:
     std::optional<Playback> playback_;
     bool skipping_ = false;
     bool heldWrites_ = false;
+    bool keysSteeredBefore_ = false;  // the player's own, while a replay plays
     World* world_ = nullptr;
     std::unique_ptr<ReplayStore> store_;
     Subscription onRunStarted_;

@@ -114,6 +114,15 @@ void FocusNavigator::SetSteering(bool steering) {
     gameObject().world().GetOrAddSystem<FocusSystem>().steering = steering;
 }
 
+bool FocusNavigator::KeysSteer(World& world) {
+    const FocusSystem* system = world.GetSystem<FocusSystem>();
+    return system != nullptr && system->steering;
+}
+
+void FocusNavigator::SetKeysSteer(World& world, bool steering) {
+    world.GetOrAddSystem<FocusSystem>().steering = steering;
+}
+
 FocusNavigator* FocusNavigator::Current() {
     World* world = World::Current();
     FocusSystem* system = world != nullptr ? world->GetSystem<FocusSystem>() : nullptr;

@@ -62,6 +62,11 @@ public:
 
     // The focus of the current world, or null.
     static FocusNavigator* Current();
+    // Whether the player of `world` steers with keys or a gamepad; kept with the world, so it
+    // holds before a scene's navigator exists and across scenes.
+    static bool KeysSteer(World& world);
+    // Sets it, as a replayed run had it when it started.
+    static void SetKeysSteer(World& world, bool steering);
 
 private:
     // Whether a click could reach `button` now (or could once its list scrolls to it).

@@ -3,9 +3,9 @@
 # every file in its place, the menu entry and metainfo valid, the manual page and the
 # completion working, and the installed program running with nothing pointing back into the
 # source or build tree.
-#   install_test.sh BUILD_DIR SOURCE_DIR WORK_DIR APP_ID
+#   install_test.sh BUILD_DIR SOURCE_DIR WORK_DIR APP_ID [sanitized]
 set -euo pipefail
-build=$1 source=$2 work=$3 app=$4
+build=$1 source=$2 work=$3 app=$4 sanitized=${5:-}
 prefix=$work/prefix
 rm -rf "$work"
 mkdir -p "$work/home"
@@ -85,7 +85,12 @@ complete_words() {
 [ "$(complete_words highrise --set Offline = t)" = "true" ] || fail "no true after Offline="
 
 # Nothing the program reads at run time lies in the source or build tree (debug information
-# names the sources and is left aside).
+# names the sources and is left aside). A sanitizer build names its sources in its reports and
+# is never packaged: there this check is left out.
+if [ "$sanitized" = sanitized ]; then
+    echo "installed and checked in $prefix (source paths not checked: a sanitizer build)"
+    exit 0
+fi
 stripped=$work/highrise.stripped
 objcopy --strip-debug "$prefix/bin/highrise" "$stripped"
 for tree in "$source" "$build"; do

@@ -1,7 +1,9 @@
 // The browser build in a real browser: node tests/web/browser_test.mjs <build/web>
 // Serves the page on 127.0.0.1, opens it in headless Chromium, sees the home screen in the
 // canvas's pixels, presses CLASSIC, taps through a run to the result screen, reloads and finds
-// the coins earned kept, and fails on any console error. Prints the first home frame's time.
+// the coins earned kept, steps the focus with the keys and a made-up gamepad and starts a run
+// with them, loses the WebGL context and sees the page say so and come back by reloading, and
+// fails on any console error. Prints the first home frame's time.
 import { existsSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { Browser, findChromium, readPng, serve, sleep, until } from './browser.mjs';
@@ -53,6 +55,41 @@ const tap = async ({ x, y }) => {
   await sleep(40);
   await browser.page('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 };
+// A key goes down and up; `modifiers` as CDP counts them (8 is Shift, 2 Ctrl).
+const KEYS = { ArrowUp: 38, ArrowDown: 40, ArrowLeft: 37, ArrowRight: 39, Tab: 9, Enter: 13,
+               Escape: 27, KeyA: 65 };
+const press = async (code, modifiers = 0) => {
+  const key = code === 'KeyA' ? 'a' : code;
+  const common = { code, key, windowsVirtualKeyCode: KEYS[code], modifiers };
+  await browser.page('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...common });
+  await sleep(30);
+  await browser.page('Input.dispatchKeyEvent', { type: 'keyUp', ...common });
+};
+const focusIs = (name, what) => until(async () => (await report()).focus === name, 5000,
+                                      `${what} to focus ${name}`);
+// A gamepad of the browser's standard layout, seen through navigator.getGamepads: Chromium
+// has none to offer headless, and the game reads nothing else of it.
+const PAD = `window.testPad = { id: 'test pad', index: 0, connected: true, mapping: 'standard',
+    timestamp: 0, axes: [0, 0, 0, 0],
+    buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+  window.testPads = [window.testPad];
+  navigator.getGamepads = () => window.testPads;
+  window.testPadEvent = (type) => {
+    const e = new Event(type);
+    Object.defineProperty(e, 'gamepad', { value: window.testPad });
+    window.dispatchEvent(e);
+  };`;
+const padButton = (i, pressed) => browser.evaluate(
+  `window.testPad.buttons[${i}] = { pressed: ${pressed}, value: ${pressed ? 1 : 0} }`);
+const padAxis = (i, value) => browser.evaluate(`window.testPad.axes[${i}] = ${value}`);
+// Holds a button until the game has seen it (frames come at the renderer's pace), then lets go.
+const padPress = async (i, until_) => {
+  await padButton(i, true);
+  await until_();
+  await padButton(i, false);
+  await sleep(100);
+};
+
 // Loads the page (again) and waits for the home screen's first frame; the times of the first
 // frame and of the home screen's from the start of the page load, in ms.
 const open = async (reload) => {
@@ -151,6 +188,91 @@ try {
   if (!(onPhone.x > 0 && onPhone.x < 390 && onPhone.y > 0 && onPhone.y < 844)) {
     throw new Error(`CLASSIC is off the phone's screen at (${onPhone.x}, ${onPhone.y})`);
   }
+
+  // The keyboard steps the focus as on the desktop (tests/game/ui/focus_window_test.cpp has the
+  // home screen's order) and presses the focused button; the page takes those keys from the
+  // browser (no focus moving off the canvas, no scrolling) and leaves it the others.
+  await browser.evaluate(`window.keysSeen = [];
+    window.addEventListener('keydown', (e) => window.keysSeen.push(e.code + ':' + e.defaultPrevented))`);
+  await press('ArrowDown');
+  await until(async () => (await report()).focus, 5000, 'ArrowDown to focus a button');
+  for (let i = 0; i < 20 && (await report()).focus !== 'CLASSIC Mode'; ++i) {
+    await press('Tab');
+    await sleep(100);
+  }
+  await focusIs('CLASSIC Mode', 'Tab');
+  const steps = [['Tab', 0, 'FLIP Mode Locked'], ['Tab', 8, 'CLASSIC Mode'],
+                 ['ArrowRight', 0, 'FLIP Mode Locked'], ['ArrowDown', 0, 'TIMER Mode Locked'],
+                 ['ArrowLeft', 0, 'PRO Mode Locked'], ['ArrowUp', 0, 'CLASSIC Mode']];
+  for (const [code, modifiers, name] of steps) {
+    await press(code, modifiers);
+    await focusIs(name, `${modifiers ? 'Shift+' : ''}${code}`);
+  }
+  await press('KeyA');
+  await press('Tab', 2);
+  const seen = await browser.evaluate('window.keysSeen');
+  const expected = { ArrowDown: true, ArrowRight: true, ArrowUp: true, Tab: true };
+  for (const [code, prevented] of Object.entries(expected)) {
+    if (!seen.includes(`${code}:${prevented}`)) throw new Error(`${code} was not taken from the browser: ${seen}`);
+  }
+  if (!seen.includes('KeyA:false') || !seen.includes('Tab:false')) {
+    throw new Error(`the page took keys it does not use (A, Ctrl+Tab): ${seen}`);
+  }
+  console.log('web test: the keys step the focus and are taken from the browser');
+
+  // A gamepad: plugged in, its D-pad and stick step the focus; unplugged while held, it steps
+  // no more; plugged in again, it is read again. A starts the run, Start pauses and resumes,
+  // and Escape, the back key, pauses.
+  await browser.evaluate(PAD + "window.testPadEvent('gamepadconnected')");
+  await padPress(15, () => focusIs('FLIP Mode Locked', 'the D-pad'));
+  await padAxis(0, -1);
+  await focusIs('CLASSIC Mode', 'the stick');
+  await padAxis(0, 0);
+  await padButton(13, true);
+  await focusIs('PRO Mode Locked', 'the D-pad held');
+  await browser.evaluate("window.testPads = []; window.testPadEvent('gamepaddisconnected')");
+  await sleep(1000);
+  if ((await report()).focus !== 'PRO Mode Locked') throw new Error('an unplugged pad still steps');
+  await padButton(13, false);
+  await browser.evaluate("window.testPads = [window.testPad]; window.testPadEvent('gamepadconnected')");
+  await padPress(12, () => focusIs('CLASSIC Mode', 'the pad plugged in again'));
+  const state = (name, what) => until(async () => (await report()).state === name, 10000, what);
+  await padPress(0, () => state('in_game', 'A to start the run'));
+  await padPress(9, () => state('in_pause', 'Start to pause'));
+  await sleep(600);
+  await padPress(9, () => state('in_game', 'Start to resume'));
+  await press('Escape');
+  await state('in_pause', 'Escape to pause');
+  console.log('web test: a gamepad steps the focus, starts, pauses and resumes a run');
+
+  // The WebGL context lost: the page says so at once and, once the browser gives it back,
+  // reloads with the progress kept.
+  const kept = (await report()).balance;
+  const lose = "document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context')";
+  await browser.evaluate(`window.loseContext = ${lose}; window.loseContext.loseContext(); window.oldPage = true`);
+  const status = await until(() => browser.evaluate(
+    "!document.getElementById('status').hidden && document.getElementById('status').textContent"),
+  5000, 'the status line to tell of the lost graphics');
+  if (!/graphics/.test(status)) throw new Error(`the status line says "${status}"`);
+  const lostAt = (await report()).frame;
+  await sleep(500);
+  const still = await report();
+  if (still.state !== 'in_pause' || still.frame > lostAt + 1) {
+    throw new Error(`the game moved on without its picture: ${still.state}, frame ${lostAt} -> ${still.frame}`);
+  }
+  await browser.evaluate('window.loseContext.restoreContext()');
+  await until(async () => {
+    try {
+      return await browser.evaluate('!window.oldPage && window.highriseHomeFrameMs');
+    } catch {
+      return null;  // between the two pages
+    }
+  }, 60000, 'the page to come back after the graphics');
+  const back = await report();
+  if (back.state !== 'home' || back.balance !== kept) {
+    throw new Error(`after the graphics came back: ${back.state} with ${back.balance} coins, not ${kept}`);
+  }
+  console.log(`web test: the lost graphics were told ("${status}") and the page came back`);
   if (problems.length > 0) throw new Error('the console shows errors:\n  ' + problems.join('\n  '));
   console.log('web test: passed');
 } catch (error) {

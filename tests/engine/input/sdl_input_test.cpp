@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/sdl_input.h"
+#include "tests/engine/input/next_frame.h"
 
 namespace hr {
 namespace {
@@ -79,11 +80,7 @@ protected:
     }
     InputState Frame() {
         const InputState previous = state;
-        state = InputState{};
-        state.pointerHeld = previous.pointerHeld;
-        state.pointerPosition = previous.pointerPosition;
-        state.held = previous.held;
-        state.background = previous.background;
+        state = NextFrame(previous);
         input.Poll(previous, state);
         return state;
     }

@@ -272,7 +272,7 @@ TEST(FocusTest, StartPausesAndResumesARun) {
     w.StepSeconds(1.0);
     Press(w, Key::PadStart);
     w.StepSeconds(0.5);
-    EXPECT_FALSE(Shown(ui.PopUpDialogRoot));
+    EXPECT_FALSE(Shown(w.ui().PopUpDialogRoot));
 }
 
 TEST(FocusTest, APointerPressPutsTheRingAway) {

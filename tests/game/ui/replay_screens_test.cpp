@@ -6,11 +6,15 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/input/scripted_input.h"
+#include "engine/ui/button.h"
 #include "game/content/launch.h"
 #include "game/core/game_controller.h"
 #include "game/core/replay_session.h"
 #include "game/core/stack_engine.h"
+#include "game/core/stack_original.h"
 #include "game/services/game_services.h"
+#include "game/ui/focus_navigator.h"
 #include "game/ui/ui_controller.h"
 #include "tests/game/screens_world.h"
 #include "tests/support/harness.h"
@@ -81,6 +85,112 @@ TEST(RecordedRuns, ARunFromTheHomeScreenPlaysBackTheSameOnAFreshScene) {
     while (!session.AtEnd()) {
         StepReplay(replay.world());
     }
+    EXPECT_EQ(replay.controller().CurrentScore(), score);
+    EXPECT_EQ(replay.controller().CurrentCoins, coins);
+    EXPECT_EQ(FloorPlaces(), places);
+}
+
+std::string FocusedName() {
+    const FocusNavigator* focus = FocusNavigator::Current();
+    const Button* b = focus != nullptr ? focus->Focused() : nullptr;
+    return b != nullptr ? b->gameObject().Name() : "(none)";
+}
+
+// A run played on the keys and a gamepad alone: chosen with Tab and Enter, floors dropped with
+// A, paused with Start and resumed with Enter on the button focused by itself, paused again,
+// the settings reached with the arrows and Tab and closed with the back key, resumed with
+// Start, the second-chance offer taken with A. Read back from its file, it plays the same on a
+// fresh scene.
+TEST(RecordedRuns, ARunOnTheKeysAndAGamepadPlaysBackTheSame) {
+    Replay recorded;
+    std::vector<glm::vec3> places;
+    int score = 0;
+    int coins = 0;
+    {
+        ScreensWorld w;
+        ScriptedInput& in = w.input();
+        const auto press = [&](Key key) {
+            in.PressKey(key);
+            w.Step(2);
+        };
+        const auto step = [&](FocusStep s) {
+            in.Focus(s);
+            w.Step();
+            return FocusedName();
+        };
+        for (int i = 0; i < 30 && FocusedName() != "CLASSIC Mode"; ++i) {
+            step(FocusStep::Next);
+        }
+        ASSERT_EQ(FocusedName(), "CLASSIC Mode");
+        ASSERT_EQ(step(FocusStep::Right), "FLIP Mode Locked");
+        ASSERT_EQ(step(FocusStep::Left), "CLASSIC Mode");
+        press(Key::Enter);
+        ASSERT_TRUE(w.StepUntil([&] { return w.controller().CurrentState == GameState::InGame; }));
+        for (int i = 0; i < 3; ++i) {
+            w.Step(37);
+            press(Key::PadA);
+        }
+        ASSERT_GE(w.controller().CurrentScore(), 1);
+
+        // The player steered on the home screen, so the pause screen focuses RESUME by itself.
+        press(Key::PadStart);
+        ASSERT_EQ(w.controller().CurrentState, GameState::InPause);
+        w.StepSeconds(0.7);
+        ASSERT_EQ(FocusedName(), "Resume");
+        press(Key::Enter);
+        ASSERT_TRUE(w.StepUntil([&] { return w.controller().CurrentState == GameState::InGame; }));
+        w.Step(29);
+        press(Key::PadA);
+
+        press(Key::PadStart);
+        w.StepSeconds(0.7);
+        ASSERT_EQ(FocusedName(), "Resume");
+        ASSERT_EQ(step(FocusStep::Down), "Restart");
+        ASSERT_EQ(step(FocusStep::Next), "Home");
+        ASSERT_EQ(step(FocusStep::Down), "Pause Settings");
+        press(Key::Enter);
+        ASSERT_TRUE(Shown(w.ui().PopUpDialogRoot));
+        w.StepSeconds(0.7);
+        in.Back();
+        w.Step(2);
+        ASSERT_TRUE(w.StepUntil([&] { return !Shown(w.ui().PopUpDialogRoot); }, 120));
+        w.StepSeconds(0.3);
+        press(Key::PadStart);
+        ASSERT_TRUE(w.StepUntil([&] { return w.controller().CurrentState == GameState::InGame; }));
+
+        // A until the run ends: a miss brings the offer, which A takes once it has settled.
+        int frame = 0;
+        ASSERT_TRUE(w.StepUntil([&] {
+            if (++frame % 41 == 0) {
+                in.PressKey(Key::PadA);
+            }
+            return w.controller().CurrentState == GameState::EndGame;
+        }));
+        // The last floor is still falling: where it is now is where the replay's end finds it.
+        places = FloorPlaces();
+        score = w.controller().CurrentScore();
+        coins = w.controller().CurrentCoins;
+        ASSERT_EQ(w.classic().SecondChanceCount, 0) << "the offer was taken";
+        w.Step(2);  // the recording ends on the frame after
+        const ReplaySession& session = ReplaySession::Of(w.world());
+        ASSERT_TRUE(session.LastRun().has_value());
+        recorded = *session.LastRun();
+    }
+    EXPECT_TRUE(recorded.keysSteer);
+    EXPECT_EQ(recorded.score, score);
+    const ReplayRead read = DecodeReplay(EncodeReplay(recorded));
+    ASSERT_EQ(read.error, "");
+    ASSERT_EQ(read.replay, recorded);
+
+    GameWorld::Options o;
+    o.launch.replay = read.replay;
+    o.startRun = true;
+    GameWorld replay(o);
+    ReplaySession& session = ReplaySession::Of(replay.world());
+    while (!session.AtEnd()) {
+        StepReplay(replay.world());
+    }
+    EXPECT_EQ(replay.classic().SecondChanceCount, 0);
     EXPECT_EQ(replay.controller().CurrentScore(), score);
     EXPECT_EQ(replay.controller().CurrentCoins, coins);
     EXPECT_EQ(FloorPlaces(), places);
