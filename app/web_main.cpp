@@ -96,6 +96,10 @@ EMSCRIPTEN_KEEPALIVE void hr_web_start(int savesLoaded) {
         hr::Log::Error(std::string("Highrise could not start: ") + e.what());
         ShowProblem((std::string("Highrise could not start: ") + e.what()).c_str());
         return;
+    } catch (...) {
+        hr::Log::Error("Highrise could not start: an unknown error");
+        ShowProblem("Highrise could not start: an unknown error");
+        return;
     }
     g_game = std::move(game);
     hr::RunInBrowser(*g_game->world, *g_game->window,
