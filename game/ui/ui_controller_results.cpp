@@ -12,6 +12,7 @@
 #include "engine/ui/label.h"
 #include "game/core/audio_players.h"
 #include "game/core/game_controller.h"
+#include "game/core/replay_session.h"
 #include "game/core/stack_original.h"
 #include "game/scenery/stack_flip.h"
 #include "game/services/ads_manager.h"
@@ -50,8 +51,11 @@ void UIController::ShowResult() {
         FirstDropMade();
     }
     // Against the best the mode had when the run began: the engines have already stored a
-    // beaten one, and a score that only equals the old best beats nothing.
-    newBest_ = game.CurrentScore() > runStartBest_ && game.CurrentScore() > 0;
+    // beaten one, and a score that only equals the old best beats nothing. A replay stores no
+    // best, so it celebrates none either.
+    const ReplaySession* replay = ReplaySession::Current();
+    newBest_ = game.CurrentScore() > runStartBest_ && game.CurrentScore() > 0 &&
+               !(replay != nullptr && replay->Playing());
 
     if (isTimerModeFailed_) {
         if (GameObject* banner = InGame.IG_TimesUpLabel.Get()) {

@@ -88,6 +88,15 @@ TEST(RecordedRuns, ARunFromTheHomeScreenPlaysBackTheSameOnAFreshScene) {
     EXPECT_EQ(replay.controller().CurrentScore(), score);
     EXPECT_EQ(replay.controller().CurrentCoins, coins);
     EXPECT_EQ(FloorPlaces(), places);
+    // Its result screen: the fresh scene's best is still 0 (a replay stores none), and a run
+    // that beats nothing stored is no new best.
+    replay.Step(120);
+    EXPECT_EQ(replay.controller().CurrentBestScore(), 0);
+    GameObject* ui = GameObject::Find("UIController");
+    ASSERT_NE(ui, nullptr);
+    const UIController& screens = *ui->GetComponent<UIController>();
+    ASSERT_TRUE(Shown(screens.Result.ResultUIRoot));
+    EXPECT_FALSE(Shown(screens.Result.NewBestBanner));
 }
 
 std::string FocusedName() {
