@@ -35,7 +35,7 @@ FocusStep StepOf(Key key, bool shift) {
 
 }  // namespace
 
-DeviceInput::DeviceInput() : clock_(&SteadySeconds) {}
+DeviceInput::DeviceInput(InputDevice first) : clock_(&SteadySeconds), lastDevice_(first) {}
 
 void DeviceInput::SetFocused(bool focused) {
     focused_ = focused;
@@ -57,18 +57,26 @@ void DeviceInput::Mouse(bool down, glm::vec2 at) {
         return;
     }
     mouseDown_ = down;
+    if (down) {
+        lastDevice_ = InputDevice::Mouse;
+    }
     queue_.Push({down ? Kind::Down : Kind::Up, at});
 }
 
 void DeviceInput::MouseMove(glm::vec2 at) {
+    lastDevice_ = InputDevice::Mouse;
     queue_.Push({Kind::Move, at});
 }
 
 void DeviceInput::Wheel(float steps) {
+    lastDevice_ = InputDevice::Mouse;
     queue_.Push({Kind::Scroll, {}, steps});
 }
 
 void DeviceInput::Finger(std::int64_t id, FingerPhase phase, glm::vec2 at) {
+    if (phase != FingerPhase::Up) {
+        lastDevice_ = InputDevice::Touch;
+    }
     if (phase == FingerPhase::Down) {
         // Only the first finger steers the pointer; a second one is ignored.
         if (!fingerDown_) {
@@ -91,6 +99,9 @@ void DeviceInput::KeyEvent(Key key, bool down, bool repeat, bool shift) {
     if (!down && !keysHeld_[k]) {
         // Its press went to another window, or we let go of it when the keyboard left.
         return;
+    }
+    if (down) {
+        lastDevice_ = InputDevice::Keyboard;
     }
     const FocusStep step = StepOf(key, shift);
     if (down && step != FocusStep::None) {
@@ -132,6 +143,9 @@ void DeviceInput::PadButton(PadButtonBit button, bool down) {
         return;
     }
     padHeld_ = down ? padHeld_ | button : padHeld_ & ~button;
+    if (down) {
+        lastDevice_ = InputDevice::Gamepad;
+    }
     switch (button) {
         case PAD_A:
             Push(down ? Kind::KeyDown : Kind::KeyUp, Key::PadA);
@@ -195,7 +209,12 @@ FocusStep DeviceInput::PadDirection() const {
 
 void DeviceInput::Poll(InputState& state) {
     queue_.Drain(state);
+    const FocusStep stickBefore = stickDirection_;
     stickDirection_ = StickDirection(stick_.x, stick_.y, stickDirection_);
+    if (stickDirection_ != FocusStep::None && stickDirection_ != stickBefore) {
+        lastDevice_ = InputDevice::Gamepad;
+    }
+    state.lastDevice = lastDevice_;
     const FocusStep padStep = padRepeat_.Update(PadDirection(), clock_());
     if (state.focusStep == FocusStep::None) {
         state.focusStep = padStep;

@@ -30,10 +30,13 @@ enum class FingerPhase { Down, Move, Up };
 // back key on release of a press seen with the keyboard, the arrows and Tab (Shift+Tab back)
 // step the focus on every press and repeat, and the D-pad, else the left stick, steps it with
 // HeldDirection's repeats. Positions are drawable pixels with the origin bottom-left; the
-// backend converts its own coordinates first.
+// backend converts its own coordinates first. Each press, move or push also makes its kind of
+// device the last one used (InputState::lastDevice); a release or a let-go does not.
 class DeviceInput {
 public:
-    DeviceInput();
+    // `first`: the device taken as the last used before any input (a touch screen's page
+    // starts with touch).
+    explicit DeviceInput(InputDevice first = InputDevice::Mouse);
 
     // The drawable size in pixels: the keyboard's taps land in its middle.
     void SetDrawableSize(glm::vec2 size) { drawableSize_ = glm::max(size, glm::vec2(1.0f)); }
@@ -69,6 +72,9 @@ public:
     // The gamepad buttons held, as PadButtonBit bits.
     unsigned PadButtonsHeld() const { return padHeld_; }
 
+    // The kind of device the player last acted with.
+    InputDevice LastDevice() const { return lastDevice_; }
+
     // Replaces the clock (seconds) that times a held direction's repeats.
     void SetClock(double (*clock)()) { clock_ = clock; }
     // Turns what came since the last frame into this frame's state.
@@ -99,6 +105,7 @@ private:
     FocusStep stickDirection_ = FocusStep::None;
     HeldDirection padRepeat_;
     double (*clock_)() = nullptr;
+    InputDevice lastDevice_;
 };
 
 }  // namespace hr

@@ -19,6 +19,7 @@ void InputSystem::PreUpdate(World& /*world*/) {
     state.pointerPosition = previous.pointerPosition;
     state.held = previous.held;
     state.background = previous.background;
+    state.lastDevice = previous.lastDevice;
     if (backend) {
         backend->Poll(previous, state);
     }
@@ -78,6 +79,9 @@ bool Input::ConfirmTaken() {
 }
 bool Input::InBackground() {
     return State().background;
+}
+InputDevice Input::LastDevice() {
+    return State().lastDevice;
 }
 
 void Input::MarkPressTaken() {

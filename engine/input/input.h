@@ -31,6 +31,10 @@ enum class Key {
 // it towards a side, Tab to the next button and Shift+Tab to the one before.
 enum class FocusStep { None, Up, Down, Left, Right, Next, Previous };
 
+// The kind of device the player last acted with; the screens name its controls. Presentation
+// only: nothing that decides a run reads it, and replays do not record it.
+enum class InputDevice { Mouse, Touch, Keyboard, Gamepad };
+
 // What happened to the pointer and keys during one frame. Pointer positions are screen pixels
 // with the origin at the bottom-left corner (y up), the convention every layer shares.
 struct InputState {
@@ -54,6 +58,8 @@ struct InputState {
     bool confirmTaken = false;              // a focused button took this frame's Enter, Space or A
     // The window is minimised or has lost the keyboard; it carries over between frames.
     bool background = false;
+    // The device the player last acted with; it carries over between frames.
+    InputDevice lastDevice = InputDevice::Mouse;
 };
 
 // Feeds one frame of input: the SDL window or a script (tests, autoplay).
@@ -100,6 +106,8 @@ public:
     static bool ConfirmTaken();
     // Whether the player is away: the window is minimised or another window has the keyboard.
     static bool InBackground();
+    // The kind of device the player last acted with (the mouse before any input).
+    static InputDevice LastDevice();
     // Called by the UI when a press lands on an interactive element.
     static void MarkPressTaken();
     // A UI element took this frame's press.

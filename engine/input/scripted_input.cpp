@@ -9,39 +9,55 @@ glm::vec2 ScreenMiddle() {
     return world != nullptr ? glm::vec2(world->ScreenWidth(), world->ScreenHeight()) * 0.5f
                             : glm::vec2(0.0f);
 }
+
+InputDevice DeviceOf(Key key) {
+    return key == Key::PadA || key == Key::PadB || key == Key::PadStart ? InputDevice::Gamepad
+                                                                        : InputDevice::Keyboard;
+}
 }  // namespace
 
 void ScriptedInput::Tap(glm::vec2 position) {
-    queue_.push_back({Kind::Press, position});
+    Press(position);
     queue_.push_back({Kind::Release, position, 0.0f, Key::Space, FocusStep::None, true});
 }
 void ScriptedInput::Press(glm::vec2 position) {
-    queue_.push_back({Kind::Press, position});
+    Action a{Kind::Press, position};
+    a.device = InputDevice::Mouse;
+    queue_.push_back(a);
 }
 void ScriptedInput::Release(glm::vec2 position) {
     queue_.push_back({Kind::Release, position});
 }
 void ScriptedInput::Scroll(float steps) {
-    queue_.push_back({Kind::Scroll, {}, steps});
+    Action a{Kind::Scroll, {}, steps};
+    a.device = InputDevice::Mouse;
+    queue_.push_back(a);
 }
 void ScriptedInput::Back() {
-    queue_.push_back({Kind::KeyDown, {}, 0.0f, Key::Escape});
+    KeyDown(Key::Escape);
     queue_.push_back({Kind::Back, {}, 0.0f, Key::Escape, FocusStep::None, true});
 }
 void ScriptedInput::KeyDown(Key key) {
-    queue_.push_back({Kind::KeyDown, {}, 0.0f, key});
+    Action a{Kind::KeyDown, {}, 0.0f, key};
+    a.device = DeviceOf(key);
+    queue_.push_back(a);
 }
 void ScriptedInput::KeyUp(Key key) {
     queue_.push_back({Kind::KeyUp, {}, 0.0f, key});
 }
 void ScriptedInput::PressKey(Key key) {
     const bool tap = key == Key::Space || key == Key::Enter || key == Key::PadA;
-    queue_.push_back({Kind::KeyDown, {}, 0.0f, key, FocusStep::None, false, tap});
+    queue_.push_back({Kind::KeyDown, {}, 0.0f, key, FocusStep::None, false, tap, DeviceOf(key)});
     queue_.push_back({Kind::KeyUp, {}, 0.0f, key, FocusStep::None, true, tap});
 }
 void ScriptedInput::Focus(FocusStep step) {
     // One step a frame, as the window gives them.
     queue_.push_back({Kind::Focus, {}, 0.0f, Key::Space, step, true});
+}
+void ScriptedInput::Use(InputDevice device) {
+    Action a{Kind::Use};
+    a.device = device;
+    queue_.push_back(a);
 }
 void ScriptedInput::SetBackground(bool background) {
     queue_.push_back({Kind::Background, {}, background ? 1.0f : 0.0f});
@@ -61,6 +77,9 @@ void ScriptedInput::Poll(const InputState& /*previous*/, InputState& state) {
             break;
         }
         first = false;
+        if (a.device) {
+            lastDevice_ = *a.device;
+        }
         switch (a.kind) {
             case Kind::Press:
                 state.pointerDown = true;
@@ -105,10 +124,13 @@ void ScriptedInput::Poll(const InputState& /*previous*/, InputState& state) {
             case Kind::Focus:
                 state.focusStep = a.step;
                 break;
+            case Kind::Use:
+                break;
         }
         pointerChanged = pointerChanged || isPointer;
         queue_.pop_front();
     }
+    state.lastDevice = lastDevice_;
 }
 
 }  // namespace hr

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "engine/input/input.h"
 
 namespace hr {
 
-// Input from a script: tests and autoplay queue presses that arrive on the next frame.
+// Input from a script: tests and autoplay queue presses that arrive on the next frame. Presses
+// are the mouse's, keys the keyboard's and the gamepad's buttons (PadA, PadB, PadStart) the
+// gamepad's, as the last device used; releases leave it.
 class ScriptedInput final : public InputBackend {
 public:
     // Pointer goes down at `position` on the next frame and up on the one after.
@@ -30,6 +33,9 @@ public:
     void PressKey(Key key);
     // The focus takes `step` on the next frame (the window's arrows, Tab, D-pad or stick).
     void Focus(FocusStep step);
+    // The player takes up `device` on the next frame without doing anything the game acts on (a
+    // mouse moved, a finger resting, an ignored key), which makes it the last device used.
+    void Use(InputDevice device);
     // The player leaves (minimises, switches windows) or comes back, from the next frame on.
     void SetBackground(bool background);
 
@@ -37,7 +43,7 @@ public:
     void Poll(const InputState& previous, InputState& state) override;
 
 private:
-    enum class Kind { Press, Release, Scroll, Back, KeyDown, KeyUp, Background, Focus };
+    enum class Kind { Press, Release, Scroll, Back, KeyDown, KeyUp, Background, Focus, Use };
     struct Action {
         Kind kind;
         glm::vec2 position{0.0f};
@@ -46,8 +52,10 @@ private:
         FocusStep step = FocusStep::None;
         bool nextFrame = false;    // never in the same frame as the action before it
         bool keyboardTap = false;  // a key that also presses or releases the middle of the screen
+        std::optional<InputDevice> device;  // becomes the last device used
     };
     std::deque<Action> queue_;
+    InputDevice lastDevice_ = InputDevice::Mouse;
 };
 
 }  // namespace hr

@@ -1,5 +1,6 @@
 #include "engine/input/web_input.h"
 
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -8,6 +9,13 @@
 #include <string>
 
 #include "engine/core/log.h"
+
+// Whether the page is on a touch screen, read once: before the first touch, the screens name
+// the finger rather than the mouse.
+EM_JS(int, PageHasTouchScreen, (), {
+    const coarse = typeof matchMedia == = "function" && matchMedia("(pointer: coarse)").matches;
+    return coarse || navigator.maxTouchPoints > 0 ? 1 : 0;
+});
 
 namespace hr {
 namespace {
@@ -123,7 +131,7 @@ constexpr struct {
 
 }  // namespace
 
-WebInput::WebInput() {
+WebInput::WebInput() : input_(PageHasTouchScreen() != 0 ? InputDevice::Touch : InputDevice::Mouse) {
     Listen(this, true);
 }
 

@@ -14,10 +14,12 @@ namespace hr {
 // its top-left corner), and gamepads with the browser's standard layout, sampled once a frame:
 // A, B and Start are its buttons 0, 1 and 9, the D-pad 12 to 15 and the left stick axes 0 and
 // 1. Positions become drawable pixels with the origin bottom-left. A hidden page or one without
-// the keyboard is the background (InputState::background).
+// the keyboard is the background (InputState::background). On a touch screen, touch is the
+// last device used until the player uses another.
 class WebInput final : public InputBackend {
 public:
-    // Listens to the page's events until destroyed.
+    // Listens to the page's events until destroyed; asks the page whether it is on a touch
+    // screen.
     WebInput();
     WebInput(const WebInput&) = delete;
     WebInput& operator=(const WebInput&) = delete;

@@ -271,6 +271,7 @@ void ReplaySession::PreUpdate(World& world) {
             Leave();
             if (input != nullptr) {
                 input->state = InputState{};
+                input->state.lastDevice = real.lastDevice;
             }
             return;
         }
@@ -284,9 +285,12 @@ void ReplaySession::PreUpdate(World& world) {
             // Nothing the player does reaches the game while the end of a replay shows.
             input->state = InputState{};
             input->state.background = real.background;
+            input->state.lastDevice = real.lastDevice;
             return;
         }
         Apply(playback_->replay.frames[playback_->cursor], playback_->previous, input->state);
+        // Not recorded: the screens keep naming the controls of the player watching.
+        input->state.lastDevice = real.lastDevice;
         playback_->previous = input->state;
         ++playback_->cursor;
         return;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/input/device_input.h"
 #include "tests/engine/input/next_frame.h"
 
@@ -151,6 +153,60 @@ TEST_F(DeviceInputTest, LosingTheKeyboardLetsGoOfHeldKeys) {
     s = Frame();
     EXPECT_EQ(s.focusStep, FocusStep::Previous) << "it steps like a repeat";
     EXPECT_FALSE(s.down[Idx(Key::Tab)]) << "and is no new press";
+}
+
+// Each kind of device becomes the last one used when it presses, moves or is pushed; letting
+// go of what was held (a release, a lost keyboard, a pad gone) changes nothing.
+TEST_F(DeviceInputTest, WhatActsLastIsTheLastDevice) {
+    EXPECT_EQ(Frame().lastDevice, InputDevice::Mouse) << "before any input";
+    EXPECT_EQ(DeviceInput(InputDevice::Touch).LastDevice(), InputDevice::Touch);
+
+    const struct {
+        const char* what;
+        std::function<void(DeviceInput&)> act;
+        InputDevice device;
+    } steps[] = {
+        {"a finger",
+         [](DeviceInput& d) {
+             d.Finger(7, FingerPhase::Down, {10.0f, 10.0f});
+         },
+         InputDevice::Touch},
+        {"the finger lifted, then the mouse moved",
+         [](DeviceInput& d) {
+             d.Finger(7, FingerPhase::Up, {10.0f, 10.0f});
+             d.MouseMove({20.0f, 20.0f});
+         },
+         InputDevice::Mouse},
+        {"an arrow", [](DeviceInput& d) { d.KeyEvent(Key::Left, true, false, false); },
+         InputDevice::Keyboard},
+        {"A", [](DeviceInput& d) { d.PadButton(PAD_A, true); }, InputDevice::Gamepad},
+        {"the keyboard lost, letting go of the arrow", [](DeviceInput& d) { d.SetFocused(false); },
+         InputDevice::Gamepad},
+        {"the mouse button",
+         [](DeviceInput& d) {
+             d.Mouse(true, {5.0f, 5.0f});
+         },
+         InputDevice::Mouse},
+        {"the stick pushed, the button let go",
+         [](DeviceInput& d) {
+             d.SetFocused(true);
+             d.SetStick({0.9f, 0.0f});
+             d.Mouse(false, {5.0f, 5.0f});
+         },
+         InputDevice::Gamepad},
+        {"the wheel", [](DeviceInput& d) { d.Wheel(1.0f); }, InputDevice::Mouse},
+        {"the D-pad sampled", [](DeviceInput& d) { d.SetPadButtons(PAD_UP); },
+         InputDevice::Gamepad},
+        {"Space", [](DeviceInput& d) { d.KeyEvent(Key::Space, true, false, false); },
+         InputDevice::Keyboard},
+        {"the pads forgotten", [](DeviceInput& d) { d.ForgetPads(); }, InputDevice::Keyboard},
+        {"nothing", [](DeviceInput&) {}, InputDevice::Keyboard},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act(input);
+        EXPECT_EQ(Frame().lastDevice, step.device);
+    }
 }
 
 }  // namespace
