@@ -92,12 +92,21 @@ void BuildFirstRunHint(UIController& ui, Transform& hud) {
     Image& back = UiStyle::Box(hint.transform(), "Hint Back",
                                UiPlace{{0.0f, 0.0f}, {560.0f, 170.0f}}, UiStyle::DARK);
     (void)back;
+    // Above the line of controls, or in the middle when there is none.
+    constexpr glm::vec2 TITLE_WITH_LINE{0.0f, 28.0f};
     Label& tap = UiStyle::Text(hint.transform(), "Hint Text", "TAP TO DROP", 64.0f,
-                               UiPlace{{0.0f, 28.0f}, {520.0f, 80.0f}});
+                               UiPlace{TITLE_WITH_LINE, {520.0f, 80.0f}});
     tap.SetWrap(false);
-    Label& keys = UiStyle::Text(hint.transform(), "Hint Keys", "SPACE, ENTER OR CLICK", 30.0f,
-                                UiPlace{{0.0f, -44.0f}, {520.0f, 44.0f}}, UiStyle::COIN_TEXT);
+    // Its text follows the device the player last used.
+    Label& keys =
+        UiStyle::Text(hint.transform(), "Hint Keys", ControlsLine::TextFor(InputDevice::Mouse),
+                      30.0f, UiPlace{{0.0f, -44.0f}, {520.0f, 44.0f}}, UiStyle::COIN_TEXT);
     keys.SetWrap(false);
+    ControlsLine& controls = hint.AddComponent<ControlsLine>();
+    controls.Line = &keys;
+    controls.Title = &tap;
+    controls.TitleWithLine = TITLE_WITH_LINE;
+    controls.TitleAlone = {0.0f, 0.0f};
     hint.SetActive(false);
     ui.InGame.FirstRunHint = &hint;
 }

@@ -227,4 +227,51 @@ void BurstEffect::Place(float t) {
     }
 }
 
+// ---------------------------------------------------------------- ControlsLine
+
+std::string_view ControlsLine::TextFor(InputDevice device) {
+    switch (device) {
+        case InputDevice::Touch:
+            return {};
+        case InputDevice::Gamepad:
+            return "PRESS A, SPACE OR CLICK";
+        case InputDevice::Mouse:
+        case InputDevice::Keyboard:
+            break;
+    }
+    return "SPACE, ENTER OR CLICK";
+}
+
+void ControlsLine::OnEnable() {
+    shown_.reset();
+    Show(Input::LastDevice());
+}
+
+void ControlsLine::Update() {
+    Show(Input::LastDevice());
+}
+
+void ControlsLine::Show(InputDevice device) {
+    Label* line = Line.Get();
+    if (line == nullptr || shown_ == device) {
+        return;
+    }
+    shown_ = device;
+    const std::string_view text = TextFor(device);
+    line->gameObject().SetActive(!text.empty());
+    if (!text.empty()) {
+        line->SetText(text);
+    }
+    if (Label* title = Title.Get()) {
+        if (auto* rect = title->gameObject().GetComponent<RectTransform>()) {
+            rect->SetAnchoredPosition(text.empty() ? TitleAlone : TitleWithLine);
+        }
+    }
+}
+
+void ControlsLine::RemapRefs(RefRemapper& r) {
+    r(Line);
+    r(Title);
+}
+
 }  // namespace hr

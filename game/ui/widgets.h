@@ -1,12 +1,14 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
+#include "engine/input/input.h"
 #include "engine/render/texture.h"
 #include "engine/tween/tween.h"
 
@@ -150,6 +152,33 @@ private:
     // Puts every spark where the burst is after `t` (0 to 1) of its time.
     void Place(float t);
     Tween tween_;
+};
+
+// The line under "TAP TO DROP" that names the controls of the device the player last used,
+// following it while shown; none on a touch screen, where the tap says it all and moves to the
+// middle of the hint.
+class ControlsLine : public ComponentOf<ControlsLine> {
+public:
+    // The line's label.
+    ObjectRef<Label> Line;
+    // The title above it.
+    ObjectRef<Label> Title;
+    // The title's anchored position above the line, and alone.
+    glm::vec2 TitleWithLine{0.0f};
+    glm::vec2 TitleAlone{0.0f};
+
+    // The line for `device`, or empty when there is none.
+    static std::string_view TextFor(InputDevice device);
+    // Names the device already used when the hint shows.
+    void OnEnable() override;
+    // Follows a change of device.
+    void Update() override;
+    // Keeps the label references on the copy's own.
+    void RemapRefs(RefRemapper& r) override;
+
+private:
+    void Show(InputDevice device);
+    std::optional<InputDevice> shown_;
 };
 
 }  // namespace hr

@@ -1,6 +1,7 @@
 // The browser build in a real browser: node tests/web/browser_test.mjs <build/web>
 // Serves the page on 127.0.0.1, opens it in headless Chromium, sees the home screen in the
-// canvas's pixels, presses CLASSIC, taps through a run to the result screen, reloads and finds
+// canvas's pixels, touches CLASSIC, sees the first run's hint name the controls of the device
+// used last, taps through a run to the result screen, reloads and finds
 // the coins earned kept, steps the focus with the keys and a made-up gamepad and starts a run
 // with them, loses the WebGL context and sees the page say so and come back by reloading, and
 // fails on any console error. Prints the first home frame's time.
@@ -144,8 +145,14 @@ try {
   checkHomePixels(await browser.screenshot(), classic);
   const before = home.balance;
 
-  await click(classic);
+  // Started by a touch, the first run's hint says TAP TO DROP without the keys; once the mouse
+  // moves, it names them.
+  await tap(classic);
   await until(async () => (await report()).state === 'in_game', 10000, 'the run to start');
+  await until(() => locate('TAP TO DROP'), 5000, 'the first run\'s hint');
+  if (await locate('SPACE, ENTER OR CLICK')) throw new Error('after a touch the hint names the keys');
+  await browser.page('Input.dispatchMouseEvent', { type: 'mouseMoved', x: WIDTH / 2, y: HEIGHT / 2 });
+  await until(() => locate('SPACE, ENTER OR CLICK'), 5000, 'the hint to name the keys for the mouse');
   // Taps on the play area, by touch, until the run is over: the floors land wherever the
   // rhythm leaves them, and one lands off the tower sooner or later.
   const middle = { x: WIDTH / 2, y: HEIGHT * 0.6 };

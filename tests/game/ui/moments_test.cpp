@@ -12,6 +12,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/game_controller.h"
 #include "game/core/stack_engine.h"
 #include "game/services/ads_manager.h"
@@ -187,6 +188,48 @@ TEST(FirstRunTest, AFirstRunEndedByAMissAlsoCountsAsTheDrop) {
     w.Step();
     EXPECT_FALSE(Shown(w.ui().InGame.FirstRunHint));
     EXPECT_EQ(GameEnvironment::Get().preferences().GetInt(UIController::FIRST_DROP_KEY), 1);
+}
+
+// The line under TAP TO DROP names the controls of the device used last: already on the
+// first frame of the run, then following each change while the hint shows; without a line the
+// title moves down to the middle.
+TEST(FirstRunTest, TheHintsSecondLineNamesTheControlsOfTheLastDeviceUsed) {
+    ScreensWorld w;
+    w.input().Use(InputDevice::Gamepad);
+    w.Step();
+    w.StartRun(GameMode::Classic);
+    const ObjectRef<GameObject>& hint = w.ui().InGame.FirstRunHint;
+    ASSERT_TRUE(Shown(hint));
+    const ObjectRef<Label> line = hint->GetComponent<ControlsLine>()->Line;
+    const ObjectRef<GameObject> lineObject = &line->gameObject();
+    const RectTransform& title =
+        *hint->GetComponent<ControlsLine>()->Title->gameObject().GetComponent<RectTransform>();
+    EXPECT_TRUE(Shown(lineObject));
+    EXPECT_EQ(TextOf(line), "PRESS A, SPACE OR CLICK");
+
+    const struct {
+        InputDevice device;
+        const char* text;  // null: no line
+    } cases[] = {
+        {InputDevice::Touch, nullptr},
+        {InputDevice::Keyboard, "SPACE, ENTER OR CLICK"},
+        {InputDevice::Gamepad, "PRESS A, SPACE OR CLICK"},
+        {InputDevice::Mouse, "SPACE, ENTER OR CLICK"},
+        {InputDevice::Touch, nullptr},
+        {InputDevice::Gamepad, "PRESS A, SPACE OR CLICK"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.device));
+        w.input().Use(c.device);
+        w.Step();
+        ASSERT_TRUE(Shown(hint));
+        EXPECT_EQ(Shown(lineObject), c.text != nullptr);
+        EXPECT_EQ(title.AnchoredPosition().y > 0.0f, c.text != nullptr)
+            << "alone, the title sits in the middle";
+        if (c.text != nullptr) {
+            EXPECT_EQ(TextOf(line), c.text);
+        }
+    }
 }
 
 // The platform signs the local player in: unlocks are confirmed, so they are news.
