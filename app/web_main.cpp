@@ -18,6 +18,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "game/content/game_setup.h"
+#include "game/core/replay_session.h"
 #include "game/services/game_environment.h"
 #include "game/ui/focus_navigator.h"
 
@@ -119,6 +120,11 @@ EMSCRIPTEN_KEEPALIVE void hr_web_start(int savesLoaded) {
 EMSCRIPTEN_KEEPALIVE void hr_web_flush() {
     if (g_game) {
         g_game->env->FinishPendingWork(std::chrono::milliseconds(500));
+        // The replays of the runs just played are file work too.
+        if (hr::ReplaySession* replays = hr::ReplaySession::Current();
+            replays != nullptr && replays->Store() != nullptr) {
+            replays->Store()->Flush(std::chrono::milliseconds(200));
+        }
     }
 }
 

@@ -30,8 +30,9 @@ void SetUpGame(World& world, const LaunchOptions& given) {
         FocusNavigator::SetKeysSteer(world, steering);
     };
     if (GameEnvironment::Exists()) {
+        GameEnvironment& env = GameEnvironment::Get();
         replays.SetStore(
-            std::make_unique<ReplayStore>(GameEnvironment::Get().settings().DataDir() / "replays"));
+            std::make_unique<ReplayStore>(env.settings().DataDir() / "replays", env.Jobs()));
         replays.SkinOf = [] {
             return static_cast<int>(GameEnvironment::Get().preferences().GetInt("latestSkin"));
         };

@@ -56,8 +56,8 @@ ReplaySession* currentSession(World* world) {
 
 // ---- the store
 
-ReplayStore::ReplayStore(fs::path dir)
-    : dir_(std::move(dir)), jobs_(JobQueue::Make(JobMode::Worker)) {}
+ReplayStore::ReplayStore(fs::path dir, JobMode jobs)
+    : dir_(std::move(dir)), jobs_(JobQueue::Make(jobs)) {}
 
 ReplayStore::~ReplayStore() {
     Flush(std::chrono::milliseconds(3000));

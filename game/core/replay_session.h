@@ -9,12 +9,11 @@
 #include "engine/core/event.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/platform/job_queue.h"
 #include "game/core/game_types.h"
 #include "game/core/replay.h"
 
 namespace hr {
-
-class JobQueue;
 
 // Keeps the recorded runs in the data folder's replays/: the last RECENT_RUNS runs and the best
 // run of each mode, each file replaced atomically, written away from the frame.
@@ -23,8 +22,9 @@ public:
     // Recent runs kept; older ones go as new ones come.
     static constexpr int RECENT_RUNS = 10;
 
-    // Keeps the runs in `dir`, writing them on a worker of its own.
-    explicit ReplayStore(std::filesystem::path dir);
+    // Keeps the runs in `dir`, writing them on a worker of its own (or, with
+    // JobMode::FrameSteps, in steps of the next frames).
+    explicit ReplayStore(std::filesystem::path dir, JobMode jobs = JobMode::Worker);
     ~ReplayStore();
     ReplayStore(const ReplayStore&) = delete;
     ReplayStore& operator=(const ReplayStore&) = delete;

@@ -38,6 +38,7 @@ std::unique_ptr<GameEnvironment> GameEnvironment::Create(const Options& options)
     }
     env->preferences_ = std::make_unique<PreferenceStore>(*env->database_);
     env->saves_ = std::make_unique<SaveStore>(*env->database_);
+    env->jobs_ = options.jobs;
     env->networkTime_ = std::make_unique<NetworkClock>(options.jobs);
     env->platform_ = options.platform
                          ? options.platform(s)

@@ -62,6 +62,8 @@ public:
     GameServicesPlatform& platform() { return *platform_; }
     // Where GameServices::GetNistTime asks.
     NetworkClock& networkTime() { return *networkTime_; }
+    // Where work away from the frame runs in this game (no threads in the browser).
+    JobMode Jobs() const { return jobs_; }
 
     // Before the game ends: lets the saves and cloud writes under way finish, with what their
     // completions start in turn, for at most `limit` (logged when it runs out). False then.
@@ -75,6 +77,7 @@ private:
     std::unique_ptr<SaveStore> saves_;
     std::unique_ptr<NetworkClock> networkTime_;
     std::unique_ptr<GameServicesPlatform> platform_;
+    JobMode jobs_ = JobMode::Worker;
 };
 
 }  // namespace hr

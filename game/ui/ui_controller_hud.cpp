@@ -157,6 +157,8 @@ Routine UIController::PlayTimer() {
             banner->SetActive(true);
             PopWidth(banner->transform());
         }
+        // A first run that never dropped keeps its hint for the next run, not over the banner.
+        SetActive(InGame.FirstRunHint, false);
     }
     if (GameController::Get().CurrentState == GameState::InGame) {
         if (StackTimer* timer = stackTimerManager_.Get()) {

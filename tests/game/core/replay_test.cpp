@@ -8,6 +8,7 @@
 #include <limits>
 #include <set>
 
+#include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/platform/application.h"
 #include "engine/store/atomic_file.h"
@@ -372,6 +373,20 @@ TEST(ReplayStore, KeepsTheLastRunsAndEachModesBest) {
     EXPECT_EQ(recent, ReplayStore::RECENT_RUNS);
     EXPECT_TRUE(std::filesystem::exists(replays / "run-0029.hrr"));
     EXPECT_FALSE(std::filesystem::exists(replays / "run-0019.hrr"));
+}
+
+TEST(ReplayStore, WithoutThreadsItWritesInTheNextFrames) {
+    TestWorld w;
+    const std::filesystem::path replays = w.dataDir() / "replays";
+    ReplayStore store(replays, JobMode::FrameSteps);
+    Replay r;
+    r.gameVersion = std::string(Application::Version());
+    r.score = 3;
+    store.Keep(r);
+    EXPECT_FALSE(std::filesystem::exists(store.BestOf(0))) << "not inside the frame that asked";
+    w.Step(3);
+    EXPECT_EQ(DecodeReplay(*AtomicFile::Read(store.BestOf(0))).replay.score, 3);
+    EXPECT_FALSE(Log::Contains("no worker thread")) << "no thread was asked for";
 }
 
 }  // namespace

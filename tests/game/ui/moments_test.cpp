@@ -190,6 +190,18 @@ TEST(FirstRunTest, AFirstRunEndedByAMissAlsoCountsAsTheDrop) {
     EXPECT_EQ(GameEnvironment::Get().preferences().GetInt(UIController::FIRST_DROP_KEY), 1);
 }
 
+TEST(FirstRunTest, ATimerRunOutWithoutADropHidesTheHintButKeepsItForTheNextRun) {
+    ScreensWorld w;
+    w.StartRun(GameMode::Timer);
+    ASSERT_TRUE(Shown(w.ui().InGame.FirstRunHint));
+    w.ui().GameTime = 0.01f;
+    w.Step(2);
+    ASSERT_TRUE(Shown(w.ui().InGame.IG_TimesUpLabel));
+    EXPECT_FALSE(Shown(w.ui().InGame.FirstRunHint)) << "not over the TIME'S UP banner";
+    EXPECT_EQ(GameEnvironment::Get().preferences().GetInt(UIController::FIRST_DROP_KEY, 0), 0)
+        << "no drop was made: the next run says how to play again";
+}
+
 // The line under TAP TO DROP names the controls of the device used last: already on the
 // first frame of the run, then following each change while the hint shows; without a line the
 // title moves down to the middle.
