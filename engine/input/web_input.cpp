@@ -13,7 +13,7 @@
 // Whether the page is on a touch screen, read once: before the first touch, the screens name
 // the finger rather than the mouse.
 EM_JS(int, PageHasTouchScreen, (), {
-    const coarse = typeof matchMedia == = "function" && matchMedia("(pointer: coarse)").matches;
+    const coarse = !!window.matchMedia && window.matchMedia("(pointer: coarse)").matches;
     return coarse || navigator.maxTouchPoints > 0 ? 1 : 0;
 });
 
