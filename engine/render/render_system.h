@@ -31,6 +31,12 @@ public:
     void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
     // The window's renderer, or null when headless.
     Renderer* GetRenderer() const { return renderer_; }
+    // Lets go of `renderer` when it is the one drawing (a window leaving this world).
+    void ReleaseRenderer(const Renderer* renderer) {
+        if (renderer_ == renderer) {
+            renderer_ = nullptr;
+        }
+    }
     // Whether a window draws this world.
     bool HasWindow() const { return renderer_ != nullptr; }
     // Frames drawn through a renderer so far.

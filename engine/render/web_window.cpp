@@ -141,9 +141,8 @@ void WebWindow::Detach() {
     if (world_ == nullptr) {
         return;
     }
-    if (auto* system = world_->GetSystem<RenderSystem>();
-        system != nullptr && system->GetRenderer() == renderer_.get()) {
-        system->SetRenderer(nullptr);
+    if (auto* system = world_->GetSystem<RenderSystem>()) {
+        system->ReleaseRenderer(renderer_.get());
     }
     world_ = nullptr;
     input_ = nullptr;

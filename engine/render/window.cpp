@@ -293,9 +293,8 @@ void Window::Detach() {
     if (world_ == nullptr) {
         return;
     }
-    if (auto* system = world_->GetSystem<RenderSystem>();
-        system != nullptr && system->GetRenderer() == renderer_.get()) {
-        system->SetRenderer(nullptr);
+    if (auto* system = world_->GetSystem<RenderSystem>()) {
+        system->ReleaseRenderer(renderer_.get());
     }
     if (auto* fullScreen = world_->GetSystem<FullScreenSwitch>()) {
         fullScreen->IsOn = nullptr;
