@@ -55,7 +55,8 @@ DialogPanel MakeDialogPanel(UIController& ui, Transform& root, std::string name,
         c, name + " Close", closeCaption, {{closeX, 90.0f}, buttonSize, BOTTOM},
         twoButtons ? UiStyle::MUTED : UiStyle::PRIMARY,
         onClose ? std::move(onClose) : UiStyle::Call(ui, [](UIController& u) { u.CloseDialog(); }));
-    // Escape leaves without acting; Enter and Space confirm, or close a message.
+    // Escape leaves without acting; Enter and Space confirm (unless ConfirmOnlyOnPurpose), or
+    // close a message.
     DialogButtons& keys = panel.AddComponent<DialogButtons>();
     keys.CancelButton = close.button;
     keys.DefaultButton = close.button;
@@ -70,6 +71,12 @@ DialogPanel MakeDialogPanel(UIController& ui, Transform& root, std::string name,
     p.card = &c;
     panel.SetActive(false);
     return p;
+}
+
+void ConfirmOnlyOnPurpose(const DialogPanel& panel) {
+    if (DialogButtons* keys = panel.object->GetComponent<DialogButtons>()) {
+        keys->DefaultButton = keys->CancelButton;
+    }
 }
 
 void BuildDialogOverlay(World& /*world*/, UIController& ui, Transform& canvas) {
@@ -128,6 +135,10 @@ void BuildDialogOverlay(World& /*world*/, UIController& ui, Transform& canvas) {
     Panel unlock = MakeDialogPanel(ui, r, "Unlock Mode Dialog", "NEW MODE", "", "CANCEL", "UNLOCK",
                                    UiStyle::SUCCESS,
                                    UiStyle::Call(ui, [](UIController& u) { u.UnlockMode(); }));
+
+    for (const Panel* p : {&abandon, &restart, &rate, &quit}) {
+        ConfirmOnlyOnPurpose(*p);
+    }
 
     // The questions with a price stay on one line, shrinking for long names.
     for (Label* question : {buy.message, unlock.message}) {

@@ -33,6 +33,10 @@ DialogPanel MakeDialogPanel(UIController& ui, Transform& root, std::string name,
                             glm::vec4 confirmColor = UiStyle::PRIMARY,
                             std::function<void()> onConfirm = {},
                             std::function<void()> onClose = {});
+// Makes Enter and Space press the panel's close button: for questions whose confirm cannot be
+// taken back (quit, leave, restart, reset) or that the game asks unasked (rate), since Space
+// is also the drop key. The confirm then takes a click, or the focus moved onto it.
+void ConfirmOnlyOnPurpose(const DialogPanel& panel);
 
 // The settings panel and its two questions before a reset of the progress, under the
 // overlay's `panels`, handed to `dialogs`.

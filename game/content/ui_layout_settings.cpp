@@ -156,6 +156,8 @@ void BuildSettingsPanels(UIController& ui, PopUpDialogController& dialogs, Trans
         "RESET ALL", UiStyle::DANGER,
         UiStyle::Call(settings, [](SettingsPanel& p) { p.ResetProgress(); }), back);
 
+    ConfirmOnlyOnPurpose(ask);
+    ConfirmOnlyOnPurpose(again);
     dialogs.SettingsDialog = &root;
     dialogs.ResetProgressDialog = ask.object;
     dialogs.ResetProgressAgainDialog = again.object;

@@ -133,15 +133,16 @@ TEST(FocusTest, ADialogOwnsTheFocusFromItsDefaultButton) {
     ASSERT_TRUE(Shown(ui.PopUpDialogRoot));
     EXPECT_EQ(FocusedName(), "(none)") << "nothing while the card pops in";
     w.StepSeconds(0.6);
-    EXPECT_EQ(FocusedName(), "Quit Dialog Confirm") << "what Enter would press";
+    EXPECT_EQ(FocusedName(), "Quit Dialog Close") << "what Enter would press: the safe one";
     // Round the dialog only: the home screen under its backdrop is out of reach.
-    EXPECT_EQ(Step(w, FocusStep::Next), "Quit Dialog Close");
     EXPECT_EQ(Step(w, FocusStep::Next), "Quit Dialog Confirm");
+    EXPECT_EQ(Step(w, FocusStep::Next), "Quit Dialog Close");
+    EXPECT_EQ(Step(w, FocusStep::Right), "Quit Dialog Confirm");
     EXPECT_EQ(Step(w, FocusStep::Down), "Quit Dialog Confirm");
     EXPECT_EQ(Step(w, FocusStep::Left), "Quit Dialog Close");
 
     Press(w, Key::Enter);
-    EXPECT_FALSE(w.world().QuitRequested()) << "the focused button, not the default one";
+    EXPECT_FALSE(w.world().QuitRequested());
     ASSERT_TRUE(w.StepUntil([&] { return !Shown(ui.PopUpDialogRoot); }, 120));
     w.StepSeconds(0.1);
     EXPECT_EQ(FocusedName(), First()) << "the home screen takes the focus back";
@@ -153,6 +154,15 @@ TEST(FocusTest, ADialogOwnsTheFocusFromItsDefaultButton) {
     w.StepSeconds(0.6);
     EXPECT_EQ(FocusedName(), "(none)");
     EXPECT_FALSE(RingShown());
+    Press(w, Key::Enter);
+    EXPECT_FALSE(w.world().QuitRequested()) << "its default is CANCEL";
+    EXPECT_TRUE(w.StepUntil([&] { return !Shown(ui.PopUpDialogRoot); }, 120));
+
+    // Steered onto QUIT on purpose (the first step shows the ring on CANCEL), Enter quits.
+    ui.ShowDialog(DialogId::Quit);
+    w.StepSeconds(0.6);
+    EXPECT_EQ(Step(w, FocusStep::Right), "Quit Dialog Close");
+    EXPECT_EQ(Step(w, FocusStep::Right), "Quit Dialog Confirm");
     Press(w, Key::Enter);
     EXPECT_TRUE(w.world().QuitRequested());
 }

@@ -187,8 +187,9 @@ TEST_F(FocusWindowTest, EveryGamepadButtonStepsPressesGoesBackOrPauses) {
     EXPECT_EQ(Stick(SDL_CONTROLLER_AXIS_LEFTY, -1.0f), "CLASSIC Mode");
 
     Pad(SDL_CONTROLLER_BUTTON_B);
-    ASSERT_TRUE(Settle([] { return Focused() == "Quit Dialog Confirm"; })) << "B is back";
+    ASSERT_TRUE(Settle([] { return Focused() == "Quit Dialog Close"; })) << "B is back";
     ExpectRing("dialog");
+    EXPECT_EQ(Pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT), "Quit Dialog Confirm");
     EXPECT_EQ(Pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT), "Quit Dialog Close");
     Pad(SDL_CONTROLLER_BUTTON_A);
     EXPECT_FALSE(w.world().QuitRequested());

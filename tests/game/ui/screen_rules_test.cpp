@@ -297,14 +297,32 @@ TEST(ScreenRulesTest, EscapeOnEachScreen) {
     }
 }
 
-// Enter and Space press a dialog's default button: its confirm, or the close of a message.
+// Enter and Space press a dialog's default button: its confirm, or the close of a message;
+// on a question that cannot be taken back (or one the game asks unasked) the safe answer,
+// since Space also drops floors.
 TEST(ScreenRulesTest, EnterAndSpacePressTheDefaultButton) {
     {
         ScreensWorld w;
-        w.ui().ShowDialog(DialogId::Quit);
+        w.controller().SetMyCoins(w.controller().GetModeData(2)->ModeUnlockCost);
+        w.ui().ConfirmUnlockMode(GameMode::Pro);
         w.StepSeconds(0.6);
         Press(w, Key::Enter);
-        EXPECT_TRUE(w.world().QuitRequested());
+        EXPECT_EQ(w.controller().MyCoins(), 0) << "asked for: Enter confirms the unlock";
+    }
+    struct Safe {
+        DialogId id;
+        Key key;
+    };
+    for (const Safe& c : {Safe{DialogId::Quit, Key::Enter}, Safe{DialogId::Quit, Key::Space},
+                          Safe{DialogId::Rate, Key::Space}}) {
+        SCOPED_TRACE(static_cast<int>(c.id));
+        ScreensWorld w;
+        w.ui().ShowDialog(c.id);
+        w.StepSeconds(0.6);
+        Press(w, c.key);
+        w.StepSeconds(0.4);
+        EXPECT_FALSE(w.world().QuitRequested());
+        EXPECT_FALSE(Shown(w.ui().PopUpDialogRoot)) << "closed as its safe button does";
     }
     {
         ScreensWorld w;
@@ -323,9 +341,9 @@ TEST(ScreenRulesTest, EnterAndSpacePressTheDefaultButton) {
         w.ui().ShowPause();
         w.ui().ShowDialog(DialogId::Abandon);
         w.StepSeconds(0.6);
-        Press(w, Key::Enter);
-        w.WaitForReload();
-        EXPECT_EQ(w.controller().CurrentState, GameState::Home) << "left the run";
+        Press(w, Key::Space);
+        w.StepSeconds(0.4);
+        EXPECT_EQ(w.controller().CurrentState, GameState::InPause) << "STAY: the run is kept";
     }
 }
 

@@ -405,12 +405,18 @@ TEST_F(ResetTest, AResetFromThePauseScreenEndsTheRun) {
     w.StepSeconds(POPPED);
     w.Click("Settings Reset");
     w.StepSeconds(POPPED);
-    // Enter confirms each question, once a press.
+    // Enter is the safe answer to a question that cannot be taken back: it takes a click.
     w.input().PressKey(Key::Enter);
     w.Step(2);
-    ASSERT_TRUE(Shown(w.dialogs().ResetProgressAgainDialog));
+    EXPECT_FALSE(Shown(w.dialogs().ResetProgressAgainDialog));
+    EXPECT_FALSE(Shown(w.dialogs().ResetProgressDialog));
     w.StepSeconds(POPPED);
-    w.input().PressKey(Key::Enter);
+    w.Click("Settings Reset");
+    w.StepSeconds(POPPED);
+    w.Click("Reset Progress Dialog Confirm");
+    w.StepSeconds(POPPED);
+    ASSERT_TRUE(Shown(w.dialogs().ResetProgressAgainDialog));
+    w.Click("Reset Progress Again Dialog Confirm");
     w.Step(2);
     w.WaitForReload();
     EXPECT_EQ(w.controller().CurrentState, GameState::Home);
