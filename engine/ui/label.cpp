@@ -266,6 +266,7 @@ void Label::Flatten() {
                 cp = ' ';
             }
             a.blank = cp == ' ';
+            a.breakAfter = cp == '/';
             a.glyph = &font.GetGlyph(cp);
             a.advance = a.glyph->advance;
             a.kern = previous != nullptr ? font.Kerning(*previous, *a.glyph) : 0.0f;
@@ -339,8 +340,8 @@ bool Label::BreakLines(float size, glm::vec2 box, bool wrap, std::vector<Line>& 
             }
             advance = step(i, begin);
         }
-        if (a.blank) {
-            lastBlank = i;
+        if (a.blank || a.breakAfter) {
+            lastBlank = i;  // the line may end after this atom
         }
         x += advance;
     }

@@ -120,6 +120,7 @@ private:
         int sprite = -1;
         bool newline = false;
         bool blank = false;
+        bool breakAfter = false;  // a line may end after it (a slash: long paths wrap)
         bool tagColor = false;
         glm::vec4 color{1.0f};
         float advance = 0.0f;  // bake pixels

@@ -187,6 +187,18 @@ TEST_F(LabelTest, WrapsAtBlanksAndBreaksWordsLongerThanALine) {
 
     label.SetText("a\nb\n");
     EXPECT_EQ(label.LineCount(), 3);
+
+    // A long path may end a line after any slash, as after a blank, rather than shrinking the
+    // whole text until it fits on one line.
+    Label& path =
+        MakeLabel("kept as /home/player/.local/share/highrise/cloud/x.bad", {200.0f, 400.0f});
+    path.SetAutoSize(10.0f, 40.0f);
+    Label& spaced =
+        MakeLabel("kept as /home/ player/ .local/ share/ highrise/ cloud/ x.bad", {200.0f, 400.0f});
+    spaced.SetAutoSize(10.0f, 40.0f);
+    EXPECT_GT(path.LineCount(), 2);
+    EXPECT_NEAR(path.AppliedFontSize(), spaced.AppliedFontSize(), 0.1f * spaced.AppliedFontSize());
+    EXPECT_LE(path.TextSize().x, 200.0f + 0.01f);
 }
 
 TEST_F(LabelTest, AutoSizeShrinksToFitBetweenItsLimits) {
