@@ -60,6 +60,26 @@ struct InputState {
     bool background = false;
     // The device the player last acted with; it carries over between frames.
     InputDevice lastDevice = InputDevice::Mouse;
+
+    // The pointer went down at `at` this frame (`fromKeyboard`: a key's play-area tap).
+    void PointerWentDown(glm::vec2 at, bool fromKeyboard = false) {
+        pointerDown = true;
+        pointerHeld = true;
+        pointerPosition = at;
+        pointerFromKeyboard = fromKeyboard;
+    }
+    // The pointer went up at `at` this frame.
+    void PointerWentUp(glm::vec2 at) {
+        pointerUp = true;
+        pointerHeld = false;
+        pointerPosition = at;
+    }
+    // `key` went down (or up) this frame.
+    void KeyWent(Key key, bool isDown) {
+        const auto k = static_cast<std::size_t>(key);
+        held[k] = isDown;
+        (isDown ? down : up)[k] = true;
+    }
 };
 
 // Feeds one frame of input: the SDL window or a script (tests, autoplay).

@@ -12,34 +12,24 @@ void InputQueue::Drain(InputState& state) {
             (a.kind == Kind::Focus && sawStep)) {
             break;
         }
-        const auto k = static_cast<std::size_t>(a.key);
         switch (a.kind) {
             case Kind::Move:
                 state.pointerPosition = a.position;
                 break;
             case Kind::Down:
                 sawDown = true;
-                state.pointerDown = true;
-                state.pointerHeld = true;
-                state.pointerPosition = a.position;
-                state.pointerFromKeyboard = a.fromKeyboard;
+                state.PointerWentDown(a.position, a.fromKeyboard);
                 break;
             case Kind::Up:
                 sawUp = true;
-                state.pointerUp = true;
-                state.pointerHeld = false;
-                state.pointerPosition = a.position;
+                state.PointerWentUp(a.position);
                 break;
             case Kind::Scroll:
                 state.scroll += a.value;
                 break;
             case Kind::KeyDown:
-                state.held[k] = true;
-                state.down[k] = true;
-                break;
             case Kind::KeyUp:
-                state.held[k] = false;
-                state.up[k] = true;
+                state.KeyWent(a.key, a.kind == Kind::KeyDown);
                 break;
             case Kind::Back:
                 state.backReleased = true;

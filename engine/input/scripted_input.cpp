@@ -82,40 +82,28 @@ void ScriptedInput::Poll(const InputState& /*previous*/, InputState& state) {
         }
         switch (a.kind) {
             case Kind::Press:
-                state.pointerDown = true;
-                state.pointerHeld = true;
-                state.pointerPosition = a.position;
+                state.PointerWentDown(a.position);
                 break;
             case Kind::Release:
-                state.pointerUp = true;
-                state.pointerHeld = false;
-                state.pointerPosition = a.position;
+                state.PointerWentUp(a.position);
                 break;
             case Kind::Scroll:
                 state.scroll += a.value;
                 break;
             case Kind::Back:
                 state.backReleased = true;
-                state.held[static_cast<int>(Key::Escape)] = false;
-                state.up[static_cast<int>(Key::Escape)] = true;
+                state.KeyWent(Key::Escape, false);
                 break;
             case Kind::KeyDown:
-                state.held[static_cast<int>(a.key)] = true;
-                state.down[static_cast<int>(a.key)] = true;
+                state.KeyWent(a.key, true);
                 if (a.keyboardTap) {
-                    state.pointerDown = true;
-                    state.pointerHeld = true;
-                    state.pointerFromKeyboard = true;
-                    state.pointerPosition = ScreenMiddle();
+                    state.PointerWentDown(ScreenMiddle(), true);
                 }
                 break;
             case Kind::KeyUp:
-                state.held[static_cast<int>(a.key)] = false;
-                state.up[static_cast<int>(a.key)] = true;
+                state.KeyWent(a.key, false);
                 if (a.keyboardTap) {
-                    state.pointerUp = true;
-                    state.pointerHeld = false;
-                    state.pointerPosition = ScreenMiddle();
+                    state.PointerWentUp(ScreenMiddle());
                 }
                 break;
             case Kind::Background:
